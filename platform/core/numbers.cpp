@@ -1,0 +1,353 @@
+#include "platform/core/numbers.h"
+
+#include <QLocale>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+// A finite non-zero value as a decimal digit string d1 d2 ... dn (no leading
+// zero) and a decimal exponent e, meaning 0.d1d2...dn * 10^e.
+struct Decimal {
+    bool negative = false;
+    std::string digits; // empty for zero
+    int exponent = 0;
+};
+
+// 17 significant digits, correctly rounded from the binary value.
+Decimal toDecimal17(double v)
+{
+    Decimal d;
+    d.negative = std::signbit(v);
+    if (v == 0)
+        return d;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.16e", std::fabs(v));
+    // buf: "d.dddddddddddddddde[+-]xx"
+    std::string s(buf);
+    const auto ePos = s.find('e');
+    d.digits = s.substr(0, 1) + s.substr(2, ePos - 2);
+    d.exponent = std::atoi(s.c_str() + ePos + 1) + 1;
+    return d;
+}
+
+// Keeps `count` significant digits (count may be <= 0), rounding half away
+// from zero on the digits present; strips trailing zeros.
+void roundDigits(Decimal& d, int count)
+{
+    if (d.digits.empty())
+        return;
+    if (count < 0) {
+        d.digits.clear();
+        return;
+    }
+    if (static_cast<int>(d.digits.size()) > count) {
+        const bool up = d.digits[count] >= '5';
+        d.digits.resize(count);
+        if (up) {
+            int i = count - 1;
+            while (i >= 0 && d.digits[i] == '9') {
+                d.digits[i] = '0';
+                --i;
+            }
+            if (i >= 0) {
+                ++d.digits[i];
+            } else {
+                d.digits.insert(d.digits.begin(), '1');
+                d.digits.pop_back();
+                ++d.exponent;
+                if (d.digits.empty()) // count was 0: the value rounds to one unit
+                    d.digits = "1";
+            }
+        }
+    }
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+}
+
+QString nonFinite(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("NAN");
+    return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+// Writes the digits of `d` in fixed notation with at least `minDecimals`
+// decimals (zeros padded) and no more than the digits hold.
+QString fixedText(const Decimal& d, int minDecimals, QChar sep)
+{
+    QString intPart;
+    QString frac;
+    const int n = static_cast<int>(d.digits.size());
+    if (n == 0) {
+        intPart = QStringLiteral("0");
+    } else if (d.exponent <= 0) {
+        intPart = QStringLiteral("0");
+        frac = QString(-d.exponent, u'0') + QString::fromLatin1(d.digits.data(), n);
+    } else if (d.exponent >= n) {
+        intPart = QString::fromLatin1(d.digits.data(), n) + QString(d.exponent - n, u'0');
+    } else {
+        intPart = QString::fromLatin1(d.digits.data(), d.exponent);
+        frac = QString::fromLatin1(d.digits.data() + d.exponent, n - d.exponent);
+    }
+    if (frac.size() < minDecimals)
+        frac += QString(minDecimals - frac.size(), u'0');
+    QString out;
+    const bool allZero = d.digits.empty();
+    if (d.negative && !allZero)
+        out += u'-';
+    out += intPart;
+    if (!frac.isEmpty())
+        out += sep + frac;
+    return out;
+}
+
+} // namespace
+
+FormatSettings FormatSettings::Display()
+{
+    const QLocale loc;
+    FormatSettings fs;
+    const QString dec = loc.decimalPoint();
+    const QString grp = loc.groupSeparator();
+    if (!dec.isEmpty())
+        fs.DecimalSeparator = dec.at(0);
+    if (!grp.isEmpty())
+        fs.ThousandSeparator = grp.at(0);
+    return fs;
+}
+
+QString FloatToStr(double value, const FormatSettings& fs)
+{
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    Decimal d = toDecimal17(value);
+    roundDigits(d, 15);
+    if (d.digits.empty())
+        return QStringLiteral("0");
+    // Value is 0.d1d2... * 10^exponent; in d1.d2... form the exponent is one less.
+    const int sciExp = d.exponent - 1;
+    if (sciExp >= -5 && sciExp < 15)
+        return fixedText(d, 0, fs.DecimalSeparator);
+    QString out;
+    if (d.negative)
+        out += u'-';
+    out += QChar(d.digits[0]);
+    if (d.digits.size() > 1)
+        out += fs.DecimalSeparator + QString::fromLatin1(d.digits.data() + 1, static_cast<int>(d.digits.size()) - 1);
+    out += u'E';
+    out += QString::number(sciExp);
+    return out;
+}
+
+QString FloatToStrFixed(double value, int decimals, const FormatSettings& fs)
+{
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 30)
+        decimals = 30;
+    if (std::fabs(value) >= 1e15)
+        return FloatToStr(value, fs);
+    // Like the general format, the value counts with 15 significant digits
+    // (so 1.005 is 1.01 with two decimals), then rounds at `decimals` places.
+    Decimal d = toDecimal17(value);
+    roundDigits(d, 15);
+    roundDigits(d, d.exponent + decimals);
+    return fixedText(d, decimals, fs.DecimalSeparator);
+}
+
+bool TryStrToFloat(const QString& text, double& value, const FormatSettings& fs)
+{
+    const QString s = text.trimmed();
+    if (s.isEmpty())
+        return false;
+    std::string ascii;
+    ascii.reserve(s.size());
+    int i = 0;
+    const int n = s.size();
+    if (s[i] == u'+' || s[i] == u'-')
+        ascii += static_cast<char>(s[i++].unicode());
+    int mantissaDigits = 0;
+    bool seenSep = false;
+    for (; i < n; ++i) {
+        const QChar c = s[i];
+        if (c >= u'0' && c <= u'9') {
+            ascii += static_cast<char>(c.unicode());
+            ++mantissaDigits;
+        } else if (c == fs.DecimalSeparator && !seenSep) {
+            ascii += '.';
+            seenSep = true;
+        } else {
+            break;
+        }
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+        ascii += 'e';
+        ++i;
+        if (i < n && (s[i] == u'+' || s[i] == u'-'))
+            ascii += static_cast<char>(s[i++].unicode());
+        int expDigits = 0;
+        for (; i < n && s[i] >= u'0' && s[i] <= u'9'; ++i, ++expDigits)
+            ascii += static_cast<char>(s[i].unicode());
+        if (expDigits == 0)
+            return false;
+    }
+    if (i != n)
+        return false;
+    // std::from_chars is locale independent; it takes no leading "+".
+    const char* first = ascii.c_str();
+    const char* last = first + ascii.size();
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    const auto res = std::from_chars(first, last, v);
+    if (res.ptr != last)
+        return false;
+    if (res.ec == std::errc::result_out_of_range) {
+        // Underflow reads as zero; overflow is refused.
+        const auto ePos = ascii.find('e');
+        if (ePos == std::string::npos || ePos + 1 >= ascii.size() || ascii[ePos + 1] != '-')
+            return false;
+        v = ascii[0] == '-' ? -0.0 : 0.0;
+    } else if (res.ec != std::errc()) {
+        return false;
+    }
+    if (!std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+double StrToFloatDef(const QString& text, double def, const FormatSettings& fs)
+{
+    double v = 0;
+    return TryStrToFloat(text, v, fs) ? v : def;
+}
+
+bool TryStrToInt64(const QString& text, std::int64_t& value)
+{
+    const int n = text.size();
+    if (n == 0)
+        return false;
+    int i = 0;
+    bool negative = false;
+    if (text[0] == u'+' || text[0] == u'-') {
+        negative = text[0] == u'-';
+        i = 1;
+    }
+    if (i == n)
+        return false;
+    // Accumulate as a negative number so that INT64_MIN fits.
+    std::int64_t acc = 0;
+    constexpr std::int64_t lim = std::numeric_limits<std::int64_t>::min();
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c < u'0' || c > u'9')
+            return false;
+        const int digit = c.unicode() - u'0';
+        if (acc < (lim + digit) / 10)
+            return false;
+        acc = acc * 10 - digit;
+    }
+    if (!negative) {
+        if (acc == lim)
+            return false;
+        acc = -acc;
+    }
+    value = acc;
+    return true;
+}
+
+bool TryStrToInt(const QString& text, int& value)
+{
+    std::int64_t v = 0;
+    if (!TryStrToInt64(text, v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+int StrToIntDef(const QString& text, int def)
+{
+    int v = 0;
+    return TryStrToInt(text, v) ? v : def;
+}
+
+std::int64_t StrToInt64Def(const QString& text, std::int64_t def)
+{
+    std::int64_t v = 0;
+    return TryStrToInt64(text, v) ? v : def;
+}
+
+namespace {
+std::int64_t saturate(double r)
+{
+    if (std::isnan(r))
+        return 0;
+    // 2^63 is exactly representable; anything at or above it saturates.
+    if (r >= 9223372036854775808.0)
+        return std::numeric_limits<std::int64_t>::max();
+    if (r < -9223372036854775808.0)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(r);
+}
+int clampInt(std::int64_t v)
+{
+    if (v > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+} // namespace
+
+std::int64_t Round(double value)
+{
+    if (!std::isfinite(value))
+        return saturate(value);
+    // Halves to even, independent of the floating-point rounding mode.
+    const double fl = std::floor(value);
+    const double diff = value - fl;
+    double r;
+    if (diff < 0.5)
+        r = fl;
+    else if (diff > 0.5)
+        r = fl + 1;
+    else
+        r = std::fmod(fl, 2.0) == 0 ? fl : fl + 1;
+    return saturate(r);
+}
+
+int RoundToInt(double value) { return clampInt(Round(value)); }
+
+std::int64_t Trunc(double value) { return saturate(std::trunc(value)); }
+
+int TruncToInt(double value) { return clampInt(Trunc(value)); }
+
+int MulDiv(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
+    const std::int64_t p = static_cast<std::int64_t>(a) * b;
+    const std::int64_t ap = p < 0 ? -p : p;
+    const std::int64_t ac = c < 0 ? -static_cast<std::int64_t>(c) : c;
+    std::int64_t q = (ap + ac / 2) / ac;
+    if ((p < 0) != (c < 0))
+        q = -q;
+    if (q > std::numeric_limits<int>::max() || q < std::numeric_limits<int>::min())
+        return -1;
+    return static_cast<int>(q);
+}
+
+} // namespace platform

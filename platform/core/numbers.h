@@ -1,0 +1,62 @@
+#pragma once
+// Number conversion for stored records and for display.
+//
+// Records written to files, cells and settings always use "." as decimal
+// separator, whatever the user's locale; the locale only applies to what is
+// shown (DisplayFormatSettings). None of these routines read the C locale.
+#include <QString>
+
+#include <cstdint>
+
+namespace platform {
+
+// The separators a conversion uses. `Invariant()` is what stored records use.
+struct FormatSettings {
+    QChar DecimalSeparator = u'.';
+    QChar ThousandSeparator = u',';
+
+    static FormatSettings Invariant() { return {}; }
+    // The separators of Qt's default locale (the user's), for what is shown.
+    static FormatSettings Display();
+    bool operator==(const FormatSettings&) const = default;
+};
+
+// General format of the records: at most 15 significant digits, shortest
+// text, no trailing zeros, no decimal point for whole values. Fixed notation
+// when |v| >= 0.00001 and at most 15 digits stand before the point, otherwise
+// scientific ("1.79769313486232E308", "1E-6"). NaN and infinities give
+// "NAN", "INF" and "-INF".
+QString FloatToStr(double value, const FormatSettings& fs = FormatSettings::Invariant());
+
+// Fixed notation with `decimals` decimals (0..30), rounded half away from zero
+// on the value's 15-significant-digit decimal form; no thousand separators. Values whose
+// magnitude is 1E15 or more fall back to the general format.
+QString FloatToStrFixed(double value, int decimals, const FormatSettings& fs = FormatSettings::Invariant());
+
+// Strict parse: an optional sign, digits with one optional decimal separator,
+// an optional exponent ("E" or "e" with optional sign). Leading and trailing
+// blanks are ignored. NaN, infinities and values out of range are refused.
+bool TryStrToFloat(const QString& text, double& value, const FormatSettings& fs = FormatSettings::Invariant());
+double StrToFloatDef(const QString& text, double def, const FormatSettings& fs = FormatSettings::Invariant());
+
+// Strict integer parse: an optional sign and decimal digits, nothing else
+// ("12abc", "" and " 12" are not integers); values out of range are refused.
+bool TryStrToInt(const QString& text, int& value);
+bool TryStrToInt64(const QString& text, std::int64_t& value);
+int StrToIntDef(const QString& text, int def);
+std::int64_t StrToInt64Def(const QString& text, std::int64_t def);
+
+// Rounds to the nearest integer, halves to even (0.5 -> 0, 1.5 -> 2,
+// -2.5 -> -2). Saturates at the int64 range; NaN gives 0.
+std::int64_t Round(double value);
+// Round() clamped to the int range, for pixel and record fields held as int.
+int RoundToInt(double value);
+// Truncation towards zero, saturating like Round(); NaN gives 0.
+std::int64_t Trunc(double value);
+int TruncToInt(double value);
+
+// a * b / c with a 64-bit intermediate, rounded half away from zero;
+// -1 when c is 0 or the result does not fit an int (Windows semantics).
+int MulDiv(int a, int b, int c);
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// Helpers shared by the test suites.
+#include <QByteArray>
+#include <QString>
+
+namespace testsupport {
+
+// Switches the C library and Qt's default locale to a decimal-comma locale
+// (de_DE.UTF-8) for its lifetime and restores both afterwards. `active()`
+// tells whether the C locale could be switched on this machine.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale();
+    ~DecimalCommaLocale();
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+    bool active() const { return active_; }
+
+private:
+    QByteArray oldC_;
+    bool active_ = false;
+};
+
+// Reads a whole file as bytes; empty when missing.
+QByteArray readFileBytes(const QString& path);
+// Writes bytes to a file, creating folders; returns false on failure.
+bool writeFileBytes(const QString& path, const QByteArray& bytes);
+
+} // namespace testsupport

@@ -1,0 +1,199 @@
+#include "platform/core/numbers.h"
+#include "common/test_support.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+using namespace platform;
+
+namespace {
+
+struct GeneralCase {
+    double value;
+    const char* text;
+};
+
+const GeneralCase kGeneral[] = {
+    {0.0, "0"},
+    {-0.0, "0"},
+    {0.25, "0.25"},
+    {96.0, "96"},
+    {-96.0, "-96"},
+    {1.5, "1.5"},
+    {0.1 + 0.2, "0.3"},
+    {1.0 / 3.0, "0.333333333333333"},
+    {2.0 / 3.0, "0.666666666666667"},
+    {123456789012345.0, "123456789012345"},
+    {1234567890123456.0, "1.23456789012346E15"},
+    {1e15, "1E15"},
+    {0.00001, "0.00001"},
+    {0.000012345, "0.000012345"},
+    {0.000001, "1E-6"},
+    {-0.000001, "-1E-6"},
+    {0.0000015, "1.5E-6"},
+    {DBL_MAX, "1.79769313486232E308"},
+    {-DBL_MAX, "-1.79769313486232E308"},
+    {DBL_MIN, "2.2250738585072E-308"},
+    {999999999999999.9, "1E15"},
+    {0.0000099999999999999999, "0.00001"},
+    {12.5, "12.5"},
+    {100.0, "100"},
+    {3.14159265358979323846, "3.14159265358979"},
+};
+
+TEST(FloatToStr, GeneralFormatTable)
+{
+    for (const auto& c : kGeneral)
+        EXPECT_EQ(FloatToStr(c.value).toStdString(), c.text) << "value " << c.value;
+}
+
+TEST(FloatToStr, NonFinite)
+{
+    EXPECT_EQ(FloatToStr(std::nan("")), "NAN");
+    EXPECT_EQ(FloatToStr(HUGE_VAL), "INF");
+    EXPECT_EQ(FloatToStr(-HUGE_VAL), "-INF");
+}
+
+TEST(FloatToStr, OwnSeparatorIsUsedOnlyWhenAsked)
+{
+    FormatSettings comma;
+    comma.DecimalSeparator = u',';
+    EXPECT_EQ(FloatToStr(0.25, comma), "0,25");
+    EXPECT_EQ(FloatToStr(1.5e-7, comma), "1,5E-7");
+    EXPECT_EQ(FloatToStr(0.25), "0.25");
+}
+
+TEST(FloatToStr, RecordsAreIdenticalUnderDecimalCommaLocale)
+{
+    QStringList before;
+    for (const auto& c : kGeneral)
+        before << FloatToStr(c.value) << FloatToStrFixed(c.value, 4);
+    double parsed = 0;
+    {
+        testsupport::DecimalCommaLocale de;
+        ASSERT_TRUE(de.active()) << "de_DE.UTF-8 must be installed (scripts/install-deps)";
+        QStringList under;
+        for (const auto& c : kGeneral)
+            under << FloatToStr(c.value) << FloatToStrFixed(c.value, 4);
+        EXPECT_EQ(before, under);
+        ASSERT_TRUE(TryStrToFloat("1234.5", parsed));
+        EXPECT_EQ(parsed, 1234.5);
+        EXPECT_FALSE(TryStrToFloat("1234,5", parsed));
+        EXPECT_EQ(FormatSettings::Display().DecimalSeparator, u',');
+    }
+}
+
+struct FixedCase {
+    double value;
+    int decimals;
+    const char* text;
+};
+
+TEST(FloatToStrFixed, Table)
+{
+    const FixedCase cases[] = {
+        {0, 2, "0.00"},      {1.005, 2, "1.01"},   {0.125, 2, "0.13"},  {2.5, 0, "3"},
+        {-2.5, 0, "-3"},     {1234.5678, 1, "1234.6"}, {-0.001, 2, "0.00"}, {99.995, 2, "100.00"},
+        {0.5, 0, "1"},       {12, 3, "12.000"},    {1e-20, 3, "0.000"}, {-1.25, 1, "-1.3"},
+        {123456.0, 0, "123456"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToStrFixed(c.value, c.decimals).toStdString(), c.text)
+            << c.value << " with " << c.decimals;
+}
+
+TEST(TryStrToFloat, AcceptsAndRefuses)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"0", true, 0},         {"1.5", true, 1.5},   {"-1.5", true, -1.5}, {"+2", true, 2},
+        {".5", true, 0.5},      {"5.", true, 5},      {"1E3", true, 1000},  {"1e-3", true, 0.001},
+        {" 7 ", true, 7},       {"1e-400", true, 0},  {"", false, 0},       {"abc", false, 0},
+        {"1,5", false, 0},      {"nan", false, 0},    {"inf", false, 0},    {"1e999", false, 0},
+        {"1.2.3", false, 0},    {"1e", false, 0},     {"-", false, 0},      {"0x10", false, 0},
+        // The largest Double's 15-digit text lies above the largest Double.
+        {"1.79769313486232E308", false, 0},
+    };
+    for (const auto& c : cases) {
+        double v = -42;
+        EXPECT_EQ(TryStrToFloat(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+    EXPECT_EQ(StrToFloatDef("x", 3.5), 3.5);
+}
+
+TEST(FloatText, RoundTripsThroughGeneralFormat)
+{
+    for (double v : {0.1, 1.0 / 7, 123.456, -98765.4321, 1e-7, 6.02214076e23}) {
+        double back = 0;
+        ASSERT_TRUE(TryStrToFloat(FloatToStr(v), back));
+        EXPECT_NEAR(back, v, std::fabs(v) * 1e-14);
+    }
+}
+
+TEST(TryStrToInt, StrictDecimal)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    } cases[] = {
+        {"12", true, 12},        {"-12", true, -12},      {"+7", true, 7},
+        {"0", true, 0},          {"2147483647", true, 2147483647},
+        {"-2147483648", true, std::numeric_limits<int>::min()},
+        {"2147483648", false, 0}, {"12abc", false, 0},    {"", false, 0},
+        {" 12", false, 0},       {"12 ", false, 0},       {"-", false, 0},
+        {"1.0", false, 0},       {"99999999999999999999", false, 0},
+    };
+    for (const auto& c : cases) {
+        int v = -1;
+        EXPECT_EQ(TryStrToInt(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+    EXPECT_EQ(StrToIntDef("12abc", -1), -1);
+    EXPECT_EQ(StrToInt64Def("-9223372036854775808", 0), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(StrToInt64Def("9223372036854775808", 5), 5);
+}
+
+TEST(Round, HalvesToEven)
+{
+    const std::pair<double, std::int64_t> cases[] = {
+        {0.5, 0},   {1.5, 2},    {2.5, 2},   {-2.5, -2}, {-0.5, 0}, {3.5, 4},
+        {2.4999, 2}, {2.5001, 3}, {-1.5, -2}, {0, 0},     {1e300, std::numeric_limits<std::int64_t>::max()},
+        {-1e300, std::numeric_limits<std::int64_t>::min()},
+    };
+    for (const auto& [v, r] : cases)
+        EXPECT_EQ(Round(v), r) << v;
+    EXPECT_EQ(Round(std::nan("")), 0);
+    EXPECT_EQ(RoundToInt(1e12), std::numeric_limits<int>::max());
+    EXPECT_EQ(TruncToInt(-2.9), -2);
+}
+
+TEST(MulDiv, WindowsSemantics)
+{
+    struct Case {
+        int a, b, c, r;
+    } cases[] = {
+        {10, 3, 4, 8},       // 7.5 rounds away from zero
+        {-10, 3, 4, -8},     {10, -3, 4, -8}, {-10, -3, -4, -8},
+        {96, 144, 96, 144},  {5, 1, 2, 3},    {4, 1, 3, 1},
+        {1, 1, 0, -1},       {0, 5, 0, -1},
+        {2147483647, 2, 1, -1},   // overflow
+        {2147483647, 2147483647, 2147483647, 2147483647},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.r) << c.a << "*" << c.b << "/" << c.c;
+}
+
+} // namespace
