@@ -1,0 +1,247 @@
+#include "foundation/qmr_strings.h"
+
+#include "foundation/qmr_base_const.h"
+#include "platform/core/paths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Token popping
+// ---------------------------------------------------------------------------
+
+QString PopToken(QString& Text, const QString& Delimiter)
+{
+    if (Text.isEmpty())
+        return {};
+    const qsizetype p = Delimiter.isEmpty() ? -1 : Text.indexOf(Delimiter);
+    if (p < 0) {
+        QString result = Text;
+        Text.clear();
+        return result;
+    }
+    QString result = Text.left(p);
+    Text = Text.mid(p + Delimiter.size());
+    return result;
+}
+
+QString PopComma(QString& Text)
+{
+    return PopToken(Text, QStringLiteral(","));
+}
+
+QString PopEquals(QString& Text)
+{
+    return PopToken(Text, QStringLiteral("="));
+}
+
+QString PopTab(QString& Text)
+{
+    return PopToken(Text, QStringLiteral("\t"));
+}
+
+QString PopBar(QString& Text)
+{
+    return PopToken(Text, QStringLiteral("|"));
+}
+
+QString PopDot(QString& Text)
+{
+    return PopToken(Text, QStringLiteral("."));
+}
+
+QString PopLastToken(QString& Text, const QString& Delimiter)
+{
+    if (Text.isEmpty())
+        return {};
+    const qsizetype p = Delimiter.isEmpty() ? -1 : Text.lastIndexOf(Delimiter);
+    if (p < 0) {
+        QString result = Text;
+        Text.clear();
+        return result;
+    }
+    QString result = Text.left(p);
+    Text = Text.mid(p + Delimiter.size(), PopLastTokenMaxRest);
+    return result;
+}
+
+QString PopLastComma(QString& Text)
+{
+    return PopLastToken(Text, QStringLiteral(","));
+}
+
+QString PopLastTokenW(QString& Text, const QString& Delimiter)
+{
+    return PopLastToken(Text, Delimiter);
+}
+
+QString PopLastCommaW(QString& Text)
+{
+    return PopLastToken(Text, QStringLiteral(","));
+}
+
+// ---------------------------------------------------------------------------
+// Drawing-list key
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool IsInteger(const QString& s)
+{
+    int value = 0;
+    return platform::TryStrToInt(s, value);
+}
+
+// Whether a drawing key ends in ",<integer>,<integer>" (page and folder index).
+bool KeyEndsInPageAndPathIndex(const QString& key)
+{
+    const qsizetype last = key.lastIndexOf(u',');
+    if (last <= 0)
+        return false;
+    const qsizetype before = key.lastIndexOf(u',', last - 1);
+    if (before < 0)
+        return false;
+    return IsInteger(key.mid(last + 1)) && IsInteger(key.mid(before + 1, last - before - 1));
+}
+
+} // namespace
+
+void ParseDrawingKey(const QString& Line, QString& Name, QString& Rest, int& Page, int& PathIndex)
+{
+    // A file name may itself hold "=": prefer the first "=" that follows a
+    // complete key (name,page,path index). Lines whose first "=" ends such a
+    // key, as every line the drawing list writes for a plain name, split
+    // exactly where they always did.
+    const qsizetype first = Line.indexOf(u'=');
+    qsizetype split = -1;
+    for (qsizetype p = first; p >= 0; p = Line.indexOf(u'=', p + 1)) {
+        if (KeyEndsInPageAndPathIndex(Line.left(p))) {
+            split = p;
+            break;
+        }
+    }
+    if (split < 0)
+        split = first;
+
+    QString Key;
+    if (split < 0) {
+        Key = Line;
+        Rest.clear();
+    } else {
+        Key = Line.left(split);
+        Rest = Line.mid(split + 1);
+    }
+
+    QString Head = PopLastComma(Key);
+    PathIndex = platform::StrToIntDef(Key, -1);
+    Name = PopLastComma(Head);
+    Page = platform::StrToIntDef(Head, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Lines and numbers
+// ---------------------------------------------------------------------------
+
+QString TrimCRLF(const QString& S)
+{
+    if (S.size() >= 2 && S.endsWith(QStringLiteral("\r\n")))
+        return S.left(S.size() - 2);
+    return S;
+}
+
+QString FormatSigDigits(double Value, int Digits, const platform::FormatSettings& Settings)
+{
+    if (Digits < 1)
+        throw EAssertionFailed(QStringLiteral("FormatSigDigits: Digits must be greater than 0"));
+    if (!std::isfinite(Value))
+        throw EConvertError(QStringLiteral("FormatSigDigits: the value is not a finite number"));
+
+    // Decimals beyond what a Double can show are not written.
+    constexpr std::int64_t maxDecimals = 30;
+    if (Value == 0.0) {
+        // -0 formats like 0
+        return platform::FloatToStrFixed(0.0, static_cast<int>(std::min<std::int64_t>(Digits - 1, maxDecimals)),
+                                         Settings);
+    }
+    // In 64 bits: a large Digits must not overflow.
+    const std::int64_t d =
+        std::int64_t{Digits} - static_cast<std::int64_t>(std::floor(std::log10(std::fabs(Value)))) - 1;
+    if (d >= 0)
+        return platform::FloatToStrFixed(Value, static_cast<int>(std::min(d, maxDecimals)), Settings);
+
+    // Fewer significant digits than the integer part has: round to the place
+    // of the last digit kept, halves to even.
+    const double r = std::pow(10.0, static_cast<double>(d));
+    const double scaled = Value * r;
+    // Doubles of 2^52 and more are whole numbers already (and may not fit
+    // the integer rounding).
+    const double rounded =
+        std::fabs(scaled) >= 4503599627370496.0 ? scaled : static_cast<double>(platform::Round(scaled));
+    return platform::FloatToStrFixed(rounded / r, 0, Settings);
+}
+
+QString PageFileName(const QString& FileName, int Page)
+{
+    const QString path = platform::ExtractFilePath(FileName);
+    const QString name = platform::ExtractFileName(FileName);
+    const QString ext = platform::ExtractFileExt(FileName);
+    const QString base = name.left(name.size() - ext.size());
+    return path + base + QStringLiteral(" - Page ") + QString::number(Page) + ext;
+}
+
+// ---------------------------------------------------------------------------
+// XML element values
+// ---------------------------------------------------------------------------
+
+namespace {
+
+template <typename S>
+S TagValue(const S& text, const S& tag)
+{
+    S open;
+    open += '<';
+    open += tag;
+    open += '>';
+    S close;
+    close += "</";
+    close += tag;
+    close += '>';
+    const qsizetype openPos = text.indexOf(open);
+    const qsizetype closePos = text.indexOf(close);
+    if (openPos < 0 || closePos < 0)
+        return {};
+    const qsizetype start = openPos + open.size();
+    if (closePos < start + 1)
+        return {};
+    return text.mid(start, closePos - start);
+}
+
+} // namespace
+
+QString GetXMLTagValue(const QString& Text, const QString& Tag)
+{
+    return TagValue<QString>(Text, Tag);
+}
+
+QByteArray GetXMLTagValueA(const QByteArray& Text, const QByteArray& Tag)
+{
+    return TagValue<QByteArray>(Text, Tag);
+}
+
+QByteArray GetTextAfterTag(const QByteArray& Text, const QByteArray& Tag)
+{
+    const QByteArray close = "</" + Tag + ">";
+    const qsizetype closePos = Text.indexOf(close);
+    // From the second character of the tag name, or from the text's third
+    // character when the closing tag is missing.
+    const qsizetype from = closePos < 0 ? 2 : closePos + 3;
+    return Text.mid(from);
+}
+
+int PosA(const QByteArray& SubStr, const QByteArray& Text)
+{
+    if (SubStr.isEmpty() || Text.isEmpty() || SubStr.size() > Text.size())
+        return 0;
+    return static_cast<int>(Text.indexOf(SubStr) + 1);
+}
