@@ -1,0 +1,307 @@
+#include "platform/core/files.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QString errnoText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// The file a path finally names, so replacing a symbolic link's target keeps
+// the link.
+QString resolvedTarget(const QString& path)
+{
+    QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString target = info.symLinkTarget();
+        if (!target.isEmpty())
+            return target;
+    }
+    return info.absoluteFilePath();
+}
+
+// Creates a new, unique file next to `target` and returns its descriptor.
+int createTempBeside(const QString& target, QString& tempPath, QString* error)
+{
+    const QFileInfo info(target);
+    const QString dir = info.absolutePath();
+    if (!QDir().mkpath(dir)) {
+        setError(error, QStringLiteral("Cannot create the folder %1").arg(dir));
+        return -1;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = QStringLiteral("%1/.%2.%3.tmp")
+                                      .arg(dir, info.fileName())
+                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const int fd = ::open(encoded(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            tempPath = candidate;
+            return fd;
+        }
+        if (errno != EEXIST) {
+            setError(error, QStringLiteral("Cannot create a temporary file in %1: %2").arg(dir, errnoText(errno)));
+            return -1;
+        }
+    }
+    setError(error, QStringLiteral("Cannot create a temporary file in %1").arg(dir));
+    return -1;
+}
+
+// Runs `writer` on the descriptor and makes the data durable. Closes `fd`.
+bool writeAndSync(int fd, const std::function<bool(QIODevice&)>& writer, const QString& path, QString* error)
+{
+    bool ok = true;
+    {
+        QFile out;
+        if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+            setError(error, QStringLiteral("Cannot write %1: %2").arg(path, out.errorString()));
+            ok = false;
+        } else {
+            if (!writer(out)) {
+                setError(error, QStringLiteral("Writing %1 failed").arg(path));
+                ok = false;
+            } else if (!out.flush() || out.error() != QFileDevice::NoError) {
+                setError(error, QStringLiteral("Cannot write %1: %2").arg(path, out.errorString()));
+                ok = false;
+            }
+            out.close();
+        }
+    }
+    if (ok && ::fsync(fd) != 0) {
+        setError(error, QStringLiteral("Cannot write %1: %2").arg(path, errnoText(errno)));
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        setError(error, QStringLiteral("Cannot write %1: %2").arg(path, errnoText(errno)));
+        ok = false;
+    }
+    return ok;
+}
+
+void syncFolder(const QString& dir)
+{
+    const int fd = ::open(encoded(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd); // a folder that cannot be synced still holds the renamed file
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool AtomicWriteFile(const QString& path, const std::function<bool(QIODevice&)>& writer, QString* error)
+{
+    if (path.isEmpty()) {
+        setError(error, QStringLiteral("No file name"));
+        return false;
+    }
+    const QString target = resolvedTarget(path);
+    if (QFileInfo(target).isDir()) {
+        setError(error, QStringLiteral("%1 is a folder").arg(target));
+        return false;
+    }
+    QString temp;
+    const int fd = createTempBeside(target, temp, error);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::stat(encoded(target).constData(), &st) == 0)
+        ::fchmod(fd, st.st_mode & 07777); // keep the old file's permissions
+    if (!writeAndSync(fd, writer, target, error)) {
+        ::unlink(encoded(temp).constData());
+        return false;
+    }
+    if (::rename(encoded(temp).constData(), encoded(target).constData()) != 0) {
+        setError(error, QStringLiteral("Cannot replace %1: %2").arg(target, errnoText(errno)));
+        ::unlink(encoded(temp).constData());
+        return false;
+    }
+    syncFolder(QFileInfo(target).absolutePath());
+    return true;
+}
+
+bool AtomicWriteFile(const QString& path, const QByteArray& content, QString* error)
+{
+    return AtomicWriteFile(
+        path, [&content](QIODevice& out) { return out.write(content) == content.size(); }, error);
+}
+
+bool ReadWholeFile(const QString& path, QByteArray& content, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("Cannot open %1: %2").arg(path, f.errorString()));
+        return false;
+    }
+    content = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        setError(error, QStringLiteral("Cannot read %1: %2").arg(path, f.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool CopyFileNoOverwrite(const QString& from, const QString& to, QString* error)
+{
+    const QString target = QFileInfo(to).absoluteFilePath();
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        setError(error, QStringLiteral("%1 exists already").arg(target));
+        return false;
+    }
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("Cannot open %1: %2").arg(from, in.errorString()));
+        return false;
+    }
+    struct stat srcStat {};
+    const bool haveStat = ::fstat(in.handle(), &srcStat) == 0;
+
+    QString temp;
+    const int fd = createTempBeside(target, temp, error);
+    if (fd < 0)
+        return false;
+    if (haveStat)
+        ::fchmod(fd, srcStat.st_mode & 07777);
+    const auto copier = [&in](QIODevice& out) {
+        char buf[65536];
+        for (;;) {
+            const qint64 n = in.read(buf, sizeof buf);
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            if (out.write(buf, n) != n)
+                return false;
+        }
+    };
+    const int keep = haveStat ? ::dup(fd) : -1;
+    if (!writeAndSync(fd, copier, target, error)) {
+        if (keep >= 0)
+            ::close(keep);
+        ::unlink(encoded(temp).constData());
+        return false;
+    }
+    if (keep >= 0) { // the copy keeps the source's times, once written
+        const struct timespec times[2] = {srcStat.st_atim, srcStat.st_mtim};
+        ::futimens(keep, times);
+        ::close(keep);
+    }
+
+    // link() fails when the target exists, so an existing file is never
+    // replaced, even one that appeared while copying.
+    bool placed = ::link(encoded(temp).constData(), encoded(target).constData()) == 0;
+    int err = placed ? 0 : errno;
+    if (!placed && err != EEXIST) {
+        // File systems without hard links: rename without replacing.
+        placed = ::renameat2(AT_FDCWD, encoded(temp).constData(), AT_FDCWD, encoded(target).constData(),
+                             RENAME_NOREPLACE) == 0;
+        err = placed ? 0 : errno;
+    }
+    ::unlink(encoded(temp).constData()); // after a rename this finds nothing
+    if (!placed) {
+        setError(error, err == EEXIST ? QStringLiteral("%1 exists already").arg(target)
+                                      : QStringLiteral("Cannot create %1: %2").arg(target, errnoText(err)));
+        return false;
+    }
+    syncFolder(QFileInfo(target).absolutePath());
+    return true;
+}
+
+FileLock::FileLock(QString path) : lockPath_(std::move(path) + QStringLiteral(".lock")) {}
+
+FileLock::~FileLock()
+{
+    unlock();
+}
+
+bool FileLock::lock(int timeoutMs)
+{
+    return acquire(true, timeoutMs);
+}
+
+bool FileLock::tryLock()
+{
+    return acquire(false, 0);
+}
+
+void FileLock::unlock()
+{
+    if (fd_ >= 0) {
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+bool FileLock::acquire(bool wait, int timeoutMs)
+{
+    if (fd_ >= 0)
+        return true;
+    QDir().mkpath(QFileInfo(lockPath_).absolutePath());
+    const int fd = ::open(encoded(lockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error_ = QStringLiteral("Cannot open %1: %2").arg(lockPath_, errnoText(errno));
+        return false;
+    }
+    // flock locks belong to the open file description, so a second FileLock
+    // in the same process waits like another process would.
+    if (wait && timeoutMs < 0) {
+        int rc;
+        do
+            rc = ::flock(fd, LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+        if (rc == 0) {
+            fd_ = fd;
+            return true;
+        }
+    } else {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                fd_ = fd;
+                return true;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                break;
+            if (!wait || timer.elapsed() >= timeoutMs) {
+                errno = EWOULDBLOCK;
+                break;
+            }
+            QThread::msleep(5);
+        }
+    }
+    error_ = QStringLiteral("Cannot lock %1: %2").arg(lockPath_, errnoText(errno));
+    ::close(fd);
+    return false;
+}
+
+} // namespace platform

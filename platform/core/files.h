@@ -1,0 +1,59 @@
+#pragma once
+// File operations for files the system must never leave half written.
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+// Writes the file's new content through `writer` into a unique temporary file
+// in the same folder, flushes it to disk (fsync) and renames it over `path`,
+// then syncs the folder. Missing parent folders are created. When anything
+// fails (including `writer` returning false) the temporary file is removed,
+// the old file stays untouched, the function returns false and `error` (when
+// given) says what failed. An existing file's permissions are kept; a new file
+// gets 0666 less the umask.
+bool AtomicWriteFile(const QString& path, const std::function<bool(QIODevice&)>& writer,
+                     QString* error = nullptr);
+bool AtomicWriteFile(const QString& path, const QByteArray& content, QString* error = nullptr);
+
+// Reads a whole file. False (and `error`) when it cannot be opened or read.
+bool ReadWholeFile(const QString& path, QByteArray& content, QString* error = nullptr);
+
+// Copies `from` to `to` unless `to` exists: the copy is written under a
+// temporary name and then linked into place, so `to` is never overwritten
+// and never seen half written. False when `to` exists or anything fails.
+bool CopyFileNoOverwrite(const QString& from, const QString& to, QString* error = nullptr);
+
+// An exclusive lock for a file that two processes may write, held on the
+// companion file "<path>.lock" (created when missing, never deleted). Two
+// FileLock objects exclude each other even within one process. The lock is
+// released by unlock() or the destructor, and by the system when the process
+// ends.
+class FileLock {
+public:
+    explicit FileLock(QString path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Waits up to `timeoutMs` (-1: without limit) for the lock.
+    bool lock(int timeoutMs = -1);
+    // Takes the lock only when it is free now.
+    bool tryLock();
+    void unlock();
+    bool isLocked() const { return fd_ >= 0; }
+    QString lockFilePath() const { return lockPath_; }
+    QString errorString() const { return error_; }
+
+private:
+    bool acquire(bool wait, int timeoutMs);
+
+    QString lockPath_;
+    QString error_;
+    int fd_ = -1;
+};
+
+} // namespace platform

@@ -1,0 +1,158 @@
+#include "platform/core/files.h"
+
+#include "common/test_support.h"
+#include "platform_core/qstring_printer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform;
+using testsupport::readFileBytes;
+using testsupport::writeFileBytes;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(tmp_.isValid()); }
+    QString path(const QString& name) const { return tmp_.path() + u'/' + name; }
+    QStringList entries() const
+    {
+        return QDir(tmp_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir tmp_;
+};
+
+TEST_F(FilesTest, AtomicWriteCreatesAndReplacesKeepingPermissions)
+{
+    const QString file = path(QStringLiteral("sub/dir/settings.ini"));
+    QString error;
+    ASSERT_TRUE(AtomicWriteFile(file, QByteArray("first"), &error)) << error.toStdString();
+    EXPECT_EQ(readFileBytes(file), "first");
+
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    ASSERT_TRUE(AtomicWriteFile(file, QByteArray("second, longer"), &error)) << error.toStdString();
+    EXPECT_EQ(readFileBytes(file), "second, longer");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(QDir(path(QStringLiteral("sub/dir"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("settings.ini")})
+        << "no temporary file may stay behind";
+}
+
+TEST_F(FilesTest, WriterFailingHalfWayLeavesTheOldFileIntact)
+{
+    const QString file = path(QStringLiteral("data.txt"));
+    ASSERT_TRUE(writeFileBytes(file, "old content"));
+    QString error;
+    const bool ok = AtomicWriteFile(
+        file,
+        [](QIODevice& out) {
+            out.write("new content that never completes");
+            return false;
+        },
+        &error);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readFileBytes(file), "old content");
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("data.txt")});
+}
+
+TEST_F(FilesTest, WriteBelowARegularFileFailsWithAMessage)
+{
+    ASSERT_TRUE(writeFileBytes(path(QStringLiteral("plain")), "x"));
+    QString error;
+    EXPECT_FALSE(AtomicWriteFile(path(QStringLiteral("plain/child.txt")), QByteArray("y"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(AtomicWriteFile(tmp_.path(), QByteArray("y"), &error)) << "a folder is not replaced";
+}
+
+TEST_F(FilesTest, AtomicWriteThroughASymbolicLinkReplacesTheTargetAndKeepsTheLink)
+{
+    const QString target = path(QStringLiteral("real.ini"));
+    const QString link = path(QStringLiteral("link.ini"));
+    ASSERT_TRUE(writeFileBytes(target, "old"));
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(AtomicWriteFile(link, QByteArray("new")));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFileBytes(target), "new");
+}
+
+TEST_F(FilesTest, CopyNeverOverwrites)
+{
+    const QString from = path(QStringLiteral("from.ini"));
+    const QString to = path(QStringLiteral("copies/to.ini"));
+    ASSERT_TRUE(writeFileBytes(from, "source"));
+    QString error;
+    ASSERT_TRUE(CopyFileNoOverwrite(from, to, &error)) << error.toStdString();
+    EXPECT_EQ(readFileBytes(to), "source");
+    EXPECT_EQ(QFileInfo(to).lastModified(), QFileInfo(from).lastModified());
+
+    ASSERT_TRUE(writeFileBytes(from, "changed"));
+    EXPECT_FALSE(CopyFileNoOverwrite(from, to, &error));
+    EXPECT_EQ(readFileBytes(to), "source");
+    EXPECT_FALSE(CopyFileNoOverwrite(path(QStringLiteral("missing")), path(QStringLiteral("x")), &error));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("x"))));
+    EXPECT_EQ(QDir(path(QStringLiteral("copies"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("to.ini")});
+}
+
+TEST_F(FilesTest, FileLockExcludesASecondHolderUntilReleased)
+{
+    const QString file = path(QStringLiteral("shared.reg"));
+    FileLock first(file);
+    FileLock second(file);
+    ASSERT_TRUE(first.lock());
+    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".lock")));
+    EXPECT_FALSE(second.tryLock());
+    EXPECT_FALSE(second.lock(30));
+    first.unlock();
+    EXPECT_TRUE(second.tryLock());
+    EXPECT_TRUE(second.isLocked());
+}
+
+// What another process sees: a child tries the lock and reports by exit code.
+int lockStateSeenByAnotherProcess(const QString& lockFile)
+{
+    const QByteArray name = QFile::encodeName(lockFile);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(name.constData(), O_RDWR);
+        _exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(FilesTest, FileLockHoldsAgainstAnotherProcess)
+{
+    const QString file = path(QStringLiteral("shared.ini"));
+    {
+        FileLock lock(file);
+        ASSERT_TRUE(lock.lock());
+        EXPECT_EQ(lockStateSeenByAnotherProcess(lock.lockFilePath()), 1);
+    }
+    EXPECT_EQ(lockStateSeenByAnotherProcess(file + QStringLiteral(".lock")), 0);
+}
+
+TEST_F(FilesTest, FileLockReportsAFolderItCannotCreate)
+{
+    ASSERT_TRUE(writeFileBytes(path(QStringLiteral("plain")), "x"));
+    FileLock lock(path(QStringLiteral("plain/file.ini")));
+    EXPECT_FALSE(lock.lock(0));
+    EXPECT_FALSE(lock.errorString().isEmpty());
+}
+
+} // namespace
