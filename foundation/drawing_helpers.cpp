@@ -1,0 +1,521 @@
+#include "foundation/drawing_helpers.h"
+
+#include "foundation/qmr_strings.h"
+#include "platform/core/numbers.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/screen.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPolygon>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+constexpr std::array<THatchPattern, HatchStyleCount> kHatchPatterns = {{
+    {{0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}}, //  0 Horizontal
+    {{0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}}, //  1 Vertical
+    {{0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}}, //  2 ForwardDiagonal
+    {{0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}}, //  3 BackwardDiagonal
+    {{0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}}, //  4 Cross
+    {{0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}}, //  5 DiagonalCross
+    {{0x88, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00}}, //  6 05Percent
+    {{0x88, 0x00, 0x20, 0x00, 0x88, 0x00, 0x02, 0x00}}, //  7 10Percent
+    {{0xAA, 0x00, 0xA2, 0x00, 0xAA, 0x00, 0x22, 0x00}}, //  8 20Percent
+    {{0xAA, 0x00, 0xAA, 0x00, 0xAA, 0x00, 0xAA, 0x00}}, //  9 25Percent
+    {{0xAA, 0x44, 0xAA, 0x00, 0xAA, 0x04, 0xAA, 0x00}}, // 10 30Percent
+    {{0xAA, 0x54, 0xAA, 0x11, 0xAA, 0x45, 0xAA, 0x11}}, // 11 40Percent
+    {{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}}, // 12 50Percent
+    {{0xEE, 0x55, 0xBA, 0x55, 0xEE, 0x55, 0xAB, 0x55}}, // 13 60Percent
+    {{0xFF, 0x55, 0xFB, 0x55, 0xFF, 0x55, 0xBB, 0x55}}, // 14 70Percent
+    {{0xFF, 0x55, 0xFF, 0x55, 0xFF, 0x55, 0xFF, 0x55}}, // 15 75Percent
+    {{0xFF, 0xDD, 0xFF, 0x55, 0xFF, 0x5D, 0xFF, 0x55}}, // 16 80Percent
+    {{0xFF, 0xFD, 0xFF, 0x77, 0xFF, 0xDF, 0xFF, 0x77}}, // 17 90Percent
+    {{0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22, 0x11}}, // 18 LightDownwardDiagonal
+    {{0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88}}, // 19 LightUpwardDiagonal
+    {{0xCC, 0x66, 0x33, 0x99, 0xCC, 0x66, 0x33, 0x99}}, // 20 DarkDownwardDiagonal
+    {{0x33, 0x66, 0xCC, 0x99, 0x33, 0x66, 0xCC, 0x99}}, // 21 DarkUpwardDiagonal
+    {{0xE0, 0x70, 0x38, 0x1C, 0x0E, 0x07, 0x83, 0xC1}}, // 22 WideDownwardDiagonal
+    {{0x07, 0x0E, 0x1C, 0x38, 0x70, 0xE0, 0xC1, 0x83}}, // 23 WideUpwardDiagonal
+    {{0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88}}, // 24 LightVertical
+    {{0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00}}, // 25 LightHorizontal
+    {{0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}}, // 26 NarrowVertical
+    {{0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00}}, // 27 NarrowHorizontal
+    {{0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC}}, // 28 DarkVertical
+    {{0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00}}, // 29 DarkHorizontal
+    {{0x88, 0x44, 0x22, 0x11, 0x00, 0x00, 0x00, 0x00}}, // 30 DashedDownwardDiagonal
+    {{0x11, 0x22, 0x44, 0x88, 0x00, 0x00, 0x00, 0x00}}, // 31 DashedUpwardDiagonal
+    {{0xF0, 0x00, 0x00, 0x00, 0x0F, 0x00, 0x00, 0x00}}, // 32 DashedHorizontal
+    {{0x80, 0x80, 0x80, 0x80, 0x08, 0x08, 0x08, 0x08}}, // 33 DashedVertical
+    {{0x80, 0x04, 0x40, 0x02, 0x20, 0x01, 0x10, 0x08}}, // 34 SmallConfetti
+    {{0xC0, 0xC6, 0x06, 0x30, 0x30, 0x03, 0x1B, 0x18}}, // 35 LargeConfetti
+    {{0x81, 0x42, 0x24, 0x18, 0x81, 0x42, 0x24, 0x18}}, // 36 ZigZag
+    {{0x00, 0x60, 0x90, 0x09, 0x06, 0x00, 0x00, 0x00}}, // 37 Wave
+    {{0x01, 0x02, 0x04, 0x08, 0x18, 0x24, 0x42, 0x81}}, // 38 DiagonalBrick
+    {{0xFF, 0x80, 0x80, 0x80, 0xFF, 0x08, 0x08, 0x08}}, // 39 HorizontalBrick
+    {{0x88, 0x54, 0x22, 0x45, 0x88, 0x14, 0x22, 0x51}}, // 40 Weave
+    {{0xAA, 0x55, 0xAA, 0x55, 0xF0, 0xF0, 0xF0, 0xF0}}, // 41 Plaid
+    {{0x00, 0x10, 0x08, 0x10, 0x00, 0x01, 0x80, 0x01}}, // 42 Divot
+    {{0xAA, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0x00}}, // 43 DottedGrid
+    {{0x80, 0x00, 0x22, 0x00, 0x08, 0x00, 0x22, 0x00}}, // 44 DottedDiamond
+    {{0x03, 0x84, 0x48, 0x30, 0x0C, 0x02, 0x01, 0x01}}, // 45 Shingle
+    {{0xFF, 0x66, 0xFF, 0x99, 0xFF, 0x66, 0xFF, 0x99}}, // 46 Trellis
+    {{0x38, 0x5C, 0xBE, 0xFE, 0xFE, 0x7C, 0x38, 0x00}}, // 47 Sphere
+    {{0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88}}, // 48 SmallGrid
+    {{0xCC, 0xCC, 0x33, 0x33, 0xCC, 0xCC, 0x33, 0x33}}, // 49 SmallCheckerBoard
+    {{0xF0, 0xF0, 0xF0, 0xF0, 0x0F, 0x0F, 0x0F, 0x0F}}, // 50 LargeCheckerBoard
+    {{0x41, 0x22, 0x14, 0x08, 0x14, 0x22, 0x41, 0x80}}, // 51 OutlinedDiamond
+    {{0x08, 0x1C, 0x3E, 0x7F, 0x3E, 0x1C, 0x08, 0x00}}, // 52 SolidDiamond
+}};
+
+// The colour key of image-list backgrounds and masks ($008080).
+const QColor kImageListKey(0x80, 0x80, 0x00);
+
+} // namespace
+
+std::uint32_t ColorToARGB(TColor Color)
+{
+    const auto c = static_cast<std::uint32_t>(Color);
+    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+QColor ColorToGPColor(TColor Color)
+{
+    return QColor::fromRgba(ColorToARGB(Color));
+}
+
+QPoint MakeGPPoint(int X, int Y)
+{
+    return {X, Y};
+}
+
+std::vector<qreal> StyleDashPattern(TPenStyle Style)
+{
+    switch (Style) {
+    case platform::psDash: return {6, 2, 6, 2};
+    case platform::psDot: return {2, 2, 2, 2};
+    case platform::psDashDot: return {6, 2, 2, 2};
+    case platform::psDashDotDot: return {6, 2, 2, 2, 2, 2};
+    default: return {};
+    }
+}
+
+QPen CreateStylePen(TColor Color, int Width, TPenStyle Style)
+{
+    QPen pen(QBrush(ColorToGPColor(Color)), Width > 0 ? Width : 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    const std::vector<qreal> dashes = StyleDashPattern(Style);
+    if (!dashes.empty())
+        pen.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
+    return pen;
+}
+
+QPen CreateStylePenEx(TColor Color, int Width, TPenStyle Style, bool White)
+{
+    return CreateStylePen(White ? platform::clWhite : Color, Width, Style);
+}
+
+QBrush CreateGPSolidBrush(TColor Color, bool White)
+{
+    return QBrush(ColorToGPColor(White ? platform::clWhite : Color));
+}
+
+THatchPattern HatchPattern(int HatchStyle)
+{
+    if (HatchStyle < 0 || HatchStyle >= HatchStyleCount)
+        return {};
+    return kHatchPatterns[static_cast<size_t>(HatchStyle)];
+}
+
+QImage HatchPatternImage(int HatchStyle, const QColor& Foreground)
+{
+    QImage img(8, 8, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    const THatchPattern rows = HatchPattern(HatchStyle);
+    const QRgb fg = Foreground.rgba();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (rows[static_cast<size_t>(y)] & (0x80u >> x))
+                img.setPixel(x, y, fg);
+    return img;
+}
+
+int FillStyleToHatchStyle(int FillStyle)
+{
+    if (FillStyle == 0 || FillStyle == 1)
+        return 0;
+    if (FillStyle >= 2 && FillStyle <= 9)
+        return FillStyle - 2;
+    if (FillStyle == 255)
+        return 8;
+    if (FillStyle >= 10 && FillStyle <= 53)
+        return FillStyle - 1;
+    return -1; // no pattern for this code: paints nothing
+}
+
+QBrush CreateFillBrush(TColor Color, int FillStyle, bool White)
+{
+    const int hatch = FillStyleToHatchStyle(FillStyle);
+    if (hatch < 0)
+        return QBrush(Qt::NoBrush);
+    return QBrush(HatchPatternImage(hatch, ColorToGPColor(White ? platform::clWhite : Color)));
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+void drawLine(QPainter& g, const QPen& pen, int x1, int y1, int x2, int y2)
+{
+    g.save();
+    g.setPen(pen);
+    g.drawLine(x1, y1, x2, y2);
+    g.restore();
+}
+
+// A closed outline. Thin lines leave out the last pixel of each edge, which
+// can leave a corner unpainted; the corners are then set explicitly.
+void drawOutline(QPainter& g, const QPen& pen, const QPolygon& poly)
+{
+    g.save();
+    g.setPen(pen);
+    g.setBrush(Qt::NoBrush);
+    g.drawPolygon(poly);
+    if (pen.widthF() <= 1 && pen.style() == Qt::SolidLine) {
+        QPen dot = pen;
+        dot.setCapStyle(Qt::SquareCap);
+        g.setPen(dot);
+        g.drawPoints(poly);
+    }
+    g.restore();
+}
+} // namespace
+
+void DrawPointCross(QPainter& Graphics, const QPen& Pen, QPoint C, int a, int b)
+{
+    drawLine(Graphics, Pen, C.x() - a, C.y(), C.x() + a + 1, C.y());
+    drawLine(Graphics, Pen, C.x(), C.y() - b, C.x(), C.y() + b + 1);
+}
+
+void DrawPointX(QPainter& Graphics, const QPen& Pen, QPoint C, int a, int b)
+{
+    drawLine(Graphics, Pen, C.x() - a, C.y() - b, C.x() + a + 1, C.y() + b + 1);
+    // The line from (cx + a, cy - b) to (cx - a - 1, cy + b + 1), painted from
+    // its first point up to but excluding its last. Qt's thin lines leave out
+    // the right end of a flat line and the bottom end of a steep one, so a
+    // flat line is given from the other side, shifted by the one pixel.
+    if (a >= b)
+        drawLine(Graphics, Pen, C.x() - a, C.y() + b, C.x() + a + 1, C.y() - b - 1);
+    else
+        drawLine(Graphics, Pen, C.x() + a, C.y() - b, C.x() - a - 1, C.y() + b + 1);
+}
+
+void DrawPointBox(QPainter& Graphics, const QPen& Pen, QPoint C, int a, int b)
+{
+    Graphics.save();
+    Graphics.setPen(Pen);
+    Graphics.setBrush(Qt::NoBrush);
+    Graphics.drawRect(C.x() - a, C.y() - b, 2 * a, 2 * b);
+    Graphics.restore();
+}
+
+void DrawPointCircle(QPainter& Graphics, const QPen& Pen, QPoint C, int a, int b)
+{
+    Graphics.save();
+    Graphics.setPen(Pen);
+    Graphics.setBrush(Qt::NoBrush);
+    Graphics.drawEllipse(C.x() - a, C.y() - b, 2 * a, 2 * b);
+    Graphics.restore();
+}
+
+void DrawPointTriangle(QPainter& Graphics, const QPen& Pen, QPoint C, int a, int b)
+{
+    drawOutline(Graphics, Pen,
+                QPolygon({QPoint(C.x(), C.y() - b), QPoint(C.x() + a, C.y() + b), QPoint(C.x() - a, C.y() + b)}));
+}
+
+void DrawPointDiamond(QPainter& Graphics, const QPen& Pen, QPoint C, int a, int b)
+{
+    drawOutline(Graphics, Pen,
+                QPolygon({QPoint(C.x(), C.y() + b), QPoint(C.x() + a, C.y()), QPoint(C.x(), C.y() - b),
+                          QPoint(C.x() - a, C.y())}));
+}
+
+QString PointTextFamily(const QString& FontName)
+{
+    if (!FontName.isEmpty() && QFontDatabase::hasFamily(FontName))
+        return FontName;
+    return QStringLiteral("Arial");
+}
+
+QFont PointTextFont(const TFont& Font)
+{
+    QFont f(PointTextFamily(Font.Name()));
+    f.setBold(true);
+    if (Font.Size() > 0)
+        f.setPixelSize(Font.Size());
+    return f;
+}
+
+QRectF PointTextRect(QPoint C, const QString& Text, const TFont& Font)
+{
+    const QFontMetricsF fm(PointTextFont(Font));
+    const qreal w = fm.horizontalAdvance(Text);
+    const qreal h = fm.height();
+    return QRectF(C.x(), C.y() - h, w, h);
+}
+
+void DrawPointText(QPoint C, QPainter& Graphics, const QString& Text, const TFont& Font, TColor Color,
+                   bool ShowCross)
+{
+    if (Text.isEmpty() || Font.Size() < 1)
+        return;
+    const QFont font = PointTextFont(Font);
+    const QRectF box = PointTextRect(C, Text, Font);
+    const QFontMetricsF fm(font);
+    Graphics.save();
+    Graphics.fillRect(box, QColor(Qt::white));
+    Graphics.setFont(font);
+    Graphics.setPen(ColorToGPColor(Color));
+    Graphics.drawText(QPointF(box.left(), box.top() + fm.ascent()), Text);
+    if (ShowCross) {
+        const qreal h2 = box.height() / 2;
+        QPen pen(ColorToGPColor(Color), 1, Qt::SolidLine, Qt::FlatCap);
+        Graphics.setPen(pen);
+        Graphics.drawLine(QPointF(C.x() - h2, C.y()), QPointF(C.x() + h2, C.y()));
+        Graphics.drawLine(QPointF(C.x(), C.y() - h2), QPointF(C.x(), C.y() + h2));
+    }
+    Graphics.restore();
+}
+
+// ---------------------------------------------------------------------------
+
+QString ByteToBinStr(std::uint8_t B)
+{
+    QString s(8, u'0');
+    for (int i = 0; i < 8; ++i)
+        if (B & (0x80u >> i))
+            s[i] = u'1';
+    return s;
+}
+
+QString BinStrToHexStr(const QString& Flags)
+{
+    const QString bits = Flags + QStringLiteral("0000000");
+    QString out;
+    for (qsizetype pos = 0; bits.size() - pos >= 8; pos += 8) {
+        unsigned byte = 0;
+        for (int i = 0; i < 8; ++i)
+            if (bits[pos + i] == u'1')
+                byte |= 0x80u >> i;
+        out += QStringLiteral("%1").arg(byte, 2, 16, QChar(u'0')).toUpper();
+    }
+    return out;
+}
+
+namespace {
+int hexDigit(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+} // namespace
+
+QString HexStrToBinStr(const QString& Hex)
+{
+    QString out;
+    for (qsizetype pos = 0; pos < Hex.size(); pos += 2) {
+        int value = 0;
+        if (pos + 1 < Hex.size()) {
+            const int hi = hexDigit(Hex[pos]);
+            const int lo = hexDigit(Hex[pos + 1]);
+            value = (hi < 0 || lo < 0) ? 255 : hi * 16 + lo;
+        } else {
+            const int d = hexDigit(Hex[pos]);
+            value = d < 0 ? 255 : d;
+        }
+        out += ByteToBinStr(static_cast<std::uint8_t>(value));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+
+int FontStylesToGPStyle(TFontStyles Styles)
+{
+    if (Styles.contains(platform::fsStrikeOut))
+        return 8;
+    if (Styles.contains(platform::fsUnderline))
+        return 4;
+    int s = 0;
+    if (Styles.contains(platform::fsBold))
+        s |= 1;
+    if (Styles.contains(platform::fsItalic))
+        s |= 2;
+    return s;
+}
+
+QString FontToSettingString(const TFont& Font)
+{
+    const TFontStyles st = Font.Style();
+    auto flag = [&](platform::TFontStyle s) { return st.contains(s) ? QStringLiteral("1") : QStringLiteral("0"); };
+    QString name = Font.Name();
+    name.replace(u',', u' ');
+    return QStringList{QString::number(Font.Charset()),
+                       QString::number(Font.Color()),
+                       QString::number(Font.Height()),
+                       name,
+                       QString::number(Font.Orientation()),
+                       QString::number(static_cast<int>(Font.Pitch())),
+                       QString::number(Font.Size()),
+                       flag(platform::fsBold),
+                       flag(platform::fsItalic),
+                       flag(platform::fsUnderline),
+                       flag(platform::fsStrikeOut)}
+        .join(u',');
+}
+
+void SettingStringToFont(TFont& Font, const QString& S)
+{
+    QString rest = S;
+    Font.setCharset(platform::StrToIntDef(PopComma(rest), 1));
+    Font.setColor(platform::StrToIntDef(PopComma(rest), 255));
+    Font.setHeight(platform::StrToIntDef(PopComma(rest), -10));
+    const QString name = PopComma(rest);
+    if (!name.isEmpty())
+        Font.setName(name);
+    Font.setOrientation(platform::StrToIntDef(PopComma(rest), 0));
+    const int pitch = platform::StrToIntDef(PopComma(rest), 0);
+    Font.setPitch(pitch >= platform::fpDefault && pitch <= platform::fpFixed ? static_cast<platform::TFontPitch>(pitch)
+                                                                             : platform::fpDefault);
+    Font.setSize(platform::StrToIntDef(PopComma(rest), 12));
+    TFontStyles styles = Font.Style();
+    for (platform::TFontStyle s : {platform::fsBold, platform::fsItalic, platform::fsUnderline, platform::fsStrikeOut}) {
+        const QString field = PopComma(rest);
+        if (field.isEmpty())
+            continue;
+        if (field == QStringLiteral("0"))
+            styles.exclude(s);
+        else
+            styles.include(s);
+    }
+    Font.setStyle(styles);
+}
+
+// ---------------------------------------------------------------------------
+
+bool PointInControl(const QWidget* Control, QPoint& P)
+{
+    if (!Control)
+        return false;
+    const QRect g = Control->geometry();
+    const int left = g.x(), top = g.y();
+    const int right = left + g.width(), bottom = top + g.height();
+    if (P.x() < left || P.x() > right || P.y() < top || P.y() > bottom)
+        return false;
+    P -= QPoint(left, top);
+    return true;
+}
+
+double GetSizeRatio(int Area)
+{
+    if (Area <= 0)
+        return 3.0;
+    const double r = static_cast<double>(platform::Round(std::sqrt(8323072.0 / Area) * 100.0)) / 100.0;
+    return r > 3.0 ? 3.0 : r;
+}
+
+void ScaleImageListToDPI(platform::ImageList& ImageList, int FromDPI, int ToDPI, bool ShowInfo)
+{
+    if (ToDPI == -1)
+        ToDPI = platform::ScreenPixelsPerInch();
+    if (ShowInfo) {
+        platform::MessageRequest req;
+        req.Text = QStringLiteral("Input ImageSize: %1 X %2\nInputDPI: %3\nOutputDPI: %4")
+                       .arg(ImageList.Height())
+                       .arg(ImageList.Width())
+                       .arg(FromDPI)
+                       .arg(ToDPI);
+        req.Kind = platform::MessageKind::Information;
+        req.Buttons = {platform::modal::Ok};
+        platform::PresentMessage(req);
+    }
+    if (ToDPI == FromDPI)
+        return;
+    const int oldW = ImageList.Width();
+    const int oldH = ImageList.Height();
+    // A zero or negative DPI makes MulDiv give a value that is not larger,
+    // so such a list is left alone.
+    const int newH = platform::MulDiv(oldH, ToDPI, FromDPI);
+    if (newH <= oldH)
+        return;
+    const int newW = platform::MulDiv(oldW, ToDPI, FromDPI);
+    if (newW <= 0)
+        return;
+    const platform::ImageList copy = ImageList;
+    const double ratio = static_cast<double>(ToDPI) / FromDPI;
+
+    ImageList.SetSize(newW, newH);
+    ImageList.setColorDepth(8);
+    for (int i = 0; i < copy.Count(); ++i) {
+        QImage source(oldW, oldH, QImage::Format_ARGB32);
+        source.fill(kImageListKey);
+        {
+            QPainter p(&source);
+            p.drawImage(0, 0, copy.Image(i));
+        }
+        QImage target(newW, newH, QImage::Format_ARGB32);
+        target.fill(kImageListKey);
+        {
+            QPainter p(&target);
+            if (ratio <= 1.2)
+                p.drawImage((newW - oldW) / 2, (newH - oldH) / 2, source);
+            else // the rectangle (0, 0, new width - 1, new height - 1)
+                p.drawImage(QRect(0, 0, newW - 1, newH - 1), source);
+        }
+        ImageList.AddMasked(target, kImageListKey);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TColor StyleBorderColor(int Style)
+{
+    return Style == tsOffice2019Gray ? 0xD4D4D4 : 0xE4E3E2;
+}
+
+TColor StyleButtonColor(int Style)
+{
+    switch (Style) {
+    case 0: return 0xE3B28D;
+    case 1: return 0x447A63;
+    case 2: return 0x927476;
+    case 3: return 0xC9D1D5;
+    case 5: return 0x6E6E6D;
+    case 6: return 0xB9D8DC;
+    case 7: return 0x828F92;
+    case 9: return 0xE7DCD5;
+    case 10: return 0xFDF8F1;
+    case 11: return 0xFCEBDC;
+    case 12: return platform::clBtnFace;
+    case 13: return 0xF0DAC7;
+    case 14: return 0xEDE5E0;
+    case 15: return 0x919191;
+    case 16: return 0xF7F6F5;
+    case 17: return 0xFFFFFF;
+    case 18: return 0xF6F6F6;
+    case 19: return 0xE5E5E5;
+    case 21: return 0xFFFFFF;
+    case 22: return 0xE5E5E5;
+    case 23: return 0x000000;
+    case 24: return 0xFFFFFF;
+    case 25: return 0xE5E5E5;
+    case 26: return 0x000000;
+    default: return 0xFDEADA;
+    }
+}

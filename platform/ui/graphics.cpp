@@ -1,0 +1,59 @@
+#include "platform/ui/graphics.h"
+
+#include "platform/core/numbers.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace platform {
+
+QColor ColorToQColor(TColor c)
+{
+    if (IsSystemColor(c)) {
+        const QPalette pal = QGuiApplication::palette();
+        switch (static_cast<std::uint32_t>(c) & 0xFFu) {
+        case 0x05: return pal.color(QPalette::Base);
+        case 0x08: return pal.color(QPalette::WindowText);
+        case 0x0D: return pal.color(QPalette::Highlight);
+        case 0x0E: return pal.color(QPalette::HighlightedText);
+        case 0x0F: return pal.color(QPalette::Button);
+        case 0x10: return pal.color(QPalette::Dark);
+        case 0x11: return pal.color(QPalette::Disabled, QPalette::Text);
+        case 0x12: return pal.color(QPalette::ButtonText);
+        case 0x14: return pal.color(QPalette::Light);
+        default: return pal.color(QPalette::Window);
+        }
+    }
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+TColor QColorToColor(const QColor& c)
+{
+    const QColor rgb = c.toRgb();
+    return MakeColor(rgb.red(), rgb.green(), rgb.blue());
+}
+
+int TFont::Size() const
+{
+    return -MulDiv(height_, 72, pixelsPerInch_);
+}
+
+void TFont::setSize(int points)
+{
+    height_ = -MulDiv(points, pixelsPerInch_, 72);
+}
+
+QFont TFont::toQFont() const
+{
+    QFont f(name_);
+    const int px = height_ < 0 ? -height_ : height_;
+    if (px > 0)
+        f.setPixelSize(px);
+    f.setBold(style_.contains(fsBold));
+    f.setItalic(style_.contains(fsItalic));
+    f.setUnderline(style_.contains(fsUnderline));
+    f.setStrikeOut(style_.contains(fsStrikeOut));
+    return f;
+}
+
+} // namespace platform
