@@ -1,0 +1,493 @@
+#include "takeoff_model/point_list.h"
+
+#include "foundation/geometry.h"
+#include "takeoff_model/record_text.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const QString kInvalidIndex = QStringLiteral("Invalid Point List index");
+
+// Per-action figure rules.
+enum Flag : unsigned {
+    fStart = 1u << 0,   // begins a figure
+    fEnd = 1u << 1,     // last line of a complete figure
+    fOpen = 1u << 2,    // first line of a figure still being built
+    fNoBox = 1u << 3,   // skipped by GetMinMax
+    fSeg = 1u << 4,     // may end a segment
+};
+
+// What DeletePoint removes for a line of this action.
+enum class DeleteRule { Nothing, Line, Figure, ThreeFromHere, ThreeFromPrev, ThreeFromPrev2 };
+
+struct ActionInfo {
+    unsigned flags;
+    DeleteRule del;
+    const char* suffix;
+};
+
+constexpr ActionInfo kActions[TDrawActionCount] = {
+    /* daNone           */ {fEnd | fNoBox, DeleteRule::Line, " - Other"},
+    /* daMove           */ {fStart | fOpen | fSeg, DeleteRule::Figure, " - Move"},
+    /* daPoint          */ {fStart | fSeg, DeleteRule::Line, " - Other"},
+    /* daLine           */ {fSeg, DeleteRule::Figure, " - Line"},
+    /* daClose          */ {fEnd | fSeg, DeleteRule::Figure, " - Other"},
+    /* daNegMove        */ {fStart | fOpen | fSeg, DeleteRule::Figure, " - Move"},
+    /* daArc2           */ {0, DeleteRule::Figure, " - Arc 2"},
+    /* daArc3           */ {fSeg, DeleteRule::Figure, " - Arc 3"},
+    /* daCircle1        */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Circle 1"},
+    /* daCircle2        */ {0, DeleteRule::ThreeFromPrev, " - Circle 2"},
+    /* daCircle3        */ {fEnd, DeleteRule::ThreeFromPrev2, " - Circle 3"},
+    /* daRect1          */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Rectangle 1"},
+    /* daRect2          */ {0, DeleteRule::ThreeFromPrev, " - Rectangle 2"},
+    /* daRect3          */ {fEnd, DeleteRule::ThreeFromPrev2, " - Rectangle 3"},
+    /* daNegCircle1     */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Other"},
+    /* daNegRect1       */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Other"},
+    /* daArc0           */ {0, DeleteRule::Nothing, " - Other"},
+    /* daCircle0        */ {0, DeleteRule::Nothing, " - Other"},
+    /* daRect0          */ {0, DeleteRule::Nothing, " - Other"},
+    /* daCloseArea      */ {0, DeleteRule::Nothing, " - Other"},
+    /* daAnnotateStart  */ {fStart, DeleteRule::Figure, " - Other"},
+    /* daAnnotateLine   */ {fNoBox, DeleteRule::Figure, " - Other"},
+    /* daAnnotateEnd    */ {fEnd | fNoBox, DeleteRule::Figure, " - Other"},
+    /* daHighlightStart */ {fStart | fOpen | fSeg, DeleteRule::Figure, " - Highlight Start"},
+    /* daHighlightLine  */ {fNoBox | fSeg, DeleteRule::Figure, " - Highlight Line"},
+    /* daHighlightEnd   */ {fEnd | fNoBox | fSeg, DeleteRule::Figure, " - Highlight End"},
+    /* daNegPoint       */ {0, DeleteRule::Line, " - Other"},
+    /* daAnnotateFont   */ {fNoBox, DeleteRule::Nothing, " - Other"},
+    /* daArrowStart     */ {0, DeleteRule::Nothing, " - Arrow Start"},
+    /* daArrowPoint     */ {0, DeleteRule::Nothing, " - Arrow Line"},
+    /* daArrowEnd       */ {0, DeleteRule::Nothing, " - Arrow End"},
+    /* daCircleCtr      */ {0, DeleteRule::Nothing, " - Other"},
+    /* daCircleRad      */ {0, DeleteRule::Nothing, " - Other"},
+    /* daBez1           */ {0, DeleteRule::Nothing, " - Other"},
+    /* daBez2           */ {0, DeleteRule::Nothing, " - Bezier 2"},
+    /* daBez3           */ {0, DeleteRule::Nothing, " - Bezier 3"},
+    /* daBez4           */ {fEnd | fSeg, DeleteRule::Nothing, " - Bezier 4"},
+};
+
+bool known(TDrawAction a) { return static_cast<int>(a) < TDrawActionCount; }
+
+unsigned flagsOf(TDrawAction a) { return known(a) ? kActions[a].flags : 0u; }
+
+DeleteRule deleteRuleOf(TDrawAction a) { return known(a) ? kActions[a].del : DeleteRule::Nothing; }
+
+// The position of the n-th comma (1-based) of a line, -1 when it has fewer.
+qsizetype nthComma(const QString& s, int n)
+{
+    qsizetype p = -1;
+    for (int k = 0; k < n; ++k) {
+        p = s.indexOf(u',', p + 1);
+        if (p < 0)
+            return -1;
+    }
+    return p;
+}
+
+// The fields after the third of a point line, with their leading comma;
+// empty for a line of three fields or fewer.
+QString tailAfterThirdField(const QString& line)
+{
+    const qsizetype p = nthComma(line, 3);
+    return p < 0 ? QString() : line.mid(p);
+}
+
+// General format with ten significant digits, scientific notation: the
+// fall-back of the fixed coordinate format for values with more than ten
+// integer digits ("1.23456789E10").
+QString generalPrecision10(double v, QChar sep)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.9e", v);
+    // buf: "[-]d.ddddddddde[+-]xx"
+    const QString s = QString::fromLatin1(buf);
+    const qsizetype ePos = s.indexOf(u'e');
+    QString mant = s.left(ePos);
+    while (mant.endsWith(u'0'))
+        mant.chop(1);
+    if (mant.endsWith(u'.'))
+        mant.chop(1);
+    mant.replace(u'.', sep);
+    return mant + u'E' + QString::number(std::atoi(buf + ePos + 1));
+}
+
+} // namespace
+
+bool IsFigureStartAction(TDrawAction Action) { return (flagsOf(Action) & fStart) != 0; }
+bool IsFigureEndAction(TDrawAction Action) { return (flagsOf(Action) & fEnd) != 0; }
+bool IsOpenFigureAction(TDrawAction Action) { return (flagsOf(Action) & fOpen) != 0; }
+bool IsSegmentAction(TDrawAction Action) { return (flagsOf(Action) & fSeg) != 0; }
+
+QString DrawActionToStr(TDrawAction Action)
+{
+    return QString::fromLatin1(known(Action) ? kActions[Action].suffix : " - Other");
+}
+
+// ---------------------------------------------------------------------------
+
+TQMRPointList::TQMRPointList() = default;
+
+TQMRPointList::~TQMRPointList() { Clear(); }
+
+void TQMRPointList::Clear()
+{
+    StringList::Clear();
+    fPointIndex = -1;
+    fPointCount = 0;
+}
+
+void TQMRPointList::Assign(const platform::StringList& Source)
+{
+    if (&Source == this)
+        return;
+    Clear();
+    StringList::Assign(Source);
+}
+
+void TQMRPointList::Assign(const TQMRPointList& Source)
+{
+    if (&Source == this)
+        return;
+    fAction = Source.fAction;
+    fPoint = Source.fPoint;
+    fLocaleSettings = Source.fLocaleSettings;
+    Clear();
+    StringList::Assign(Source);
+}
+
+void TQMRPointList::setText(const QString& text)
+{
+    Clear();
+    StringList::setText(text);
+}
+
+QString TQMRPointList::CoordToStr(double Coord) const
+{
+    // A whole value is written as an integer. Whole values beyond the 64-bit
+    // range take the fixed path below, which keeps their magnitude.
+    if (std::isfinite(Coord) && Coord == std::trunc(Coord) && std::fabs(Coord) < 9.2e18)
+        return QString::number(platform::Trunc(Coord));
+    if (!std::isfinite(Coord))
+        return platform::FloatToStrFixed(Coord, 3, fLocaleSettings);
+
+    // Fixed with three decimals, at most ten significant digits: a value with
+    // eight integer digits keeps two decimals' worth of digits, padded with
+    // zeros to three; beyond ten integer digits the general format is used.
+    const double a = std::fabs(Coord);
+    int intDigits = 0;
+    if (a >= 1) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.16e", a);
+        const char* e = std::strchr(buf, 'e');
+        intDigits = (e ? std::atoi(e + 1) : 0) + 1;
+    }
+    if (intDigits > 10)
+        return generalPrecision10(Coord, fLocaleSettings.DecimalSeparator);
+    const int decimals = std::min(3, 10 - intDigits);
+    QString s = platform::FloatToStrFixed(Coord, decimals, fLocaleSettings);
+    qsizetype sep = s.indexOf(fLocaleSettings.DecimalSeparator);
+    const qsizetype intLen = (sep < 0 ? s.size() : sep) - (s.startsWith(u'-') ? 1 : 0);
+    if (intLen > 10) // rounding carried into an eleventh digit
+        return generalPrecision10(Coord, fLocaleSettings.DecimalSeparator);
+    if (sep < 0) {
+        s += fLocaleSettings.DecimalSeparator;
+        sep = s.size() - 1;
+    }
+    const qsizetype have = s.size() - sep - 1;
+    if (have < 3)
+        s += QString(3 - have, u'0');
+    return s;
+}
+
+double TQMRPointList::getCoord(const QString& sCoord) const
+{
+    return platform::StrToFloatDef(sCoord, 0.0, fLocaleSettings);
+}
+
+QString TQMRPointList::MakePointLine(TDrawAction AAction, const TQMRRealPoint& APoint) const
+{
+    return QString::number(static_cast<int>(AAction)) + u',' + CoordToStr(APoint.X) + u',' + CoordToStr(APoint.Y);
+}
+
+TQMRPointList::ParsedLine TQMRPointList::parseLine(int line) const
+{
+    QString rest = Strings(line);
+    ParsedLine p;
+    p.action = recordtext::ReadByteEnum<TDrawAction>(PopComma(rest), daNone);
+    p.point.X = getCoord(PopComma(rest));
+    p.point.Y = getCoord(PopComma(rest));
+    return p;
+}
+
+void TQMRPointList::ExtractPoint(int line)
+{
+    const ParsedLine p = parseLine(line);
+    fAction = p.action;
+    fPoint = p.point;
+}
+
+void TQMRPointList::UpdatePointString()
+{
+    const QString& old = Strings(fPointIndex); // the string list's error when none is current
+    setStrings(fPointIndex, MakePointLine(fAction, fPoint) + tailAfterThirdField(old));
+}
+
+void TQMRPointList::setIndex(int n)
+{
+    if (n < -1 || n > Count() - 1)
+        throw eCellRefException(kInvalidIndex);
+    fPointIndex = n;
+    if (n != -1)
+        ExtractPoint(n);
+}
+
+void TQMRPointList::setAction(TDrawAction v)
+{
+    if (v == fAction)
+        return;
+    fAction = v;
+    UpdatePointString();
+}
+
+void TQMRPointList::setRealPoint(const TQMRRealPoint& p)
+{
+    if (p.X == fPoint.X && p.Y == fPoint.Y)
+        return;
+    fPoint = p;
+    UpdatePointString();
+}
+
+void TQMRPointList::AddPoint(TDrawAction theAction, const TQMRRealPoint& thePoint)
+{
+    Add(MakePointLine(theAction, thePoint));
+    ++fPointCount;
+}
+
+int TQMRPointList::FindFirst(int iIndex)
+{
+    if (iIndex <= 0)
+        return iIndex;
+    setIndex(iIndex); // validates; the line ends up current as before the call
+    for (int i = iIndex; i >= 1; --i)
+        if (IsFigureStartAction(parseLine(i).action))
+            return i;
+    return 0;
+}
+
+int TQMRPointList::FindLast(int iIndex)
+{
+    if (iIndex < 0 || iIndex >= Count() - 1)
+        return iIndex;
+    setIndex(iIndex);
+    for (int i = iIndex; i < Count(); ++i) {
+        const TDrawAction a = parseLine(i).action;
+        if (a == daClose)
+            return i;
+        if (i != iIndex && (IsFigureStartAction(a) || a == daNegPoint))
+            return i - 1;
+    }
+    return Count() - 1;
+}
+
+void TQMRPointList::DeletePoint(int iIndex)
+{
+    checkEditIndex(iIndex);
+    setIndex(iIndex);
+    auto deleteRange = [this](int first, int count) {
+        if (first < 0) {
+            count += first;
+            first = 0;
+        }
+        const int last = std::min(first + count - 1, Count() - 1);
+        for (int i = last; i >= first; --i)
+            StringList::Delete(i);
+    };
+    switch (deleteRuleOf(fAction)) {
+    case DeleteRule::Nothing:
+        break;
+    case DeleteRule::Line:
+        StringList::Delete(iIndex);
+        fPointCount = std::max(0, fPointCount - 1);
+        break;
+    case DeleteRule::Figure: {
+        const int first = FindFirst(iIndex);
+        const int last = FindLast(iIndex);
+        deleteRange(first, last - first + 1);
+        fPointCount = 0;
+        break;
+    }
+    case DeleteRule::ThreeFromHere:
+        deleteRange(iIndex, 3);
+        fPointCount = 0;
+        break;
+    case DeleteRule::ThreeFromPrev:
+        deleteRange(iIndex - 1, 3);
+        fPointCount = 0;
+        break;
+    case DeleteRule::ThreeFromPrev2:
+        deleteRange(iIndex - 2, 3);
+        fPointCount = 0;
+        break;
+    }
+    fPointIndex = iIndex;
+}
+
+void TQMRPointList::GetMinMax(double& MinX, double& MinY, double& MaxX, double& MaxY)
+{
+    MinX = MinY = DBL_MAX;
+    MaxX = MaxY = -DBL_MAX;
+    auto widen = [&](double x0, double y0, double x1, double y1) {
+        if (x0 < MinX)
+            MinX = x0;
+        if (y0 < MinY)
+            MinY = y0;
+        if (x1 > MaxX)
+            MaxX = x1;
+        if (y1 > MaxY)
+            MaxY = y1;
+    };
+    for (int i = 0; i < Count(); ++i) {
+        const ParsedLine p = parseLine(i);
+        if (flagsOf(p.action) & fNoBox)
+            continue;
+        if (p.action == daCircle3 && i >= 2) {
+            const TQMRRealPoint a = parseLine(i - 2).point;
+            const TQMRRealPoint b = parseLine(i - 1).point;
+            RCircle c;
+            CircleEquation(1, RXYCoord{a.X, a.Y}, RXYCoord{b.X, b.Y}, RXYCoord{p.point.X, p.point.Y}, c);
+            if (GetGeomError() == 0) {
+                const double cx = static_cast<double>(platform::Round(c.X));
+                const double cy = static_cast<double>(platform::Round(c.Y));
+                const double r = static_cast<double>(platform::Round(c.Radius));
+                widen(cx - r, cy - r, cx + r, cy + r);
+                continue;
+            }
+            // No circle through the three points: the line counts as a point.
+        }
+        widen(p.point.X, p.point.Y, p.point.X, p.point.Y);
+    }
+}
+
+int TQMRPointList::CurrentPointCount()
+{
+    if (Count() == 0)
+        return 0;
+    const int last = Count() - 1;
+    setIndex(last);
+    if (IsFigureEndAction(fAction))
+        return 0;
+    const int first = FindFirst(last);
+    setIndex(first);
+    return IsOpenFigureAction(fAction) ? Count() - first : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Editing by line number
+
+void TQMRPointList::checkEditIndex(int Index) const
+{
+    if (Index < -1 || Index > Count() - 1)
+        throw eCellRefException(kInvalidIndex);
+    if (Index == -1)
+        (void)Strings(Index); // the string list's own index error
+}
+
+TQMRRealPoint TQMRPointList::getPoint(int Index) const
+{
+    checkEditIndex(Index);
+    return parseLine(Index).point;
+}
+
+TDrawAction TQMRPointList::getPointAction(int Index) const
+{
+    checkEditIndex(Index);
+    return parseLine(Index).action;
+}
+
+void TQMRPointList::setPoint(int Index, const TQMRRealPoint& Value)
+{
+    checkEditIndex(Index);
+    const QString& old = Strings(Index);
+    const qsizetype comma = old.indexOf(u',');
+    const QString first = comma < 0 ? old : old.left(comma);
+    setStrings(Index, first + u',' + CoordToStr(Value.X) + u',' + CoordToStr(Value.Y) + tailAfterThirdField(old));
+}
+
+void TQMRPointList::setPointAction(int Index, TDrawAction Value)
+{
+    checkEditIndex(Index);
+    const QString& old = Strings(Index);
+    const qsizetype comma = old.indexOf(u',');
+    const QString rest = comma < 0 ? QString() : old.mid(comma);
+    setStrings(Index, QString::number(static_cast<int>(Value)) + rest);
+}
+
+void TQMRPointList::InsertPoint(TDrawAction AAction, const TQMRRealPoint& APoint, int AIndex)
+{
+    Insert(AIndex, MakePointLine(AAction, APoint));
+    setIndex(AIndex);
+    ++fPointCount;
+}
+
+double TQMRPointList::PointLineDistance(const TQMRRealPoint& APoint, int AStartIndex, int AEndIndex) const
+{
+    checkEditIndex(AStartIndex);
+    checkEditIndex(AEndIndex);
+    const ParsedLine s = parseLine(AStartIndex);
+    const ParsedLine e = parseLine(AEndIndex);
+    if (!IsSegmentAction(s.action) || !IsSegmentAction(e.action))
+        return DBL_MAX;
+    const TQMRRealPoint p1 = s.point;
+    const TQMRRealPoint p2 = e.point;
+    const bool inX = APoint.X > std::min(p1.X, p2.X) && APoint.X < std::max(p1.X, p2.X);
+    const bool inY = APoint.Y > std::min(p1.Y, p2.Y) && APoint.Y < std::max(p1.Y, p2.Y);
+    if (!inX && !inY)
+        return DBL_MAX;
+    RLineEq eq;
+    RLineParam param;
+    LineEquation(0, RXYCoord{p1.X, p1.Y}, RXYCoord{p2.X, p2.Y}, eq, param);
+    if (GetGeomError() != 0)
+        return DBL_MAX;
+    const double den = std::sqrt(eq.A * eq.A + eq.B * eq.B);
+    if (!(den > 0) || !std::isfinite(den))
+        return DBL_MAX;
+    return std::fabs(eq.A * APoint.X + eq.B * APoint.Y + eq.C) / den;
+}
+
+double TQMRPointList::ClosestLineDistance(const TQMRRealPoint& APoint, int& StartIndex, int& EndIndex,
+                                          TTabletAction TakeoffType) const
+{
+    double best = DBL_MAX;
+    auto measure = [&](int a, int b) {
+        const double d = std::fabs(PointLineDistance(APoint, a, b));
+        if (d < best) {
+            best = d;
+            StartIndex = a;
+            EndIndex = b;
+        }
+    };
+    for (int i = 0; i + 1 < Count(); ++i)
+        measure(i, i + 1);
+    if ((TakeoffType == taArea || TakeoffType == taHighlight) && Count() > 0)
+        measure(Count() - 1, 0);
+    return best;
+}
+
+double TQMRPointList::ClosestPointDistance(const TQMRRealPoint& APoint, int& Index) const
+{
+    double best = DBL_MAX;
+    for (int i = 0; i < Count(); ++i) {
+        const double d = RealPointDistance(APoint, parseLine(i).point);
+        if (d < best) {
+            best = d;
+            Index = i;
+        }
+    }
+    return best;
+}
