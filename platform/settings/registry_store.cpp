@@ -617,11 +617,25 @@ RegStatus RegistryStore::DeleteKey(HKEY root, const QString& path)
     return deleteIn(*h, parts);
 }
 
-RegStatus RegistryStore::GetKeyNames(HKEY root, const QString& path, QStringList& names) const
+RegStatus RegistryStore::collectNames(HKEY root, const QString& path, QStringList& names, bool subkeys) const
 {
     std::lock_guard lock(mutex_);
     names.clear();
+    const auto addNames = [&](const Key& k, bool merge) {
+        const auto add = [&](const QString& n) {
+            if (!merge || !names.contains(n, Qt::CaseInsensitive))
+                names.append(n);
+        };
+        if (subkeys) {
+            for (const auto& sub : k.subkeys)
+                add(sub->name);
+        } else {
+            for (const auto& v : k.values)
+                add(v.name);
+        }
+    };
     if (root == HKEY_CLASSES_ROOT) {
+        // The merged view: the user's names first, then the machine's that differ.
         const QString full = joinPath(kClasses, path);
         const Key* u = findKey(HKEY_CURRENT_USER, full);
         const Key* m = findKey(HKEY_LOCAL_MACHINE, full);
@@ -629,9 +643,7 @@ RegStatus RegistryStore::GetKeyNames(HKEY root, const QString& path, QStringList
             return RegStatus::NotFound;
         for (const Key* k : {u, m})
             if (k)
-                for (const auto& s : k->subkeys)
-                    if (!names.contains(s->name, Qt::CaseInsensitive))
-                        names.append(s->name);
+                addNames(*k, true);
         return RegStatus::Ok;
     }
     if (!hive(root))
@@ -639,36 +651,18 @@ RegStatus RegistryStore::GetKeyNames(HKEY root, const QString& path, QStringList
     const Key* k = findKey(root, path);
     if (!k)
         return RegStatus::NotFound;
-    for (const auto& s : k->subkeys)
-        names.append(s->name);
+    addNames(*k, false);
     return RegStatus::Ok;
+}
+
+RegStatus RegistryStore::GetKeyNames(HKEY root, const QString& path, QStringList& names) const
+{
+    return collectNames(root, path, names, true);
 }
 
 RegStatus RegistryStore::GetValueNames(HKEY root, const QString& path, QStringList& names) const
 {
-    std::lock_guard lock(mutex_);
-    names.clear();
-    if (root == HKEY_CLASSES_ROOT) {
-        const QString full = joinPath(kClasses, path);
-        const Key* u = findKey(HKEY_CURRENT_USER, full);
-        const Key* m = findKey(HKEY_LOCAL_MACHINE, full);
-        if (!u && !m)
-            return RegStatus::NotFound;
-        for (const Key* k : {u, m})
-            if (k)
-                for (const auto& v : k->values)
-                    if (!names.contains(v.name, Qt::CaseInsensitive))
-                        names.append(v.name);
-        return RegStatus::Ok;
-    }
-    if (!hive(root))
-        return RegStatus::Invalid;
-    const Key* k = findKey(root, path);
-    if (!k)
-        return RegStatus::NotFound;
-    for (const auto& v : k->values)
-        names.append(v.name);
-    return RegStatus::Ok;
+    return collectNames(root, path, names, false);
 }
 
 RegStatus RegistryStore::ReadValue(HKEY root, const QString& path, const QString& name, RegValue& value) const

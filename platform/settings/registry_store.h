@@ -164,6 +164,8 @@ private:
     template <class Change> RegStatus change(Hive& h, Change&& fn);
     // The key a path names in one hive, or nullptr.
     const Key* findKey(HKEY root, const QString& path, Hive** in = nullptr) const;
+    // The names of a key's subkeys (or of its values), merged for HKEY_CLASSES_ROOT.
+    RegStatus collectNames(HKEY root, const QString& path, QStringList& names, bool subkeys) const;
 
     std::unique_ptr<Hive> user_;
     std::unique_ptr<Hive> machine_;
