@@ -1,0 +1,116 @@
+#pragma once
+// Style examples: a small picture of a takeoff style (a point glyph, the
+// outline in the line style and a filled area) in the style's colour, point
+// style, line style, width and fill code.
+//
+// TQMRStyleExample is a panel that shows the picture; its owner raises the
+// painting through OnPaint (the style-set editor copies its values in and
+// calls showExample, the legend points OnPaint at PaintStyle).
+// TQMRPrintStyleExample paints one part (point, line or area) into any
+// painter, for printed legends.
+//
+// Rectangles are given by their edges (left, top, right, bottom) with right
+// and bottom inclusive, as QRect's right() and bottom() report them.
+#include "foundation/qmr_base_const.h"
+#include "platform/ui/graphics.h"
+
+#include <QFrame>
+#include <QPoint>
+#include <QRect>
+
+#include <functional>
+
+class QPainter;
+
+using TColor = platform::TColor;
+using platform::TPenStyle;
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// The rectangle's outline as a closed polygon through left-top, right-top,
+// right-bottom and left-bottom, with CreateStylePen(Color, Width, Style).
+void DrawRectOutline(QPainter& Graphics, const QRect& Rect, TColor Color, int Width, TPenStyle Style);
+
+class TQMRStyleExample : public QFrame, public TObject {
+    Q_OBJECT
+public:
+    explicit TQMRStyleExample(QWidget* parent = nullptr);
+
+    int FillStyle() const { return fFillStyle; }
+    void setFillStyle(int v) { fFillStyle = v; }
+    bool LargeExample() const { return fLargeExample; }
+    void setLargeExample(bool v) { fLargeExample = v; }
+    TColor LineColor() const { return fLineColor; }
+    void setLineColor(TColor v) { fLineColor = v; }
+    TPenStyle LineStyle() const { return fLineStyle; }
+    void setLineStyle(TPenStyle v) { fLineStyle = v; }
+    int LineWidth() const { return fLineWidth; }
+    void setLineWidth(int v) { fLineWidth = v; }
+    TKXPointStyle PointStyle() const { return fPointStyle; }
+    void setPointStyle(TKXPointStyle v) { fPointStyle = v; }
+    QString PointText() const { return fPointText; }
+    void setPointText(const QString& v) { fPointText = v; }
+    // The font custom point labels are drawn in (the parent's font by default).
+    const platform::TFont& CanvasFont() const { return fCanvasFont; }
+    void setCanvasFont(const platform::TFont& f) { fCanvasFont = f; }
+    // The screen resolution the glyph size is scaled by (the screen's by default).
+    int PixelsPerInch() const { return fPixelsPerInch; }
+    void setPixelsPerInch(int v) { fPixelsPerInch = v; }
+
+    // Raised after the panel painted itself (Sender: the panel).
+    TNotifyEvent OnPaint;
+
+    // Paints the whole panel: white, the glyph with the font enlarged by
+    // 2 * LineWidth - 2 points, the outline and the area. Inside painting
+    // it draws at once; otherwise the panel repaints with its example.
+    virtual void showExample();
+    // The handler the style legend gives OnPaint.
+    virtual void PaintStyle(TObject* Sender);
+    // The picture in any painter: theRect white, then the point and the line
+    // parts in theRect.
+    void PaintExample(QPainter& theCanvas, const QRect& theRect);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+    virtual void PaintPointExample(QPainter& Graphics, const QRect& Rect, const platform::TFont& Font);
+    virtual void PaintLineExample(QPainter& Graphics, const QRect& Rect);
+    virtual void PaintAreaExample(QPainter& Graphics, const QRect& Rect);
+    virtual void PaintGlyph(QPainter& Graphics, int HalfSize, int X, int Y, const platform::TFont& Font);
+
+    TPenStyle fLineStyle = platform::psSolid;
+    TKXPointStyle fPointStyle = kxpsCross;
+    TColor fLineColor = platform::clBlack;
+    int fLineWidth = 1;
+    int fFillStyle = 1;
+    bool fLargeExample = false;
+    QString fPointText;
+    bool fSA_Style = false; // kept for the stored form; not used
+
+private:
+    void paintWhole(QPainter& p);
+
+    platform::TFont fCanvasFont;
+    int fPixelsPerInch = 0; // 0: the screen's
+    QPainter* fCanvas = nullptr; // set while the panel paints
+    bool fShowing = false;       // showExample was asked for
+};
+
+class TQMRPrintStyleExample : public TQMRStyleExample {
+    Q_OBJECT
+public:
+    explicit TQMRPrintStyleExample(QWidget* parent = nullptr);
+
+    // 0 point, 1 line, 2 area; any other value paints the point.
+    int TOType() const { return fTOType; }
+    void setTOType(int v) { fTOType = v; }
+
+    // theClearRect white, then the part of TOType in theRect.
+    void PaintExample(QPainter& theCanvas, const QRect& theRect, const QRect& theClearRect);
+
+protected:
+    void PaintPointExample(QPainter& Graphics, const QRect& Rect, const platform::TFont& Font) override;
+    void PaintLineExample(QPainter& Graphics, const QRect& Rect) override;
+
+private:
+    int fTOType = 0;
+};
