@@ -29,6 +29,7 @@ test: deps
 	exit $$status
 
 test-normal: configure
+	cmake -S . -B $(BUILD) -DPQ_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
