@@ -9,6 +9,7 @@
 #include <QPaintDevice>
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -265,8 +266,9 @@ TPoint TAnnotation::getArrowStart(int Comment, int ArrowStartPoint) const
 {
     checkIndex(fComments, Comment, "Comment");
     const TAnnotationRect& b = fComments[static_cast<std::size_t>(Comment)].Box;
-    const int mx = (b.Left + b.Right) / 2;
-    const int my = (b.Top + b.Bottom) / 2;
+    // In 64 bits: a box read from stored text may lie at the ends of the int range.
+    const int mx = static_cast<int>((static_cast<std::int64_t>(b.Left) + b.Right) / 2);
+    const int my = static_cast<int>((static_cast<std::int64_t>(b.Top) + b.Bottom) / 2);
     switch (ArrowStartPoint) {
     case 0:
         return TPoint(b.Left, b.Top);
@@ -543,7 +545,7 @@ void TAnnotation::drawComments(TColor cellColor)
             box = QRectF(o.x(), o.y(), s.width() * fZoom, s.height() * fZoom);
         } else {
             const QSizeF s = fCanvas->MeasureText(text, AnnotationPaintFont(c.Font, a));
-            const double margin = c.Width + 2;
+            const double margin = static_cast<double>(c.Width) + 2;
             box = QRectF(o.x() - margin, o.y() - margin, s.width() + 2 * margin, s.height() + 2 * margin);
         }
         fCanvas->FillRect(box, CreateGPSolidBrush(platform::clWhite, false));
@@ -554,8 +556,8 @@ void TAnnotation::drawComments(TColor cellColor)
             const int e = platform::TruncToInt(box.height() / (lineCount + 1));
             if (e > 0)
                 for (int k = 1; k <= lineCount + 1; ++k)
-                    fCanvas->DrawLine(QPointF(o.x() + 4, o.y() + k * e), QPointF(o.x() + box.width() - 6, o.y() + k * e),
-                                      pen);
+                    fCanvas->DrawLine(QPointF(o.x() + 4.0, o.y() + static_cast<double>(k) * e),
+                                      QPointF(o.x() + box.width() - 6, o.y() + static_cast<double>(k) * e), pen);
         } else {
             fCanvas->DrawText(toF(o), text, AnnotationPaintFont(c.Font, a), CreateGPSolidBrush(fLineColor, false));
         }

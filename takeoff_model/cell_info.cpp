@@ -361,6 +361,10 @@ void TQMRCellInfoOS::setLayerVisible(int Index, bool value)
 {
     if (Index < 0)
         return;
+    if (Index > MaxLayerFlagIndex)
+        throw eCellRefException(QStringLiteral("Invalid layer index: %1 (layers 0 to %2 can be stored).")
+                                    .arg(Index)
+                                    .arg(MaxLayerFlagIndex));
     if (Index >= fLayersVisible.size())
         fLayersVisible += QString(static_cast<qsizetype>(Index) + 2 - fLayersVisible.size(), u'1');
     fLayersVisible[Index] = value ? u'1' : u'0';

@@ -27,6 +27,8 @@ using platform::TPenStyle;
 
 // The version of the cell-info string that the writers produce.
 inline constexpr int CellInfoCurrentVersion = 4;
+// The highest layer index whose flag a cell or drawing entry stores.
+inline constexpr int MaxLayerFlagIndex = 4095;
 
 class TQMRCustomCellInfo : public TObject {
 public:
@@ -222,7 +224,8 @@ public:
     // True for a negative index or one beyond the string.
     bool getLayerVisible(int Index) const;
     // Nothing for a negative index; an index beyond the string first extends
-    // it with "1" to Index + 2 characters.
+    // it with "1" to Index + 2 characters. An index above MaxLayerFlagIndex
+    // raises eCellRefException (a stored index must never exhaust memory).
     void setLayerVisible(int Index, bool value);
 
 private:

@@ -424,6 +424,10 @@ void TQMRDrawingListOS::Delete(int Index)
     fCellLists.pop_back();
     StringList::Delete(Index);
     fXRefSearchPaths.resize(static_cast<std::size_t>(Count()));
+    // The removed drawing is no longer current: a row added later must not
+    // receive its values through the next setter.
+    if (Index == fDrawingNo)
+        setDrawingIndex(-1);
 }
 
 void TQMRDrawingListOS::ClearCellLists()

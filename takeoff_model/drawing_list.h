@@ -40,7 +40,7 @@ public:
     // beyond these is refused, as is a layer index above MaxLayerIndex.
     static constexpr int MaxDrawingCount = 100000;
     static constexpr int MaxPathCount = 100000;
-    static constexpr int MaxLayerIndex = 4095;
+    static constexpr int MaxLayerIndex = MaxLayerFlagIndex;
 
     // An empty list, no drawing current ("(None)" defaults loaded).
     TQMRDrawingListOS();

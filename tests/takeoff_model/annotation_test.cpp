@@ -626,3 +626,28 @@ TEST(Annotation, PaintsOnAQPainter)
     EXPECT_EQ(image.pixelColor(30, 10), QColor(Qt::red)); // the outline
     EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white)); // outside
 }
+
+TEST(Annotation, ExtremeStoredCoordinatesAndWidthsPaintWithoutOverflow)
+{
+    // Stored texts are untrusted: values at the ends of the int range must
+    // neither overflow (the sanitizer build aborts on that) nor move an
+    // attached arrow away from its comment.
+    const QString texts[] = {
+        QStringLiteral("20,5,5,2147483647,0\r\n21,0,0,x\r\n22\r\n"),
+        QStringLiteral("20,2147483000,5,2,0\r\n21,0,0,some text\r\n22\r\n"
+                       "28,0,0,2,0,255,0,3\r\n29,10,10,\r\n30\r\n"),
+        QStringLiteral("20,-2147483000,-2147483000,2,0\r\n21,0,0,a\r\n22\r\n"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        Painted p;
+        p.annotation.setText(text);
+        p.annotation.Draw();
+        for (int c = 0; c < p.annotation.CommentCount(); ++c) {
+            const TAnnotationRect box = p.annotation.CommentInfo(c).Box;
+            const TPoint mid = p.annotation.getArrowStart(c, 3);
+            EXPECT_GE(mid.x(), std::min(box.Left, box.Right));
+            EXPECT_LE(mid.x(), std::max(box.Left, box.Right));
+        }
+    }
+}

@@ -346,3 +346,20 @@ TEST(CellList, OlderVersionsAreReadWithTheListVersion)
     list.setCellIndex(0);
     EXPECT_EQ(list.FillStyle(), 52);
 }
+
+TEST(CellList, LayerFlagsBeyondTheStoredRangeAreRefused)
+{
+    // A layer index comes from stored text and viewers; it must never grow
+    // the cell line without bound.
+    TQMRCellListOS list;
+    list.newCellInfo(QStringLiteral("A1"));
+    list.setLayerVisible(MaxLayerFlagIndex, false);
+    EXPECT_FALSE(list.getLayerVisible(MaxLayerFlagIndex));
+    const QString before = list.Strings(0);
+    for (int bad : {MaxLayerFlagIndex + 1, 100000000, 2147483647}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(exceptionText([&] { list.setLayerVisible(bad, false); }),
+                  QStringLiteral("Invalid layer index: %1 (layers 0 to 4095 can be stored).").arg(bad));
+    }
+    EXPECT_EQ(list.Strings(0), before);
+}

@@ -731,3 +731,16 @@ TEST(DrawingList, CopyAndEmpty)
     list.AddDrawing(QStringLiteral("C:\\n.pdf"), 0, 4, 1);
     EXPECT_EQ(valueOf(list.Strings(0), 1), QStringLiteral("0"));
 }
+
+TEST(DrawingList, ARemovedCurrentDrawingIsNeverWrittenIntoALaterRow)
+{
+    TQMRDrawingListOS list;
+    list.AddDrawing(QStringLiteral("/p/a.pdf"), 0, 4, 1);
+    list.AddDrawing(QStringLiteral("/p/b.pdf"), 0, 4, 1); // b is current
+    list.SetDrawingCount(1);
+    EXPECT_EQ(list.DrawingNo(), -1);
+    list.SetDrawingCount(2);
+    list.setZoom(3);
+    EXPECT_EQ(list.Strings(1), QString());
+    EXPECT_EQ(list.getDrawingFileName(0), QStringLiteral("a.pdf"));
+}
