@@ -1,5 +1,8 @@
 #include "takeoff_model/style_sets.h"
 
+#include "takeoff_model/style_palette.h"
+#include "takeoff_model/style_set_editor.h"
+
 #include "foundation/qmr_strings.h"
 #include "platform/core/files.h"
 #include "platform/core/known_folders.h"
@@ -778,4 +781,21 @@ void TQMRAdvStyleSet::Restore(TObject*)
             throw;
         message(caption, e.Message(), mtError);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The editor and the palette
+
+bool TQMRAdvStyleSet::Execute() { return StyleSetEditorExecute(*this, fDialog); }
+
+void TQMRAdvStyleSet::InitDialog()
+{
+    TQMRAdvBasePanelDlgNP::InitDialog();
+    StyleSetEditorInitDialog(*this, fDialog.get());
+}
+
+void TQMRAdvStyleSet::CreatePalette(TQMRADVStylePalette* thePalette)
+{
+    if (fSetList)
+        CreateStylePalette(*fSetList, thePalette, fStylePaletteWidth);
 }

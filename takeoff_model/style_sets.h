@@ -208,8 +208,10 @@ public:
     int Value;
 };
 
-// The style-set editor form is not part of this unit: Execute and
-// InitDialog are the base wrapper's (Execute gives false without a form).
+class TQMRADVStylePalette;
+
+// The style-set component: the set's file, lookups, menus and lists;
+// Execute shows the style-set editor (style_set_editor.h).
 class TQMRAdvStyleSet : public TQMRAdvBasePanelDlgNP {
 public:
     explicit TQMRAdvStyleSet(QObject* AOwner = nullptr);
@@ -255,6 +257,13 @@ public:
     bool AllowWriting() const { return fAllowWriting; }
     void setAllowWriting(bool v) { fAllowWriting = v; }
     int StylePaletteWidth() const { return fStylePaletteWidth; }
+
+    // --- the editor and the palette -------------------------------------------
+    // Runs the style-set editor on the set.
+    bool Execute() override;
+    void InitDialog() override;
+    // Fills a style palette with the set's groups and styles.
+    void CreatePalette(TQMRADVStylePalette* thePalette);
 
     // Loads StyleFile: a missing file (or no file name) gives the default set
     // "[Default]=0", "  Default=0,0,0,1,2,1", and so does a file in which
