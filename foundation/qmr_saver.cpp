@@ -6,6 +6,7 @@
 #include "platform/ui/screen.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -336,8 +340,13 @@ void TFormPosSaver::Loaded()
     if (fLoaded)
         return;
     fLoaded = true;
-    if (fForm && fHookShowClose)
+    if (fForm && fHookShowClose) {
         fForm->installEventFilter(this);
+        // A dialog ended by accept(), reject() or done() is closed without a
+        // Close event reaching this filter: it is saved when it finishes.
+        if (auto* dialog = qobject_cast<QDialog*>(fForm.data()))
+            connect(dialog, &QDialog::finished, this, [this](int) { dialogFinished(); });
+    }
     if (!fDefaultCenter)
         return;
     const int screenW = platform::ScreenWidth();
@@ -364,12 +373,29 @@ void TFormPosSaver::Loaded()
 bool TFormPosSaver::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == fForm) {
-        if (event->type() == QEvent::Show)
+        // Only the form being shown restores; the window system's own Show
+        // (a minimised window brought back) must keep the current placement.
+        if (event->type() == QEvent::Show && !event->spontaneous()) {
             DoFormShow(this);
-        else if (event->type() == QEvent::Close)
+        } else if (event->type() == QEvent::Close) {
             DoFormClose(this);
+            if (qobject_cast<QDialog*>(fForm.data())) {
+                // A dialog closed this way also finishes within this close;
+                // that must not save a second time. Should the dialog refuse
+                // the close, the mark is gone before it can finish later.
+                fSavedOnClose = true;
+                QMetaObject::invokeMethod(this, [this] { fSavedOnClose = false; }, Qt::QueuedConnection);
+            }
+        }
     }
     return TQMRSaver::eventFilter(watched, event);
+}
+
+void TFormPosSaver::dialogFinished()
+{
+    if (std::exchange(fSavedOnClose, false))
+        return;
+    DoFormClose(this);
 }
 
 void TFormPosSaver::DoFormShow(TObject*)
@@ -442,14 +468,25 @@ void TFormPosSaver::Restore()
             fWindowPlacement.showCmd = state + 1;
             if (fRegistry && fWindowState == wsMaximized)
                 fWindowPlacement.ptMaxPosition = QPoint(0, 0);
-            rect.Top = platform::RoundToInt(r * readInteger(QStringLiteral("Top"), fDefaultTop));
-            rect.Left = platform::RoundToInt(r * readInteger(QStringLiteral("Left"), fDefaultLeft));
-            rect.Right = rect.Left + platform::RoundToInt(r * readInteger(QStringLiteral("Width"), fDefaultWidth));
-            rect.Bottom = rect.Top + platform::RoundToInt(r * readInteger(QStringLiteral("Height"), fDefaultHeight));
+            const int top = platform::RoundToInt(r * readInteger(QStringLiteral("Top"), fDefaultTop));
+            const int left = platform::RoundToInt(r * readInteger(QStringLiteral("Left"), fDefaultLeft));
+            const int width = platform::RoundToInt(r * readInteger(QStringLiteral("Width"), fDefaultWidth));
+            const int height = platform::RoundToInt(r * readInteger(QStringLiteral("Height"), fDefaultHeight));
+            // The edges are summed in 64 bits: a damaged file may hold sizes
+            // whose right or bottom edge does not fit an int.
+            const std::int64_t right = std::int64_t{left} + width;
+            const std::int64_t bottom = std::int64_t{top} + height;
+            const auto fitsInt = [](std::int64_t v) {
+                return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+            };
 
-            // Off the screen: back to the default rectangle.
-            if (rect.Top < 0 || rect.Left < 0 || rect.Top > screenH || rect.Left > screenW)
+            // Off the screen, without an area or with edges out of range:
+            // back to the default rectangle.
+            if (top < 0 || left < 0 || top > screenH || left > screenW || width <= 0 || height <= 0 ||
+                !fitsInt(right) || !fitsInt(bottom))
                 rect = defaultRect();
+            else
+                rect = {left, top, static_cast<int>(right), static_cast<int>(bottom)};
             // Larger than the screen or reaching past it: centred, cut to the screen.
             if (!(rect.Top >= 0 && rect.Left >= 0 && rect.Right <= screenW && rect.Bottom <= screenH)) {
                 const int h = std::min(rect.Height(), screenH);

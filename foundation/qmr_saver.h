@@ -7,7 +7,8 @@
 // the store again; the value calls are valid only inside those events.
 // TFormPosSaver also keeps its form's position, size and window state
 // ("Top", "Left", "Width", "Height", "WindowState") and, hooked to the form,
-// restores them when the form is shown and saves them when it is closed.
+// restores them when the form is shown and saves them when it is closed
+// (for a dialog also when accept(), reject() or done() ends it).
 //
 // Positions are stored in units of PixelsPerInch (96 by default) and are
 // converted to and from the screen's device pixels (platform/ui/screen.h),
@@ -212,6 +213,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void dialogFinished();
     TWindowPlacement currentPlacement() const;
     TPlacementRect defaultRect() const;
     int pixelsPerInch() const { return FPixelsPerInch > 0 ? FPixelsPerInch : 96; }
@@ -230,4 +232,5 @@ private:
     bool fApplicationCenter = false;
     bool fFirstRestore = false;
     int FPixelsPerInch = 96;
+    bool fSavedOnClose = false; // saved by the dialog's Close event now being handled
 };

@@ -35,17 +35,26 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-// The file a path finally names, so replacing a symbolic link's target keeps
-// the link.
+// As many links as the system itself follows before it reports a loop.
+constexpr int kMaxLinkLevels = 40;
+
+// The file a path finally names: every symbolic link of a chain is followed,
+// also to a target that does not exist yet, so a write replaces the real file
+// and keeps the links, and a writer through a link locks the same file as a
+// writer using the real name. Empty when the links loop or nest too deep.
 QString resolvedTarget(const QString& path)
 {
-    QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString target = info.symLinkTarget();
-        if (!target.isEmpty())
-            return target;
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int level = 0; level <= kMaxLinkLevels; ++level) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            return current;
+        const QString target = info.symLinkTarget(); // absolute, existing or not
+        if (target.isEmpty())
+            return current;
+        current = target;
     }
-    return info.absoluteFilePath();
+    return {};
 }
 
 // Creates a new, unique file next to `target` and returns its descriptor.
@@ -124,6 +133,10 @@ bool AtomicWriteFile(const QString& path, const std::function<bool(QIODevice&)>&
         return false;
     }
     const QString target = resolvedTarget(path);
+    if (target.isEmpty()) {
+        setError(error, QStringLiteral("Cannot replace %1: %2").arg(path, errnoText(ELOOP)));
+        return false;
+    }
     if (QFileInfo(target).isDir()) {
         setError(error, QStringLiteral("%1 is a folder").arg(target));
         return false;
@@ -235,7 +248,17 @@ bool CopyFileNoOverwrite(const QString& from, const QString& to, QString* error)
     return true;
 }
 
-FileLock::FileLock(QString path) : lockPath_(std::move(path) + QStringLiteral(".lock")) {}
+namespace {
+QString lockFileFor(const QString& path)
+{
+    // Named after the file a write replaces, so every path to one file shares
+    // one lock. Links that loop cannot be written; their lock keeps the name.
+    const QString target = resolvedTarget(path);
+    return (target.isEmpty() ? path : target) + QStringLiteral(".lock");
+}
+} // namespace
+
+FileLock::FileLock(QString path) : lockPath_(lockFileFor(path)) {}
 
 FileLock::~FileLock()
 {

@@ -10,7 +10,9 @@ namespace platform {
 
 // Writes the file's new content through `writer` into a unique temporary file
 // in the same folder, flushes it to disk (fsync) and renames it over `path`,
-// then syncs the folder. Missing parent folders are created. When anything
+// then syncs the folder. When `path` is a symbolic link, the whole chain of
+// links is followed and the file it ends at is replaced (or created); the
+// links stay. Links that loop fail the write. Missing parent folders are created. When anything
 // fails (including `writer` returning false) the temporary file is removed,
 // the old file stays untouched, the function returns false and `error` (when
 // given) says what failed. An existing file's permissions are kept; a new file
@@ -28,7 +30,9 @@ bool ReadWholeFile(const QString& path, QByteArray& content, QString* error = nu
 bool CopyFileNoOverwrite(const QString& from, const QString& to, QString* error = nullptr);
 
 // An exclusive lock for a file that two processes may write, held on the
-// companion file "<path>.lock" (created when missing, never deleted). Two
+// companion file "<path>.lock" (created when missing, never deleted), where
+// <path> is the file the chain of symbolic links from `path` ends at, the
+// same file AtomicWriteFile replaces; the path as given when the links loop. Two
 // FileLock objects exclude each other even within one process. The lock is
 // released by unlock() or the destructor, and by the system when the process
 // ends.

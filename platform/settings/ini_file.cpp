@@ -106,9 +106,9 @@ bool parseHexInt(QStringView digits, bool negative, int& value)
     const uint u = digits.toUInt(&ok, 16);
     if (!ok)
         return false;
-    // Hexadecimal covers the full 32 bits ("$FFFFFFFF" is -1).
-    const int v = static_cast<int>(u);
-    value = negative ? -v : v;
+    // Hexadecimal covers the full 32 bits ("$FFFFFFFF" is -1). The sign is
+    // applied in unsigned arithmetic, so "-$80000000" is the int minimum.
+    value = static_cast<int>(negative ? 0u - u : u);
     return true;
 }
 
@@ -303,19 +303,21 @@ void IniFile::WriteString(const QString& section, const QString& ident, const QS
             doc.sections.push_back(std::move(created));
             s = &doc.sections.back();
         }
+        // Values are stored trimmed, with no blanks around "=".
+        const QString stored = value.trimmed();
         for (auto& l : s->lines) {
             if (l.isKey && sameName(l.key, key)) {
                 // The key keeps the spelling it was first written with.
-                l.raw = l.key + QLatin1Char('=') + value;
-                l.value = unquote(value.trimmed());
+                l.raw = l.key + QLatin1Char('=') + stored;
+                l.value = unquote(stored);
                 return true;
             }
         }
         Line line;
         line.isKey = true;
         line.key = key;
-        line.value = unquote(value.trimmed());
-        line.raw = key + QLatin1Char('=') + value;
+        line.value = unquote(stored);
+        line.raw = key + QLatin1Char('=') + stored;
         // New keys follow the section's last non-blank line, so blank lines
         // that separate it from the next section stay where they are.
         auto pos = s->lines.end();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <unistd.h>
 
@@ -153,6 +154,16 @@ bool parseHexBytes(QStringView text, QByteArray& out)
     return true;
 }
 
+// Strict UTF-8 that keeps a leading U+FEFF (TryDecodeUtf8 drops it), else
+// Windows-1252.
+QString decodeHexText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? DecodeWindows1252(bytes) : text;
+}
+
 // Parses the data after "=" into a value; false for a line to skip.
 bool parseData(QStringView data, RegValue& v)
 {
@@ -198,8 +209,9 @@ bool parseData(QStringView data, RegValue& v)
         if (!parseHexBytes(rest.mid(1), bytes))
             return false;
         v.type = type;
-        // String types hold the text in the file's encoding.
-        v.data = isStringType(type) ? stringToUtf16(DecodeText(bytes)) : bytes;
+        // String types hold UTF-8 text (Windows-1252 from older files). No
+        // byte order mark is looked for: a leading U+FEFF is part of the text.
+        v.data = isStringType(type) ? stringToUtf16(decodeHexText(bytes)) : bytes;
         return true;
     }
     return false;

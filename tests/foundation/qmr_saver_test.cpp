@@ -6,10 +6,17 @@
 #include "platform/ui/screen.h"
 #include "common/test_support.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
 
 namespace {
 
@@ -487,4 +494,141 @@ TEST_F(QMRSaverTest, HookedFormRestoresOnShowAndSavesOnClose)
     unhooked.form.show();
     unhooked.form.close();
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(QMRSaverTest, SizesThatOverflowOrAreNotPositiveFallBackToTheDefaultRectangle)
+{
+    // A damaged or hand-edited file: the right or bottom edge would not fit
+    // an int, or the window would have no area.
+    struct Case {
+        int screenPpi;
+        int left, top, width, height;
+    };
+    const Case cases[] = {
+        {96, 10, 10, INT_MAX, 100},
+        {96, 10, 10, 100, INT_MAX},
+        {96, 500, 400, INT_MAX - 100, INT_MAX - 100},
+        {144, 10, 10, 2000000000, 100}, // scaled past the int range
+        {96, 10, 10, 0, 100},
+        {96, 10, 10, 100, 0},
+        {96, 10, 10, -50, 100},
+        {96, 10, 10, 100, INT_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2x%3").arg(c.screenPpi).arg(c.width).arg(c.height).toStdString());
+        QFile::remove(ini);
+        writeSection(ini, {{"Left", c.left}, {"Top", c.top}, {"Width", c.width}, {"Height", c.height}});
+        platform::ScreenMetricsOverride screen({c.screenPpi, 1000, 800, c.screenPpi / 96.0});
+        FormFixture f(ini);
+        f.saver->Restore();
+        EXPECT_EQ(f.saver->WindowPlacement().rcNormalPosition, (TPlacementRect{10, 20, 310, 220}));
+    }
+}
+
+TEST_F(QMRSaverTest, HookedFormIsNotRestoredAgainWhenUnminimised)
+{
+    platform::ScreenMetricsOverride screen({96, 1000, 800, 1.0});
+    writeSection(ini, {{"Left", 30}, {"Top", 40}, {"Width", 250}, {"Height", 150}});
+    FormFixture f(ini);
+    f.saver->setUsePlacement(false); // a restore moves the form
+    int restoring = 0;
+    f.saver->Restoring = [&](TObject*) { ++restoring; };
+    f.saver->Loaded();
+    f.form.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(restoring, 1);
+    EXPECT_EQ(f.form.geometry(), QRect(30, 40, 250, 150));
+
+    // The window system shows a window again after it was minimised; the
+    // size the user gave it meanwhile must not be replaced by the stored one.
+    f.form.setGeometry(60, 70, 320, 200);
+    f.form.showMinimized();
+    QCoreApplication::processEvents();
+    f.form.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(restoring, 1);
+    EXPECT_EQ(f.form.geometry(), QRect(60, 70, 320, 200));
+
+    // Hidden and shown again by the program: restored again.
+    f.form.hide();
+    f.form.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(restoring, 2);
+    f.form.close();
+}
+
+namespace {
+// A dialog that refuses the first attempt to close it.
+class StubbornDialog : public QDialog {
+public:
+    bool refuse = true;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (refuse) {
+            refuse = false;
+            e->ignore();
+            return;
+        }
+        QDialog::closeEvent(e);
+    }
+};
+} // namespace
+
+TEST_F(QMRSaverTest, HookedDialogSavesOnceHoweverItIsClosed)
+{
+    platform::ScreenMetricsOverride screen({96, 1000, 800, 1.0});
+    const std::pair<const char*, std::function<void(QDialog&)>> closings[] = {
+        {"accept", [](QDialog& d) { d.accept(); }},
+        {"reject", [](QDialog& d) { d.reject(); }},
+        {"done", [](QDialog& d) { d.done(7); }},
+        {"close", [](QDialog& d) { d.close(); }},
+        {"exec", [](QDialog& d) {
+             d.hide();
+             QTimer::singleShot(0, &d, &QDialog::accept);
+             d.exec();
+         }},
+    };
+    for (const auto& [name, closeIt] : closings) {
+        SCOPED_TRACE(name);
+        QFile::remove(ini);
+        QDialog dialog;
+        dialog.setObjectName(QStringLiteral("dlgForm"));
+        auto* saver = new TFormPosSaver(&dialog);
+        saver->setIniName(ini);
+        int saving = 0;
+        saver->Saving = [&](TObject*) { ++saving; };
+        saver->Loaded();
+        for (int round = 1; round <= 2; ++round) {
+            dialog.show();
+            QCoreApplication::processEvents();
+            dialog.setGeometry(40 + round, 50, 300, 200);
+            closeIt(dialog);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(dialog.isVisible());
+            EXPECT_EQ(saving, round);
+            EXPECT_EQ(platform::IniFile(ini).ReadInteger("dlgForm", "Left", 0), 40 + round);
+        }
+    }
+
+    // A close the dialog refuses saves at the attempt; closing it for real
+    // later saves the position it has then.
+    StubbornDialog dialog;
+    dialog.setObjectName(QStringLiteral("dlgForm"));
+    auto* saver = new TFormPosSaver(&dialog);
+    saver->setIniName(ini);
+    int saving = 0;
+    saver->Saving = [&](TObject*) { ++saving; };
+    saver->Loaded();
+    dialog.show();
+    QCoreApplication::processEvents();
+    dialog.close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.setGeometry(90, 50, 300, 200);
+    dialog.accept();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(saving, 2);
+    EXPECT_EQ(platform::IniFile(ini).ReadInteger("dlgForm", "Left", 0), 90);
 }

@@ -89,6 +89,74 @@ TEST_F(FilesTest, AtomicWriteThroughASymbolicLinkReplacesTheTargetAndKeepsTheLin
     EXPECT_EQ(readFileBytes(target), "new");
 }
 
+TEST_F(FilesTest, AtomicWriteFollowsEveryLinkOfAChain)
+{
+    // l1 -> l2 -> real, with absolute and relative link targets, to a file
+    // that exists and to one the write creates.
+    struct Case {
+        const char* name;
+        bool relative;
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"absolute", false, true},
+        {"relative", true, true},
+        {"dangling", false, false},
+        {"dangling-relative", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/data")));
+        const QString real = dir + QStringLiteral("/data/real.ini");
+        const QString l2 = dir + QStringLiteral("/data/l2.ini");
+        const QString l1 = dir + QStringLiteral("/l1.ini");
+        if (c.targetExists) {
+            ASSERT_TRUE(writeFileBytes(real, "old"));
+        }
+        ASSERT_TRUE(QFile::link(c.relative ? QStringLiteral("real.ini") : real, l2));
+        ASSERT_TRUE(QFile::link(c.relative ? QStringLiteral("data/l2.ini") : l2, l1));
+
+        QString error;
+        ASSERT_TRUE(AtomicWriteFile(l1, QByteArray("new"), &error)) << error.toStdString();
+        EXPECT_TRUE(QFileInfo(l1).isSymLink());
+        EXPECT_TRUE(QFileInfo(l2).isSymLink());
+        EXPECT_EQ(readFileBytes(real), "new");
+        EXPECT_EQ(QDir(dir + QStringLiteral("/data")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+                  (QStringList{QStringLiteral("l2.ini"), QStringLiteral("real.ini")}));
+    }
+}
+
+TEST_F(FilesTest, AtomicWriteRefusesALinkLoop)
+{
+    const QString a = path(QStringLiteral("a.ini"));
+    const QString b = path(QStringLiteral("b.ini"));
+    ASSERT_TRUE(QFile::link(b, a));
+    ASSERT_TRUE(QFile::link(a, b));
+    QString error;
+    EXPECT_FALSE(AtomicWriteFile(a, QByteArray("x"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(a).isSymLink());
+    EXPECT_TRUE(QFileInfo(b).isSymLink());
+}
+
+TEST_F(FilesTest, FileLockThroughLinksIsTheLockOfTheRealFile)
+{
+    const QString real = path(QStringLiteral("real.reg"));
+    const QString l2 = path(QStringLiteral("l2.reg"));
+    const QString l1 = path(QStringLiteral("l1.reg"));
+    ASSERT_TRUE(writeFileBytes(real, "x"));
+    ASSERT_TRUE(QFile::link(real, l2));
+    ASSERT_TRUE(QFile::link(l2, l1));
+    FileLock direct(real);
+    FileLock viaLinks(l1);
+    EXPECT_EQ(viaLinks.lockFilePath(), real + QStringLiteral(".lock"));
+    ASSERT_TRUE(direct.lock());
+    EXPECT_FALSE(viaLinks.tryLock());
+    direct.unlock();
+    EXPECT_TRUE(viaLinks.tryLock());
+}
+
 TEST_F(FilesTest, CopyNeverOverwrites)
 {
     const QString from = path(QStringLiteral("from.ini"));

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace platform;
 using testsupport::readFileBytes;
 using testsupport::writeFileBytes;
@@ -123,6 +125,22 @@ TEST_F(IniFileTest, Utf8ByteOrderMarkIsSkippedAndKept)
     EXPECT_EQ(readFileBytes(file), "\xEF\xBB\xBF[Main]\r\nName=Bar\r\n");
 }
 
+TEST_F(IniFileTest, ValuesAreWrittenTrimmed)
+{
+    const QString file = path(QStringLiteral("trimmed.ini"));
+    IniFile ini(file);
+    ini.WriteString(QStringLiteral("Main"), QStringLiteral("Name"), QStringLiteral("  Plan A \t"));
+    ini.WriteString(QStringLiteral("Main"), QStringLiteral("Title"), QStringLiteral(" \"  padded  \" "));
+    ini.WriteString(QStringLiteral("Main"), QStringLiteral("Blank"), QStringLiteral("   "));
+    EXPECT_EQ(readFileBytes(file), "[Main]\r\nName=Plan A\r\nTitle=\"  padded  \"\r\nBlank=\r\n");
+    // Replacing a value trims it as well.
+    ini.WriteString(QStringLiteral("Main"), QStringLiteral("Name"), QStringLiteral(" Plan B  "));
+    EXPECT_EQ(readFileBytes(file), "[Main]\r\nName=Plan B\r\nTitle=\"  padded  \"\r\nBlank=\r\n");
+    IniFile again(file);
+    EXPECT_EQ(again.ReadString(QStringLiteral("Main"), QStringLiteral("Name"), QString()), QStringLiteral("Plan B"));
+    EXPECT_EQ(again.ReadString(QStringLiteral("Main"), QStringLiteral("Title"), QString()), QStringLiteral("  padded  "));
+}
+
 struct ValueCase {
     const char* text;
     int integer;  // with default -7
@@ -135,6 +153,7 @@ TEST_F(IniFileTest, IntegerAndBooleanParsing)
         {"12", 12, 1},    {"-5", -5, 1},   {"0", 0, 0},       {"1", 1, 1},         {"$FF", 255, 1},
         {"0x10", 16, 1},  {"$FFFFFFFF", -1, 1}, {"true", -7, 1}, {"FALSE", -7, 0}, {"12abc", -7, -1},
         {"", -7, -1},     {"yes", -7, -1}, {"2147483648", -7, -1},
+        {"-$FF", -255, 1}, {"-$80000000", INT_MIN, 1}, {"-0x80000000", INT_MIN, 1}, {"-$FFFFFFFF", 1, 1},
     };
     const QString file = path(QStringLiteral("values.ini"));
     QByteArray content = "[V]\r\n";

@@ -130,6 +130,34 @@ TEST_F(RegistryTest, ReadsAHandWrittenHiveWithContinuationsAndWindows1252)
     EXPECT_EQ(again.ReadString(QStringLiteral("Name")), QStringLiteral("Caf\u00E9"));
 }
 
+TEST_F(RegistryTest, HexStringDataKeepsALeadingByteOrderMarkCharacter)
+{
+    // Text in hex(1)/hex(2) data is UTF-8 (Windows-1252 when it is not valid
+    // UTF-8); bytes that look like a byte order mark are part of the text.
+    ASSERT_TRUE(writeFileBytes(userFile(),
+                               "REGEDIT4\r\n\r\n"
+                               "[HKEY_CURRENT_USER\\Software\\Test]\r\n"
+                               "\"Utf8Mark\"=hex(1):ef,bb,bf,41\r\n"
+                               "\"Utf16Mark\"=hex(1):ff,fe,41\r\n"
+                               "\"Ansi\"=hex(2):43,61,66,e9,00\r\n"));
+    {
+        Registry reg(openStore());
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Test"), false));
+        EXPECT_EQ(reg.ReadString(QStringLiteral("Utf8Mark")), QStringLiteral("\uFEFFA"));
+        EXPECT_EQ(reg.ReadString(QStringLiteral("Utf16Mark")), QStringLiteral("\u00FF\u00FEA"));
+        EXPECT_EQ(reg.ReadString(QStringLiteral("Ansi")), QStringLiteral("Caf\u00E9"));
+
+        // Strings this store writes as hex come back unchanged.
+        reg.WriteString(QStringLiteral("Lines"), QStringLiteral("\uFEFFone\r\ntwo"));
+        reg.WriteExpandString(QStringLiteral("Path"), QStringLiteral("\uFEFF%TEMP%"));
+    }
+    Registry again(openStore());
+    ASSERT_TRUE(again.OpenKeyReadOnly(QStringLiteral("Software\\Test")));
+    EXPECT_EQ(again.ReadString(QStringLiteral("Lines")), QStringLiteral("\uFEFFone\r\ntwo"));
+    EXPECT_EQ(again.ReadString(QStringLiteral("Path")), QStringLiteral("\uFEFF%TEMP%"));
+    EXPECT_EQ(again.ReadString(QStringLiteral("Utf8Mark")), QStringLiteral("\uFEFFA"));
+}
+
 TEST_F(RegistryTest, KeysAndPathsFollowTheCurrentKey)
 {
     Registry reg(RegistryStore::InMemory());
