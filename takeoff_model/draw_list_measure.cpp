@@ -1,0 +1,1048 @@
+// Measurement: counts, sectional and continuous lengths, areas, rounding and
+// the skewed dual-scale distance; and the polygon helpers (self-intersection
+// test, expansion of three-point arcs) that the area calculation uses.
+#include "takeoff_model/draw_list.h"
+
+#include "foundation/qmr_strings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cmath>
+#include <numbers>
+#include <numeric>
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+// The chord step of arcs and circles measured on skewed axes: 2 degrees.
+constexpr double kTwoDegrees = 0.03490658503988659;
+// A polygon of more points than this is not measured.
+constexpr int kMaxAreaPoints = 10000;
+
+double round4(double v)
+{
+    return static_cast<double>(platform::Round(v * 10000.0)) / 10000.0;
+}
+
+bool isAnnotationAction(int a)
+{
+    return (a >= daAnnotateStart && a <= daHighlightEnd) || a == daAnnotateFont;
+}
+
+// An area line that only adds a point to the figure being gathered: every
+// action but figure starts, closes, the ends of arcs, circles and rectangles
+// and the annotation lines.
+bool isPlainAreaPoint(int a)
+{
+    constexpr std::uint64_t kSpecial =
+        (1ull << daMove) | (1ull << daNegMove) | (1ull << daCircle1) | (1ull << daRect1) | (1ull << daNegCircle1) |
+        (1ull << daNegRect1) | (1ull << daClose) | (1ull << daArc3) | (1ull << daCircle3) | (1ull << daRect3) |
+        (1ull << daAnnotateStart) | (1ull << daAnnotateLine) | (1ull << daAnnotateEnd) | (1ull << daHighlightStart) |
+        (1ull << daHighlightLine) | (1ull << daHighlightEnd) | (1ull << daAnnotateFont);
+    return a < 0 || a > 63 || (kSpecial & (1ull << a)) == 0;
+}
+
+RXYCoord toRXY(const TQMRRealPoint& P)
+{
+    return RXYCoord{P.X, P.Y};
+}
+
+TQMRRealPoint toReal(const RXYCoord& P)
+{
+    return TQMRRealPoint{P.X, P.Y};
+}
+
+double reduceAngle(double a)
+{
+    while (a >= kTwoPi)
+        a -= kTwoPi;
+    while (a < 0)
+        a += kTwoPi;
+    return a;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Polygon helpers
+
+bool SameRealPoint(const TQMRRealPoint& A, const TQMRRealPoint& B)
+{
+    return std::abs(A.X - B.X) <= GKernel.Tolerance2 && std::abs(A.Y - B.Y) <= GKernel.Tolerance2;
+}
+
+bool SamePolyPoint(const TPolyArrayEntry& A, const TPolyArrayEntry& B)
+{
+    return std::abs(A.Coord.X - B.Coord.X) <= GKernel.Tolerance2 &&
+           std::abs(A.Coord.Y - B.Coord.Y) <= GKernel.Tolerance2;
+}
+
+int BuildEdgeList(TLineArray& Lines, const TNewPolyArray& Poly, int Count)
+{
+    Lines.clear();
+    const int last = std::min(Count, static_cast<int>(Poly.size()) - 1);
+    for (int k = 1; k < last; ++k) {
+        const auto& a = Poly[static_cast<std::size_t>(k)];
+        const auto& b = Poly[static_cast<std::size_t>(k) + 1];
+        if (!SamePolyPoint(a, b))
+            Lines.push_back(TQMRLine{toReal(a.Coord), toReal(b.Coord)});
+    }
+    if (Lines.size() > 1 && !SameRealPoint(Lines.back().pt1, Lines.front().pt0))
+        Lines.push_back(TQMRLine{Lines.back().pt1, Lines.front().pt0});
+    return static_cast<int>(Lines.size());
+}
+
+namespace {
+
+// The test of one pair of edges i < j: 0 none, 1 the same edge in both
+// directions, 3 crossing or overlapping; adjacent edges are not tested.
+int testEdgePair(const TQMRLine& ei, const TQMRLine& ej)
+{
+    if (SameRealPoint(ei.pt1, ej.pt0))
+        return SameRealPoint(ej.pt1, ei.pt0) ? 1 : 0;
+    if (SameRealPoint(ej.pt1, ei.pt0))
+        return 0;
+    return EdgesIntersect(ei, ej) ? 3 : 0;
+}
+
+// Whether any pair of edges meets. Only pairs whose boxes (widened by more
+// than any tolerance the pair test applies) overlap can meet, so the edges are
+// swept in order of their left end and each is tested against the edges whose
+// box starts before its own box ends: the same answer as testing every pair,
+// in about n log n for the outlines of takeoffs.
+bool anyEdgePairMeets(const TLineArray& Lines)
+{
+    const std::size_t n = Lines.size();
+    struct Box {
+        double minX, maxX, minY, maxY;
+    };
+    std::vector<Box> boxes(n);
+    double maxAbs = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const TQMRLine& e = Lines[k];
+        boxes[k] = Box{std::min(e.pt0.X, e.pt1.X), std::max(e.pt0.X, e.pt1.X), std::min(e.pt0.Y, e.pt1.Y),
+                       std::max(e.pt0.Y, e.pt1.Y)};
+        maxAbs = std::max({maxAbs, std::abs(e.pt0.X), std::abs(e.pt1.X), std::abs(e.pt0.Y), std::abs(e.pt1.Y)});
+    }
+    const double margin = 4 * GKernel.Tolerance2 * (1 + maxAbs) + 1e-9 * (1 + maxAbs);
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return boxes[static_cast<std::size_t>(a)].minX < boxes[static_cast<std::size_t>(b)].minX;
+    });
+    for (std::size_t s = 0; s < n; ++s) {
+        const int a = order[s];
+        const Box& ba = boxes[static_cast<std::size_t>(a)];
+        for (std::size_t t = s + 1; t < n; ++t) {
+            const int b = order[t];
+            const Box& bb = boxes[static_cast<std::size_t>(b)];
+            if (bb.minX > ba.maxX + margin)
+                break;
+            if (bb.minY > ba.maxY + margin || bb.maxY < ba.minY - margin)
+                continue;
+            const int i = std::min(a, b);
+            const int j = std::max(a, b);
+            if (testEdgePair(Lines[static_cast<std::size_t>(i)], Lines[static_cast<std::size_t>(j)]) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsSimplePolygon(const TNewPolyArray& Poly, int Count)
+{
+    TLineArray lines;
+    if (BuildEdgeList(lines, Poly, Count) <= 2)
+        return true;
+    return !anyEdgePairMeets(lines);
+}
+
+int FindEdgeIntersection(const TLineArray& Lines, int& I, int& J)
+{
+    const int n = static_cast<int>(Lines.size());
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            I = i;
+            J = j;
+            const int r = testEdgePair(Lines[static_cast<std::size_t>(i)], Lines[static_cast<std::size_t>(j)]);
+            if (r != 0)
+                return r;
+        }
+    }
+    return 0;
+}
+
+int EdgeOrientation(const TQMRRealPoint& A, const TQMRRealPoint& B, const TQMRRealPoint& C)
+{
+    const double v = (B.Y - A.Y) * (C.X - B.X) - (B.X - A.X) * (C.Y - B.Y);
+    if (v > 0)
+        return 1;
+    if (v < 0)
+        return 2;
+    return 0;
+}
+
+bool PointOnEdge(const TQMRRealPoint& A, const TQMRRealPoint& P, const TQMRRealPoint& B)
+{
+    return FuzzyLE(P.X, std::max(A.X, B.X)) && FuzzyGE(P.X, std::min(A.X, B.X)) &&
+           FuzzyLE(P.Y, std::max(A.Y, B.Y)) && FuzzyGE(P.Y, std::min(A.Y, B.Y));
+}
+
+bool EdgesIntersect(const TQMRLine& E1, const TQMRLine& E2)
+{
+    const TQMRRealPoint& p1 = E1.pt0;
+    const TQMRRealPoint& q1 = E1.pt1;
+    const TQMRRealPoint& p2 = E2.pt0;
+    const TQMRRealPoint& q2 = E2.pt1;
+    const int o1 = EdgeOrientation(p1, q1, p2);
+    const int o2 = EdgeOrientation(p1, q1, q2);
+    const int o3 = EdgeOrientation(p2, q2, p1);
+    const int o4 = EdgeOrientation(p2, q2, q1);
+    if (o1 != o2 && o3 != o4)
+        return true;
+    if (o1 == 0 && PointOnEdge(p1, p2, q1))
+        return true;
+    if (o2 == 0 && PointOnEdge(p1, q2, q1))
+        return true;
+    // The first edge's ends on a collinear second edge as well, so that an
+    // edge lying inside a longer one counts as overlapping.
+    if (o3 == 0 && PointOnEdge(p2, p1, q2))
+        return true;
+    if (o4 == 0 && PointOnEdge(p2, q1, q2))
+        return true;
+    return false;
+}
+
+void ArcParameters(RCircle& Circle, int& N, double& StartAngle, double& EndAngle, double& Sweep, RXYCoord P1,
+                   RXYCoord P2, RXYCoord P3)
+{
+    CircleEquation(1, P1, P2, P3, Circle);
+    if (GetGeomError() == 5) {
+        Circle.Radius = -1;
+        return;
+    }
+    const double a1 = VectorAngle(2, Circle, P1);
+    const double a2 = VectorAngle(2, Circle, P2);
+    const double a3 = VectorAngle(2, Circle, P3);
+    StartAngle = a1;
+    EndAngle = a3;
+    Sweep = a3 - a1;
+    if (a3 > a1) {
+        if (a1 > a2 || a2 > a3)
+            Sweep -= kTwoPi;
+    } else if (a2 > a1 || a2 < a3) {
+        Sweep += kTwoPi;
+    }
+    N = std::max(3, static_cast<int>(platform::Round(std::abs(360 * Sweep / std::numbers::pi))));
+}
+
+void ArcSteps(RCircle& Circle, int& N, double& StartAngle, double& Step, RXYCoord P1, RXYCoord P2, RXYCoord P3)
+{
+    double endAngle = 0;
+    double sweep = 0;
+    ArcParameters(Circle, N, StartAngle, endAngle, sweep, P1, P2, P3);
+    if (Circle.Radius != -1)
+        Step = sweep / (N - 1);
+}
+
+namespace {
+
+void appendPolyPoint(TNewPolyArray& Poly, int& NextIndex, RXYCoord P, bool ByArc)
+{
+    if (Poly.size() < static_cast<std::size_t>(NextIndex) + 1)
+        Poly.resize(static_cast<std::size_t>(NextIndex) + 1);
+    Poly[static_cast<std::size_t>(NextIndex)] = TPolyArrayEntry{P, ByArc};
+    ++NextIndex;
+}
+
+} // namespace
+
+void AddArcPoints(TNewPolyArray& Poly, int& NextIndex, RXYCoord P1, RXYCoord P2, RXYCoord P3)
+{
+    RCircle circle;
+    int n = 0;
+    double start = 0;
+    double step = 0;
+    ArcSteps(circle, n, start, step, P1, P2, P3);
+    if (circle.Radius != -1) {
+        for (int k = 1; k <= n - 2; ++k) {
+            const double angle = start + k * step;
+            const TPolyArrayEntry e{RXYCoord{round4(circle.X + circle.Radius * std::cos(angle)),
+                                             round4(circle.Y + circle.Radius * std::sin(angle))},
+                                    true};
+            if (NextIndex > 1 && static_cast<std::size_t>(NextIndex) - 1 < Poly.size() &&
+                SamePolyPoint(e, Poly[static_cast<std::size_t>(NextIndex) - 1]))
+                continue;
+            appendPolyPoint(Poly, NextIndex, e.Coord, true);
+        }
+    }
+    appendPolyPoint(Poly, NextIndex, P3, true);
+}
+
+// ---------------------------------------------------------------------------
+// Reading point lines
+
+namespace {
+
+// The plain forms the digitizer writes ("-12", "3.125"), read without
+// building strings; anything else is left to the general conversion.
+bool fastInt(QStringView s, int& v)
+{
+    qsizetype i = 0;
+    bool neg = false;
+    if (i < s.size() && s[i] == u'-') {
+        neg = true;
+        ++i;
+    }
+    if (i == s.size() || s.size() - i > 9)
+        return false;
+    int r = 0;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        r = r * 10 + (c - u'0');
+    }
+    v = neg ? -r : r;
+    return true;
+}
+
+bool fastCoord(QStringView s, QChar sep, double& v)
+{
+    constexpr qsizetype kMax = 40;
+    if (s.isEmpty() || s.size() > kMax)
+        return false;
+    char buf[kMax];
+    qsizetype i = 0;
+    qsizetype digits = 0;
+    bool seenSep = false;
+    if (s[0] == u'-') {
+        buf[0] = '-';
+        i = 1;
+    }
+    for (qsizetype k = i; k < s.size(); ++k) {
+        const QChar c = s[k];
+        if (c >= u'0' && c <= u'9') {
+            buf[k] = static_cast<char>(c.unicode());
+            ++digits;
+        } else if (c == sep && !seenSep && digits > 0 && k + 1 < s.size()) {
+            buf[k] = '.';
+            seenSep = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    const auto r = std::from_chars(buf, buf + s.size(), v);
+    return r.ec == std::errc() && r.ptr == buf + s.size();
+}
+
+} // namespace
+
+void TQMRCustomDrawList::ParsePointLine(const QString& sLine, TQMRRealPoint& Point, TDrawAction& Action) const
+{
+    QString rest = sLine;
+    Action = static_cast<TDrawAction>(platform::StrToIntDef(PopComma(rest), 0));
+    const QString sx = PopComma(rest);
+    const QString sy = PopComma(rest);
+    if (const TQMRPointList* list = CurrentList()) {
+        Point.X = round4(list->getCoord(sx));
+        Point.Y = round4(list->getCoord(sy));
+    } else {
+        Point.X = round4(platform::StrToFloatDef(sx, 0.0));
+        Point.Y = round4(platform::StrToFloatDef(sy, 0.0));
+    }
+}
+
+const TQMRCustomDrawList::ParsedLines& TQMRCustomDrawList::parsedLines(const TQMRPointList& list) const
+{
+    LineCache& c = fLineCache;
+    const platform::FormatSettings& fs = list.LocaleSettings();
+    const int n = list.Count();
+    bool unchanged = fs == c.fs && static_cast<int>(c.texts.size()) == n;
+    if (!(fs == c.fs)) {
+        c.texts.clear();
+        c.fs = fs;
+    }
+    c.texts.resize(static_cast<std::size_t>(n));
+    c.lines.actions.resize(static_cast<std::size_t>(n));
+    c.lines.points.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const QString& text = list.Strings(i);
+        QString& kept = c.texts[static_cast<std::size_t>(i)];
+        // The kept copy shares the line's data, so the line cannot change
+        // without getting new data: the same data is the same text.
+        if (kept.constData() == text.constData() && kept.size() == text.size() && !kept.isNull())
+            continue;
+        unchanged = false;
+        kept = text;
+        const QStringView v(text);
+        const qsizetype c1 = v.indexOf(u',');
+        const QStringView f1 = c1 < 0 ? v : v.left(c1);
+        const QStringView rest1 = c1 < 0 ? QStringView() : v.mid(c1 + 1);
+        const qsizetype c2 = rest1.indexOf(u',');
+        const QStringView f2 = c2 < 0 ? rest1 : rest1.left(c2);
+        const QStringView rest2 = c2 < 0 ? QStringView() : rest1.mid(c2 + 1);
+        const qsizetype c3 = rest2.indexOf(u',');
+        const QStringView f3 = c3 < 0 ? rest2 : rest2.left(c3);
+        int action = 0;
+        double x = 0;
+        double y = 0;
+        if (!fastInt(f1, action))
+            action = platform::StrToIntDef(f1.toString(), 0);
+        if (!fastCoord(f2, fs.DecimalSeparator, x))
+            x = list.getCoord(f2.toString());
+        if (!fastCoord(f3, fs.DecimalSeparator, y))
+            y = list.getCoord(f3.toString());
+        c.lines.actions[static_cast<std::size_t>(i)] = action;
+        c.lines.points[static_cast<std::size_t>(i)] = TQMRRealPoint{round4(x), round4(y)};
+    }
+    c.unchanged = unchanged;
+    if (!unchanged)
+        c.figures.clear();
+    return c.lines;
+}
+
+double TQMRCustomDrawList::digCount() const
+{
+    const TQMRPointList* list = CurrentList();
+    if (!list)
+        return 0;
+    int n = 0;
+    for (const int a : parsedLines(*list).actions) {
+        if (!isAnnotationAction(a))
+            ++n;
+    }
+    return n;
+}
+
+QString TQMRCustomDrawList::digCountString() const
+{
+    return QString::number(platform::Round(digCount()));
+}
+
+void TQMRCustomDrawList::checkResolution() const
+{
+    if (fXRes * fYRes == 0)
+        throw eQMRCalcEngineException(QStringLiteral("XRes and/or YRes is 0."));
+}
+
+QString TQMRCustomDrawList::resultText(double v) const
+{
+    return platform::FloatToStrFixed(v, fNumDecimals, fLocaleSettings);
+}
+
+// ---------------------------------------------------------------------------
+// Lengths
+
+double TQMRCustomDrawList::DualDistance(RXYCoord P1, RXYCoord P2) const
+{
+    const double cx = (P2.Y - P1.Y - fSlopeY * P2.X + fSlopeX * P1.X) / (fSlopeX - fSlopeY);
+    const RXYCoord C{cx, P1.Y + fSlopeX * (cx - P1.X)};
+    const double f = DistPntPnt(P1, C);
+    const double g = DistPntPnt(P2, C);
+    return std::sqrt((f * fAdjFactor) * (f * fAdjFactor) + (g * fAdjFactorY) * (g * fAdjFactorY));
+}
+
+double TQMRCustomDrawList::RoundLength(double Length)
+{
+    const int rounding = Rounding();
+    if (rounding == 0)
+        return Length;
+    double n = 0;
+    const int units = Units();
+    if (units == 1 || units == 3) {
+        static constexpr double english[] = {0, 1, 2, 3, 4, 1.5, 12, 0.5};
+        if (rounding >= 1 && rounding <= 7)
+            n = english[rounding];
+    } else if (units == 2) {
+        static constexpr double metric[] = {0, 1, 2, 10, 100};
+        if (rounding >= 1 && rounding <= 4)
+            n = metric[rounding];
+    }
+    if (n == 0)
+        return Length;
+    const double scaled = Length * n;
+    if (RoundUp()) {
+        // A true ceiling of the rounding step; floating-point noise just above
+        // an exact multiple does not move the value up.
+        const double nearest = std::round(scaled);
+        if (std::abs(scaled - nearest) <= 1e-9 * std::max(1.0, std::abs(scaled)))
+            return nearest / n;
+        return std::ceil(scaled) / n;
+    }
+    return static_cast<double>(platform::Round(scaled)) / n;
+}
+
+double TQMRCustomDrawList::segmentLength(const ParsedLines& L, int iIndex, bool bNegative)
+{
+    const int count = static_cast<int>(L.size());
+    if (count < 2 || iIndex < 1 || iIndex > count - 1)
+        return 0;
+    double d = RoundLength(DualDistance(lineRXY(L, iIndex - 1), lineRXY(L, iIndex)));
+    if (bNegative)
+        d = -d;
+    fSegmentString = platform::FloatToStrFixed(d, fNumDecimals);
+    return d;
+}
+
+double TQMRCustomDrawList::SegmentLength(int iIndex, bool bNegative)
+{
+    const TQMRPointList* list = CurrentList();
+    if (!list)
+        return 0;
+    return segmentLength(parsedLines(*list), iIndex, bNegative);
+}
+
+double TQMRCustomDrawList::lineLength(const ParsedLines& L, int iIndex, bool bNegative)
+{
+    fLength += segmentLength(L, iIndex, bNegative);
+    fLengthString = resultText(fLength);
+    return fLength;
+}
+
+double TQMRCustomDrawList::LineLength(int iIndex, bool bNegative)
+{
+    const TQMRPointList* list = CurrentList();
+    if (!list) {
+        fLengthString = resultText(fLength);
+        return fLength;
+    }
+    return lineLength(parsedLines(*list), iIndex, bNegative);
+}
+
+int TQMRCustomDrawList::CalcCount()
+{
+    int n = 0;
+    if (const TQMRPointList* list = CurrentList()) {
+        for (const int a : parsedLines(*list).actions) {
+            if (a == daPoint || a == daNegPoint)
+                ++n;
+        }
+    }
+    fCount = n;
+    fCountString = QString::number(n);
+    return 1;
+}
+
+int TQMRCustomDrawList::CalcSecLength()
+{
+    checkResolution();
+    fLength = 0;
+    fSegmentString.clear();
+    const TQMRPointList* list = CurrentList();
+    static const ParsedLines kNoLines;
+    const ParsedLines& L = list ? parsedLines(*list) : kNoLines;
+    const int count = static_cast<int>(L.size());
+    int result = count == 1 ? 2 : 1;
+    int n = 0;
+    if (count >= 2) {
+        TQMRRealPoint runStart;
+        bool negative = false;
+        for (int i = 0; i < count; ++i) {
+            const ParsedLine p = L[static_cast<std::size_t>(i)];
+            if (p.action == daMove || p.action == daNegMove) {
+                runStart = p.point;
+                result = 2;
+                ++n;
+                negative = p.action == daNegMove;
+            } else if (p.action == daLine) {
+                lineLength(L, i, negative);
+                if (fPrintMeasure) {
+                    fSubTotalString = fSegmentString;
+                    fAveCoord = TQMRRealPoint{(runStart.X + p.point.X) / 2, (runStart.Y + p.point.Y) / 2};
+                    if (OnSubCalculation)
+                        OnSubCalculation(this);
+                }
+                ++n;
+            }
+        }
+    }
+    fCount = n;
+    fCountString = QString::number(n);
+    fLengthString = resultText(fLength);
+    return result;
+}
+
+double TQMRCustomDrawList::circumference(const ParsedLines& L, int i, bool negative)
+{
+    if (i < 2)
+        return 0;
+    RCircle c;
+    CircleEquation(1, lineRXY(L, i - 2), lineRXY(L, i - 1), lineRXY(L, i), c);
+    // Three collinear (or coincident) points have no circle: nothing to add.
+    if (GetGeomError() != 0)
+        return 0;
+    double v = 0;
+    if (!DualScale()) {
+        v = fAdjFactor * kTwoPi * c.Radius;
+    } else {
+        RXYCoord prev{c.X + c.Radius, c.Y};
+        for (int k = 1; k <= 180; ++k) {
+            const double a = reduceAngle(k * kTwoDegrees);
+            const RXYCoord p{c.X + c.Radius * std::cos(a), c.Y + c.Radius * std::sin(a)};
+            v += DualDistance(prev, p);
+            prev = p;
+        }
+    }
+    if (negative && TabletAction() != taArea)
+        v = -v;
+    return v;
+}
+
+double TQMRCustomDrawList::arcLength(const ParsedLines& L, int i, bool negative)
+{
+    fSegmentString.clear();
+    if (i < 2)
+        return 0;
+    const RXYCoord P1 = lineRXY(L, i - 2);
+    const RXYCoord P2 = lineRXY(L, i - 1);
+    const RXYCoord P3 = lineRXY(L, i);
+    RCircle c;
+    CircleEquation(1, P1, P2, P3, c);
+    if (GetGeomError() != 0)
+        return 0;
+    const double a1 = VectorAngle(2, c, P1);
+    const double a2 = VectorAngle(2, c, P2);
+    const double a3 = VectorAngle(2, c, P3);
+    // The sweep from P1 through P2 to P3, and its direction.
+    double sweep = 0;
+    bool counterClockwise = true;
+    if (a3 > a1) {
+        if (a1 <= a2 && a2 <= a3) {
+            sweep = a3 - a1;
+        } else {
+            sweep = a1 - a3 + kTwoPi;
+            counterClockwise = false;
+        }
+    } else if (a3 <= a2 && a2 <= a1) {
+        sweep = a1 - a3;
+        counterClockwise = false;
+    } else {
+        sweep = a3 - a1 + kTwoPi;
+    }
+    double v = 0;
+    if (!DualScale()) {
+        v = fAdjFactor * sweep * c.Radius;
+    } else {
+        const double step = counterClockwise ? kTwoDegrees : -kTwoDegrees;
+        const auto steps = platform::Trunc(sweep / kTwoDegrees);
+        RXYCoord prev = P1;
+        for (std::int64_t k = 1; k <= steps; ++k) {
+            const double a = reduceAngle(a1 + static_cast<double>(k) * step);
+            const RXYCoord p{c.X + c.Radius * std::cos(a), c.Y + c.Radius * std::sin(a)};
+            v += DualDistance(prev, p);
+            prev = p;
+        }
+        v += DualDistance(prev, P3);
+    }
+    if (negative && TabletAction() != taArea)
+        v = -v;
+    return v;
+}
+
+int TQMRCustomDrawList::CalcContLength()
+{
+    checkResolution();
+    fLength = 0;
+    fSubTotal = 0;
+    int count = 0;
+    int segs = 0;
+    bool negative = false;
+    const TQMRPointList* list = CurrentList();
+    static const ParsedLines kNoLines;
+    const ParsedLines& L = list ? parsedLines(*list) : kNoLines;
+    const int lines = static_cast<int>(L.size());
+
+    const auto flush = [&](int iLast) {
+        fLength += fSubTotal;
+        if (fPrintMeasure) {
+            fSubTotalString = resultText(fSubTotal);
+            FigureBox box;
+            for (int k : {iLast, iLast - 1}) {
+                if (k >= 0 && k < lines)
+                    box.widen(L[static_cast<std::size_t>(k)].point);
+            }
+            fAveCoord = TQMRRealPoint{(box.MinX + box.MaxX) / 2, (box.MinY + box.MaxY) / 2};
+            if (OnSubCalculation)
+                OnSubCalculation(this);
+        }
+        fSubTotal = 0;
+        segs = 0;
+    };
+
+    if (lines > 0) {
+        segs = 1;
+        const bool areaCell = TabletAction() == taArea;
+        for (int i = 0; i < lines; ++i) {
+            const int a = L[static_cast<std::size_t>(i)].action;
+            switch (a) {
+            case daMove:
+            case daNegMove:
+                if (segs > 1) {
+                    flush(i - 1);
+                    segs = 1;
+                }
+                ++count;
+                negative = a == daNegMove && !areaCell;
+                break;
+            case daLine:
+                fSubTotal += segmentLength(L, i, negative);
+                ++segs;
+                ++count;
+                break;
+            case daClose:
+                fSubTotal += segmentLength(L, i, negative);
+                if (segs > 1)
+                    flush(i - 1);
+                ++count;
+                break;
+            case daArc3:
+                fSubTotal += arcLength(L, i, negative);
+                segs += 3;
+                break;
+            case daCircle1:
+            case daRect1:
+            case daNegCircle1:
+            case daNegRect1:
+                if (segs > 1)
+                    flush(i - 1);
+                negative = (a == daNegCircle1 || a == daNegRect1) && !areaCell;
+                break;
+            case daCircle3:
+                fSubTotal = circumference(L, i, negative);
+                flush(i);
+                count += 3;
+                fSegmentString.clear();
+                break;
+            case daRect3: {
+                const bool neg = negative && !areaCell;
+                fSubTotal = 2 * segmentLength(L, i, neg) + 2 * segmentLength(L, i - 1, neg);
+                flush(i);
+                count += 3;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        if (segs > 0 && fSubTotal != 0)
+            flush(lines - 1);
+    }
+    fCount = count;
+    fCountString = QString::number(count);
+    fLengthString = platform::FloatToStrFixed(fLength, 2);
+    return lines == 0 ? 1 : 2;
+}
+
+// ---------------------------------------------------------------------------
+// Areas
+
+double TQMRCustomDrawList::drawingAreaToReal(double value) const
+{
+    value /= fXRes * fYRes;
+    const TAXIS& ax = fXAxis ? *fXAxis : fAxisX;
+    const TAXIS& ay = fYAxis ? *fYAxis : fAxisY;
+    const int u = Units();
+    if (u == 1 || u == 3) {
+        if (ax.axUnits == 2)
+            value /= 2.54;
+        if (ay.axUnits == 2)
+            value /= 2.54;
+    } else if (u == 2) {
+        if (ax.axUnits == 1)
+            value *= 2.54;
+        if (ay.axUnits == 1)
+            value *= 2.54;
+    }
+    return round4(value);
+}
+
+void TQMRCustomDrawList::reportAreaFigure(double value, bool realUnits, FigureBox& box)
+{
+    if (!fPrintMeasure)
+        return;
+    fSubTotal = fAdjFactor * fAdjFactorY * value;
+    fSubTotalString = resultText(realUnits ? fSubTotal : drawingAreaToReal(fSubTotal));
+    fAveCoord = TQMRRealPoint{(box.MinX + box.MaxX) / 2, (box.MinY + box.MaxY) / 2};
+    if (OnSubCalculation)
+        OnSubCalculation(this);
+    box.reset();
+}
+
+TQMRCustomDrawList::FigurePolygon& TQMRCustomDrawList::figurePolygon(const ParsedLines& L, int first, int last)
+{
+    // Unchanged lines give the same polygon: the one built by the last
+    // calculation stands, with its self-intersection answer.
+    LineCache& c = fLineCache;
+    if (c.tolerance != GKernel.Tolerance) {
+        c.figures.clear();
+        c.tolerance = GKernel.Tolerance;
+    }
+    for (FigurePolygon& f : c.figures) {
+        if (f.first == first && f.last == last)
+            return f;
+    }
+    FigurePolygon f;
+    f.first = first;
+    f.last = last;
+    TNewPolyArray& poly = f.poly;
+    poly.reserve(static_cast<std::size_t>(std::max(0, last - first)) + 2);
+    poly.resize(1);
+    int next = 1;
+    TQMRRealPoint mid;
+    for (int j = first; j <= last; ++j) {
+        const ParsedLine p = L[static_cast<std::size_t>(j)];
+        if (p.action == daArc2) {
+            mid = p.point;
+        } else if (p.action == daArc3 && next > 1) {
+            AddArcPoints(poly, next, poly[static_cast<std::size_t>(next) - 1].Coord, toRXY(mid), toRXY(p.point));
+        } else {
+            poly.push_back(TPolyArrayEntry{toRXY(p.point), false});
+            ++next;
+        }
+    }
+    f.count = next - 1;
+    f.simple = IsSimplePolygon(poly, f.count);
+    c.figures.push_back(std::move(f));
+    return c.figures.back();
+}
+
+double TQMRCustomDrawList::areaPolygon(const ParsedLines& L, int first, int n, int last, bool ShowErrors,
+                                       FigureBox& box)
+{
+    if (n > kMaxAreaPoints) {
+        raiseCalcMessage(QStringLiteral("Area Calculation"),
+                         QStringLiteral("Too many points (%1) to calculate area. Break area into several sub areas.")
+                             .arg(n));
+        return 0;
+    }
+    FigurePolygon& figure = figurePolygon(L, first, last);
+    if (!figure.simple) {
+        FComplexAreaDetected = true;
+        reportAreaFigure(0, true, box);
+        return 0;
+    }
+    if (!figure.measured) {
+        figure.area = AreaPolyN(figure.poly, figure.count);
+        figure.areaError = GetGeomError();
+        figure.measured = true;
+    }
+    double value = figure.area;
+    if (L[static_cast<std::size_t>(first)].action == daNegMove)
+        value = -value;
+    if (const int err = figure.areaError; err != 0) {
+        value = 0;
+        if (ShowErrors) {
+            QString text;
+            if (err == 41)
+                text = QStringLiteral("Not enough points to calculate area.");
+            else if (err == 62)
+                text = QStringLiteral("Area not closed - can't calculate area.");
+            else
+                text = QStringLiteral("Unknown error - %1.").arg(err);
+            raiseCalcMessage(QStringLiteral("Area Error"), text);
+        }
+    } else {
+        reportAreaFigure(value, false, box);
+    }
+    return drawingAreaToReal(value);
+}
+
+double TQMRCustomDrawList::areaRectangle(const ParsedLines& L, int first, FigureBox& box)
+{
+    if (first < 0 || first + 2 >= static_cast<int>(L.size()))
+        return 0;
+    const RXYCoord P1 = lineRXY(L, first);
+    TNewPolyArray poly(5);
+    poly[1].Coord = P1;
+    poly[2].Coord = lineRXY(L, first + 1);
+    poly[3].Coord = lineRXY(L, first + 2);
+    poly[4].Coord = P1;
+    double value = AreaPolyN(poly, 4) * 2;
+    if (L[static_cast<std::size_t>(first)].action != daRect1)
+        value = -value;
+    if (GetGeomError() != 0) {
+        value = 0;
+    } else {
+        box.reset();
+        box.widen(L[static_cast<std::size_t>(first)].point);
+        box.widen(L[static_cast<std::size_t>(first) + 2].point);
+    }
+    reportAreaFigure(value, true, box);
+    return value;
+}
+
+double TQMRCustomDrawList::areaCircle(const ParsedLines& L, int first, FigureBox& box)
+{
+    if (first < 0 || first + 2 >= static_cast<int>(L.size()))
+        return 0;
+    RCircle c;
+    CircleEquation(1, lineRXY(L, first), lineRXY(L, first + 1), lineRXY(L, first + 2), c);
+    double value = 0;
+    // Three collinear (or coincident) points have no circle: the figure
+    // counts 0, whatever the record holds.
+    if (GetGeomError() == 0)
+        value = c.Radius * c.Radius * std::numbers::pi;
+    if (L[static_cast<std::size_t>(first)].action != daCircle1)
+        value = -value;
+    box.reset();
+    for (int k = first; k <= first + 2; ++k)
+        box.widen(L[static_cast<std::size_t>(k)].point);
+    reportAreaFigure(value, true, box);
+    return value;
+}
+
+int TQMRCustomDrawList::CalcArea(bool ShowErrors)
+{
+    FComplexAreaDetected = false;
+    checkResolution();
+    FigureBox box;
+    const TQMRPointList* list = CurrentList();
+    static const ParsedLines kNoLines;
+    const ParsedLines& L = list ? parsedLines(*list) : kNoLines;
+    const int lines = static_cast<int>(L.size());
+    int result = 1;
+    if (lines < 3) {
+        // Nothing to measure: no value is left from an earlier cell.
+        fArea = 0;
+        result = lines == 0 ? 1 : 2;
+    } else {
+        int start = 0;
+        int n = 0;
+        fArea = 0;
+        const int* actions = L.actions.data();
+        for (int i = 0; i < lines; ++i) {
+            // Runs of plain points (the bulk of a large figure) only count.
+            if (!fPrintMeasure) {
+                while (i < lines && isPlainAreaPoint(actions[i])) {
+                    ++n;
+                    ++i;
+                }
+                if (i == lines)
+                    break;
+            }
+            const ParsedLine p = L[static_cast<std::size_t>(i)];
+            switch (p.action) {
+            case daMove:
+            case daNegMove:
+            case daCircle1:
+            case daRect1:
+            case daNegCircle1:
+            case daNegRect1:
+                if (n > 0)
+                    fArea += areaPolygon(L, start, n, i - 1, ShowErrors, box);
+                start = i;
+                box.reset();
+                if (fPrintMeasure)
+                    box.widen(p.point);
+                n = 1;
+                break;
+            case daClose:
+                if (n > 0) {
+                    fArea += areaPolygon(L, start, n + 1, i, ShowErrors, box);
+                    start = i + 1;
+                    n = 0;
+                }
+                break;
+            case daArc3:
+                if (i >= 2) {
+                    n += lineArcSteps(L, i);
+                    if (fPrintMeasure)
+                        box.widen(p.point);
+                }
+                break;
+            case daCircle3:
+                if (n == 2) {
+                    fArea += areaCircle(L, start, box);
+                    start = i + 1;
+                    n = 0;
+                } else {
+                    raiseCalcMessage(QStringLiteral("Circle Error"),
+                                     QStringLiteral("Trying to calculate circle area with %1 points.").arg(n));
+                }
+                break;
+            case daRect3:
+                if (n == 2) {
+                    fArea += areaRectangle(L, start, box);
+                    start = i + 1;
+                    n = 0;
+                } else {
+                    raiseCalcMessage(QStringLiteral("Rectangle Error"),
+                                     QStringLiteral("Trying to calculate rectangle area with %1 points.").arg(n));
+                }
+                break;
+            default:
+                if (isAnnotationAction(p.action)) {
+                    start = i + 1;
+                    n = 0;
+                } else {
+                    if (fPrintMeasure)
+                        box.widen(p.point);
+                    ++n;
+                }
+                break;
+            }
+        }
+        if (n > 2)
+            fArea += areaPolygon(L, start, n, lines - 1, ShowErrors, box);
+        fArea = fAdjFactor * fAdjFactorY * fArea;
+    }
+    fAreaString = resultText(fArea);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Arcs of the current list
+
+void TQMRCustomDrawList::LineArcParameters(int iIndex, RCircle& Circle, int& N, double& StartAngle,
+                                           double& EndAngle, double& Sweep, RXYCoord& P1, RXYCoord& P2,
+                                           RXYCoord& P3) const
+{
+    const TQMRPointList* list = CurrentList();
+    if (!list || iIndex < 2 || iIndex >= list->Count())
+        throw eCellRefException(QStringLiteral("Invalid Point List index"));
+    const ParsedLines& L = parsedLines(*list);
+    P1 = lineRXY(L, iIndex - 2);
+    P2 = lineRXY(L, iIndex - 1);
+    P3 = lineRXY(L, iIndex);
+    ArcParameters(Circle, N, StartAngle, EndAngle, Sweep, P1, P2, P3);
+}
+
+void TQMRCustomDrawList::LineArcSteps(int iIndex, RCircle& Circle, int& N, double& StartAngle, double& Step,
+                                      RXYCoord& P1, RXYCoord& P2, RXYCoord& P3) const
+{
+    double endAngle = 0;
+    double sweep = 0;
+    LineArcParameters(iIndex, Circle, N, StartAngle, endAngle, sweep, P1, P2, P3);
+    if (Circle.Radius != -1)
+        Step = sweep / (N - 1);
+}
+
+int TQMRCustomDrawList::lineArcSteps(const ParsedLines& L, int iIndex) const
+{
+    RCircle circle;
+    int n = 0;
+    double start = 0;
+    double end = 0;
+    double sweep = 0;
+    ArcParameters(circle, n, start, end, sweep, lineRXY(L, iIndex - 2), lineRXY(L, iIndex - 1), lineRXY(L, iIndex));
+    return n;
+}
+
+int TQMRCustomDrawList::LineArcSteps(int iIndex) const
+{
+    RCircle circle;
+    int n = 0;
+    double start = 0;
+    double step = 0;
+    RXYCoord p1;
+    RXYCoord p2;
+    RXYCoord p3;
+    LineArcSteps(iIndex, circle, n, start, step, p1, p2, p3);
+    return n;
+}
