@@ -362,7 +362,8 @@ public:
     bool EditObject() const { return fEditObject; }
     void setEditObject(bool v);
     bool CopyObject() const { return fCopyObject; }
-    void setCopyObject(bool v) { fCopyObject = v; }
+    // Switching copying off releases the copy outline.
+    void setCopyObject(bool v);
     const TCopyCursor& CopyCursor() const { return fCopyCursor; }
 
     // The surface the takeoff is drawn on (a widget, or an image in tests);

@@ -368,6 +368,15 @@ void TQMRCustomDrawList::FinalizeCopyCursor()
     fCopyCursor.Allocated = true;
 }
 
+void TQMRCustomDrawList::setCopyObject(bool v)
+{
+    if (v == fCopyObject)
+        return;
+    fCopyObject = v;
+    if (!v)
+        ReleaseCopyCursor();
+}
+
 void TQMRCustomDrawList::ReleaseCopyCursor()
 {
     fCopyCursor.Cursor.clear();

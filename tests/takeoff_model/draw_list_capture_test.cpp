@@ -446,9 +446,12 @@ TEST_F(CaptureFixture, CopyOutlineHoldsOffsetsFromItsFirstPoint)
     dl.FinalizeCopyCursor();
     EXPECT_TRUE(dl.CopyCursor().Allocated);
     EXPECT_EQ(dl.CopyCursor().Cursor, (std::vector<TPoint>{{0, 0}, {20, 0}, {20, 30}}));
-    dl.ReleaseCopyCursor();
+    // Switching copying off releases the outline.
+    dl.setCopyObject(true);
+    dl.setCopyObject(false);
     EXPECT_FALSE(dl.CopyCursor().Allocated);
     EXPECT_EQ(dl.CopyCursor().Count, 0);
+    EXPECT_TRUE(dl.CopyCursor().Cursor.empty());
     dl.setEditPointList(nullptr);
 }
 
