@@ -95,6 +95,10 @@ int BuildEdgeList(TLineArray& Lines, const TNewPolyArray& Poly, int Count)
 
 namespace {
 
+// How far apart the boxes of two edges may lie and still be tested: more than
+// any tolerance the pair test applies to coordinates of magnitude maxAbs.
+double edgeBoxMargin(double maxAbs) { return 4 * GKernel.Tolerance2 * (1 + maxAbs) + 1e-9 * (1 + maxAbs); }
+
 // The test of one pair of edges i < j: 0 none, 1 the same edge in both
 // directions, 3 crossing or overlapping; adjacent edges are not tested.
 int testEdgePair(const TQMRLine& ei, const TQMRLine& ej)
@@ -102,6 +106,19 @@ int testEdgePair(const TQMRLine& ei, const TQMRLine& ej)
     if (SameRealPoint(ei.pt1, ej.pt0))
         return SameRealPoint(ej.pt1, ei.pt0) ? 1 : 0;
     if (SameRealPoint(ej.pt1, ei.pt0))
+        return 0;
+    // Edges whose boxes lie apart (by more than any tolerance the
+    // orientation and on-edge tests apply) cannot meet. Testing the boxes
+    // first also keeps rounding noise from calling two edges of one straight
+    // line, far apart, a crossing: exactly computed, their orientations are
+    // all 0.
+    const double maxAbs = std::max({std::abs(ei.pt0.X), std::abs(ei.pt1.X), std::abs(ei.pt0.Y), std::abs(ei.pt1.Y),
+                                    std::abs(ej.pt0.X), std::abs(ej.pt1.X), std::abs(ej.pt0.Y), std::abs(ej.pt1.Y)});
+    const double margin = edgeBoxMargin(maxAbs);
+    if (std::min(ej.pt0.X, ej.pt1.X) > std::max(ei.pt0.X, ei.pt1.X) + margin
+        || std::max(ej.pt0.X, ej.pt1.X) < std::min(ei.pt0.X, ei.pt1.X) - margin
+        || std::min(ej.pt0.Y, ej.pt1.Y) > std::max(ei.pt0.Y, ei.pt1.Y) + margin
+        || std::max(ej.pt0.Y, ej.pt1.Y) < std::min(ei.pt0.Y, ei.pt1.Y) - margin)
         return 0;
     return EdgesIntersect(ei, ej) ? 3 : 0;
 }
@@ -125,7 +142,7 @@ bool anyEdgePairMeets(const TLineArray& Lines)
                        std::max(e.pt0.Y, e.pt1.Y)};
         maxAbs = std::max({maxAbs, std::abs(e.pt0.X), std::abs(e.pt1.X), std::abs(e.pt0.Y), std::abs(e.pt1.Y)});
     }
-    const double margin = 4 * GKernel.Tolerance2 * (1 + maxAbs) + 1e-9 * (1 + maxAbs);
+    const double margin = edgeBoxMargin(maxAbs);
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) {

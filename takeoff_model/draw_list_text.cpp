@@ -221,6 +221,7 @@ void TQMRCustomDrawList::ParseDrawing(const platform::StringList& theList, const
             // that the fill codes are migrated) and rewritten in the current
             // form at once.
             const bool oldText = fVersion < 2;
+            const int listVersion = cells->Version();
             if (oldText)
                 cells->setVersion(fVersion);
 
@@ -246,9 +247,10 @@ void TQMRCustomDrawList::ParseDrawing(const platform::StringList& theList, const
             cells->setDrawingIndex(drawingNo);
             if (oldText) {
                 cells->UpdateCellString();
-                // The entry is in the current form now; a later selection
-                // must not migrate it again.
-                cells->setVersion(CellInfoCurrentVersion);
+                // The entry is in the current form now and names its own
+                // version, so a later selection does not migrate it again.
+                // The list keeps its own version for its other entries.
+                cells->setVersion(listVersion);
             }
 
             TQMRPointList* points = cells->pointlist();

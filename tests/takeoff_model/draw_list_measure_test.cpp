@@ -725,6 +725,28 @@ TEST(PolygonHelpers, SimplePolygonAgreesWithTheFullPairTest)
     GKernel.Reset();
 }
 
+TEST(PolygonHelpers, FarApartEdgesOfOneLineDoNotCross)
+{
+    // A rotated rectangle with a notch: edges 0 and 4 lie on one straight
+    // line about 100 units apart. Exactly computed their orientations are all
+    // 0; rounding noise must not turn them into a crossing, and the full pair
+    // test must agree with the swept one.
+    SetTolerance(1e-5);
+    const double pts[][2] = {{0, 0},           {86.889, 42.636}, {115.313, -15.29}, {202.202, 27.346},
+                             {173.778, 85.272}, {289.63, 142.12}, {431.75, -147.51}, {142.12, -289.63},
+                             {0, 0}};
+    TNewPolyArray p(1);
+    for (const auto& xy : pts)
+        p.push_back(TPolyArrayEntry{RXYCoord{xy[0], xy[1]}, false});
+    TLineArray lines;
+    BuildEdgeList(lines, p, 9);
+    int I = -1;
+    int J = -1;
+    EXPECT_EQ(FindEdgeIntersection(lines, I, J), 0);
+    EXPECT_TRUE(IsSimplePolygon(p, 9));
+    GKernel.Reset();
+}
+
 TEST(PolygonHelpers, ArcPoints)
 {
     SetTolerance(1e-5);

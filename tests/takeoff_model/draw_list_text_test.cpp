@@ -312,6 +312,29 @@ TEST_F(DrawingTextTest, OldTextFindsAnExistingDrawingAndPage)
     }
 }
 
+TEST(DrawingTextOldLists, ReadingAnOldCellKeepsTheListVersionOfItsOtherCells)
+{
+    // A drawing whose cell list is of version 1 holds an old-form entry B2.
+    // Appending an old text for C3 migrates and rewrites C3 only; B2 is still
+    // read with the list's own version.
+    TextDrawList fresh;
+    fresh.drawings().AddDrawing(QStringLiteral("C:\\Plans\\A1.tif"), 1, 1, 1);
+    TQMRCellListOS& cells = *fresh.drawings().getCells(0);
+    cells.AddObject(oldCellLine("B2", QStringLiteral("C:\\Plans\\A1.tif"), "1", 5),
+                    std::make_unique<TQMREditPointList>());
+    fresh.Append(text({QStringLiteral("1,=1,1:100,0,1,OS"),
+                       QStringLiteral("2,") + oldCellLine("C3", QStringLiteral("C:\\Plans\\A1.tif"), "1", 5)}),
+                 QStringLiteral("C3"));
+    EXPECT_EQ(cells.Version(), 1);
+    ASSERT_NE(cells.FindCellInfo(QStringLiteral("C3")), -1);
+    EXPECT_EQ(cells.FillStyle(), 4);
+    ASSERT_NE(cells.FindCellInfo(QStringLiteral("B2")), -1);
+    EXPECT_EQ(cells.FillStyle(), 4);
+    // C3, rewritten in the current form, is not migrated a second time.
+    ASSERT_NE(cells.FindCellInfo(QStringLiteral("C3")), -1);
+    EXPECT_EQ(cells.FillStyle(), 4);
+}
+
 TEST_F(DrawingTextTest, OldTextMigratesFillCodeOnceAndIsRewrittenInCurrentForm)
 {
     struct Case {
