@@ -414,6 +414,74 @@ public:
     virtual void PrintStyles(QPainter* theCanvas, QRect& theRect, bool FullPage) = 0;
     virtual void PrintTitleBlock(QPainter* theCanvas, QRect& DrawRect, int iSpace, const QString& sScale) = 0;
 
+    // --- printing (draw_list_print.cpp) ---
+    // Page pixels of the drawing point (x, y): OriginX + Trunc(x * PixelX),
+    // OriginY + Trunc(y * PixelY), then RotatePrintPoint. PageHeight is not
+    // used here.
+    virtual void GetScreenPoint(int& X, int& Y, double x, double y, int PageHeight, int OriginX, int OriginY,
+                                double PixelX, double PixelY, bool Rotate);
+    // Device pixels per drawing unit at the print scale 1 : nScale.
+    virtual void getPrintScale(int iPPIX, int iPPIY, double nScale);
+    // Renders one page into Canvas; R is the whole page in device pixels.
+    // Canvas is the page's print canvas for the call.
+    virtual void PrintPage(QPainter* Canvas, const QRect& R, bool Rotate, int PPIX, int PPIY, int OriginX,
+                           int OriginY, const QString& sScale, double nScale);
+    // Prints the takeoff page (and the style legend page when
+    // PrintStyle_2nd and PrintStyleLegend are set) on printer PrinterIndex
+    // of QPrinterInfo::availablePrinters() (-1: the default printer), or,
+    // when bExport, writes the pages to the PDF file sFileName (compressed
+    // when CompressPDF). Raises Exception when the printer or file cannot be
+    // used.
+    void NewPrint(bool bRotate, int OriginX, int OriginY, const QString& sScale, double nScale, bool bExport,
+                  const QString& sFileName, int PrinterIndex);
+    // The annotation painter's mapping while a page is printed.
+    void PrintPointToDevice(double X, double Y, TPoint& thePoint);
+    // Makes line Index of CurrentList current and answers GetScreenPoint of
+    // its point.
+    virtual void LinePrintPoint(int& X, int& Y, int Index, int PageHeight, int OriginX, int OriginY, double PixelX,
+                                double PixelY, bool Rotate);
+    // Renders the page bitmap of a report page. Image comes in with the size
+    // of the report's image; the page is that size (width and height
+    // exchanged when PrintLandscape) and Image receives it, turned a quarter
+    // when PrintLandscape.
+    void PrintQRepImage(QImage& Image, int PPI, TObject* Sender);
+    // A quarter turn counter-clockwise: pixel (x, y) goes to (y, W - 1 - x).
+    static QImage RotateBitmap90(const QImage& B);
+    // Colours of the print device: > 2 or -1 (unlimited) prints in colour,
+    // else black. Set by NewPrint from the printer; -1 by default.
+    int PrintDeviceColors() const { return fPrintDeviceColors; }
+    void setPrintDeviceColors(int v) { fPrintDeviceColors = v; }
+    // Resolution (pixels per inch) and paper (inches, portrait) of an
+    // exported PDF page; Letter at 300 by default.
+    int ExportPPI() const { return fExportPPI; }
+    void setExportPPI(int v) { fExportPPI = v; }
+    double ExportPaperWidth() const { return fExportPaperWidth; }
+    double ExportPaperLength() const { return fExportPaperLength; }
+    void setExportPaperSize(double Width, double Length)
+    {
+        fExportPaperWidth = Width;
+        fExportPaperLength = Length;
+    }
+    // The page of the print under way: first page (drawing and takeoff),
+    // second page (style legend).
+    bool FirstPage() const { return fFirstPage; }
+    void setFirstPage(bool v) { fFirstPage = v; }
+    bool SecondPage() const { return fSecondPage; }
+    void setSecondPage(bool v) { fSecondPage = v; }
+    QRect PrintView() const { return fView; }
+    double PixelX() const { return fPixelX; }
+    double PixelY() const { return fPixelY; }
+
+protected:
+    // Restores the annotation painter's screen mapping.
+    void bindAnnotationToScreen();
+    int fPrintDeviceColors = -1;
+    int fExportPPI = 300;
+    double fExportPaperWidth = 8.5;
+    double fExportPaperLength = 11.0;
+
+public:
+    // --- end printing ---
     // --- painting and point capture (draw_list_paint.cpp, draw_list_capture.cpp) ---
     // Point capture. Points are drawing coordinates; every operation works on
     // the current cell's point list (CurrentList) and does nothing without it.

@@ -1,0 +1,1411 @@
+// The on-screen draw list: drawing values, viewer mapping, cell lookups,
+// settings of a cell, painting over the viewer and the printing parts.
+#include "takeoff_model/draw_list_os.h"
+
+#include "foundation/drawing_helpers.h"
+#include "foundation/geometry.h"
+#include "platform/core/numbers.h"
+#include "platform/core/paths.h"
+#include "platform/ui/screen.h"
+#include "takeoff_model/cell_list.h"
+#include "takeoff_model/style_sets.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPaintDevice>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Saves the painter's state and restores it when the scope ends, also on an
+// exception.
+struct PainterScope {
+    QPainter& p;
+    explicit PainterScope(QPainter& painter) : p(painter) { p.save(); }
+    ~PainterScope() { p.restore(); }
+    PainterScope(const PainterScope&) = delete;
+    PainterScope& operator=(const PainterScope&) = delete;
+};
+
+int roundInt(double v) { return platform::RoundToInt(v); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TQMRAdvDrawListOS::TQMRAdvDrawListOS()
+{
+    fDrawAnnotateCursor = false;
+    FCellSelection = std::make_unique<platform::StringList>();
+    auto list = std::make_unique<TQMRDrawingListOS>();
+    list->OnMessageEvent = OnMessageEvent();
+    setOwnedDrawingList(std::move(list));
+    fDrawScale = 1;
+}
+
+TQMRAdvDrawListOS::~TQMRAdvDrawListOS()
+{
+    if (TQMRDrawingListOS* list = DrawingListOS())
+        list->Empty();
+}
+
+TQMRDrawingListOS* TQMRAdvDrawListOS::DrawingListOS() const
+{
+    return dynamic_cast<TQMRDrawingListOS*>(fDrawingList);
+}
+
+TQMRCellListOS* TQMRAdvDrawListOS::currentCellListOS() const
+{
+    return dynamic_cast<TQMRCellListOS*>(currentCellList());
+}
+
+QString TQMRAdvDrawListOS::rowColOf(const QString& SRC)
+{
+    QString sheet;
+    QString rowCol;
+    ParseCellRef(SRC, sheet, rowCol);
+    return rowCol;
+}
+
+// ---------------------------------------------------------------------------
+// Values of the current drawing
+
+double TQMRAdvDrawListOS::Acrobat_Multiplier() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->Acrobat_Multiplier() : -1;
+}
+
+void TQMRAdvDrawListOS::setAcrobat_Multiplier(double v)
+{
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->setAcrobat_Multiplier(v);
+}
+
+int TQMRAdvDrawListOS::DpiX() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->DpiX() : 200;
+}
+
+void TQMRAdvDrawListOS::setDpiX(int v)
+{
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (l && l->DpiX() != v)
+        l->setDpiX(v);
+}
+
+int TQMRAdvDrawListOS::DpiY() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->DpiY() : 200;
+}
+
+void TQMRAdvDrawListOS::setDpiY(int v)
+{
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (l && l->DpiY() != v)
+        l->setDpiY(v);
+}
+
+int TQMRAdvDrawListOS::SizeX() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->SizeX() : 17000;
+}
+
+void TQMRAdvDrawListOS::setSizeX(int v)
+{
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (l && l->SizeX() != v)
+        l->setSizeX(v);
+}
+
+int TQMRAdvDrawListOS::SizeY() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->SizeY() : 22000;
+}
+
+void TQMRAdvDrawListOS::setSizeY(int v)
+{
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (l && l->SizeY() != v)
+        l->setSizeY(v);
+}
+
+int TQMRAdvDrawListOS::Rotation() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->Rotation() : 0;
+}
+
+void TQMRAdvDrawListOS::setRotation(int v)
+{
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (l && l->Rotation() != v)
+        l->setRotation(v);
+}
+
+TQMRViewerType TQMRAdvDrawListOS::ViewerType() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->ViewerType() : tv_Default;
+}
+
+void TQMRAdvDrawListOS::setViewerType(TQMRViewerType v)
+{
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->setViewerType(v);
+}
+
+int TQMRAdvDrawListOS::ViewerVersion() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->ViewerVersion() : 4;
+}
+
+void TQMRAdvDrawListOS::setViewerVersion(int v)
+{
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->setViewerVersion(v);
+}
+
+bool TQMRAdvDrawListOS::ShowColors() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->ShowColors() : true;
+}
+
+void TQMRAdvDrawListOS::setShowColors(bool v)
+{
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->setShowColors(v);
+}
+
+bool TQMRAdvDrawListOS::ShowThickLines() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->ShowThickLines() : true;
+}
+
+void TQMRAdvDrawListOS::setShowThickLines(bool v)
+{
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->setShowThickLines(v);
+}
+
+bool TQMRAdvDrawListOS::WhiteBackground() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->WhiteBackground() : true;
+}
+
+void TQMRAdvDrawListOS::setWhiteBackground(bool v)
+{
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->setWhiteBackground(v);
+}
+
+QString TQMRAdvDrawListOS::LayersVisible() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->LayersVisible() : QStringLiteral("1");
+}
+
+void TQMRAdvDrawListOS::setLayersVisible(const QString& v)
+{
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->setLayersVisible(v);
+}
+
+int TQMRAdvDrawListOS::LayerCount() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->LayerCount() : 0;
+}
+
+int TQMRAdvDrawListOS::LayoutIndex() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->LayoutIndex() : -1;
+}
+
+void TQMRAdvDrawListOS::setLayoutIndex(int v)
+{
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->setLayoutIndex(v);
+}
+
+bool TQMRAdvDrawListOS::EnableHatches() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->EnableHatches() : true;
+}
+
+void TQMRAdvDrawListOS::setEnableHatches(bool v)
+{
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->setEnableHatches(v);
+}
+
+int TQMRAdvDrawListOS::Page() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->Page() : 0;
+}
+
+QString TQMRAdvDrawListOS::FileName() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->FileName() : QString();
+}
+
+QString TQMRAdvDrawListOS::DrawingScale() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->Scale() : QString();
+}
+
+int TQMRAdvDrawListOS::PathCount() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->PathCount() : 0;
+}
+
+QString TQMRAdvDrawListOS::PathData() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->PathData() : QString();
+}
+
+bool TQMRAdvDrawListOS::getLayerVisible(int Index) const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->getLayerVisible(Index) : true;
+}
+
+void TQMRAdvDrawListOS::setLayerVisible(int Index, bool Value)
+{
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->setLayerVisible(Index, Value);
+}
+
+int TQMRAdvDrawListOS::DrawingIndex() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->DrawingIndex() : -1;
+}
+
+void TQMRAdvDrawListOS::setDrawingIndex(int Value)
+{
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (!l)
+        return;
+    l->setDrawingIndex(Value);
+    const QString name = l->getDrawingFilePathName(Value);
+    if (!name.isEmpty())
+        fDrawingFileName = name;
+}
+
+double TQMRAdvDrawListOS::Zoom() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->Zoom() : fZoom;
+}
+
+void TQMRAdvDrawListOS::setZoom(double v)
+{
+    fZoom = v;
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->setZoom(v);
+}
+
+TPoint TQMRAdvDrawListOS::ZoomOrigin() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->ZoomOrigin() : fZoomOrigin;
+}
+
+void TQMRAdvDrawListOS::setZoomOrigin(const TPoint& v)
+{
+    if (fZoomOrigin != v)
+        fZoomOrigin = v;
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->setZoomOrigin(v);
+}
+
+void TQMRAdvDrawListOS::setOrgX(double Value)
+{
+    if (lOrgX != Value)
+        lOrgX = Value;
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->setOriginX(static_cast<double>(platform::Round(Value)));
+}
+
+void TQMRAdvDrawListOS::setOrgY(double Value)
+{
+    if (lOrgY != Value)
+        lOrgY = Value;
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->setOriginY(static_cast<double>(platform::Round(Value)));
+}
+
+TQMRRealPoint TQMRAdvDrawListOS::LastPoint() const
+{
+    TQMRPointList* list = CurrentList();
+    if (!list || list->Count() == 0)
+        return TQMRRealPoint{-1, -1};
+    return list->getPoint(list->Count() - 1);
+}
+
+void TQMRAdvDrawListOS::SetOnDescriptionChange(const TDescriptionChangeEvent& v)
+{
+    fOnDescriptionChange = v;
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->OnDescriptionChange = v;
+}
+
+// ---------------------------------------------------------------------------
+// The current drawing and its file
+
+void TQMRAdvDrawListOS::setFileInfo(const QString& AFileName, int APage, bool ANoAdd)
+{
+    fDrawingFileName = AFileName;
+    fPage = APage;
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (!l)
+        return;
+    const QString folder = platform::ExtractFilePath(AFileName);
+    const QString name = platform::ExtractFileName(AFileName);
+    // The same folder may be pooled more than once: try each, last first.
+    int path = l->FindPath(folder, -1);
+    while (path >= 0) {
+        const int found = l->IndexOf(name, APage, path);
+        if (found >= 0) {
+            l->setDrawingNo(found);
+            return;
+        }
+        path = l->FindPath(folder, path);
+    }
+    if (ANoAdd)
+        return;
+    const int newPath = l->AddPath(folder);
+    l->AddDrawingEntry(name, APage, 200, 200, 17000, 22000, newPath);
+}
+
+void TQMRAdvDrawListOS::setDrawingFileInfo(const QString& file_name, int newPage, int iDpiX, int iDpiY, int iSizeX,
+                                           int iSizeY)
+{
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (l) {
+        fPath = l->AddPath(platform::ExtractFilePath(file_name));
+        const QString name = platform::ExtractFileName(file_name);
+        const int found = l->IndexOf(name, newPage, fPath);
+        if (found < 0) {
+            l->AddDrawingEntry(name, newPage, iDpiX, iDpiY, iSizeX, iSizeY, fPath);
+        } else {
+            l->setDrawingNo(found);
+            l->setDpiX(iDpiX);
+            l->setDpiY(iDpiY);
+            l->setSizeX(iSizeX);
+            l->setSizeY(iSizeY);
+        }
+    }
+    fDrawingFileName = file_name;
+    fPage = newPage;
+    setXRes(iDpiX);
+    setYRes(iDpiY);
+}
+
+void TQMRAdvDrawListOS::ReplaceDrawingFileInfo(const QString& AOldName, const QString& ANewName, int AOldPage,
+                                               int ANewPage, TQMRViewerType AViewerType)
+{
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (l) {
+        const int oldPath = l->AddPath(platform::ExtractFilePath(AOldName));
+        const int old = l->IndexOf(platform::ExtractFileName(AOldName), AOldPage, oldPath);
+        const int newPath = l->AddPath(platform::ExtractFilePath(ANewName));
+        if (old < 0) {
+            fPath = newPath;
+            l->AddDrawingEntry(platform::ExtractFileName(ANewName), ANewPage, 200, 200, 17000, 22000, newPath);
+        } else {
+            l->setDrawingNo(old);
+            // The entry's key changes; its values stay.
+            l->setDrawingFileName(old, ANewName);
+            l->setPage(old, ANewPage);
+            l->setPath(old, newPath);
+        }
+        l->setViewerType(AViewerType);
+    }
+    fDrawingFileName = ANewName;
+    fPage = ANewPage;
+}
+
+void TQMRAdvDrawListOS::UpdateDrawingPaths(const QString& sFileName, int iPage, int UpdateType)
+{
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->UpdateDrawingPaths(sFileName, iPage, UpdateType);
+}
+
+QString TQMRAdvDrawListOS::getDrawing_Page(int iDwg) const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->getDrawing_Page(iDwg) : QString();
+}
+
+int TQMRAdvDrawListOS::drawingOfCell(const QString& newSRC)
+{
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (!l)
+        return -1;
+    const int d = l->FindDrawingNo(rowColOf(newSRC));
+    return d >= 0 ? d : l->DrawingNo();
+}
+
+QString TQMRAdvDrawListOS::getFullDrawingName(const QString& newSRC)
+{
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (!l || l->Count() == 0)
+        return QString();
+    return l->getFullDrawingFileName(drawingOfCell(newSRC));
+}
+
+QString TQMRAdvDrawListOS::ExtFileName(const QString& newSRC) { return getFullDrawingName(newSRC); }
+
+QString TQMRAdvDrawListOS::ExtDrawingName(const QString& newSRC)
+{
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (!l || l->Count() == 0)
+        return QString();
+    const int d = drawingOfCell(newSRC);
+    const QString name = l->getDrawingFileName(d);
+    if (name.isEmpty())
+        return QString();
+    return name + QStringLiteral(", Page ") + QString::number(l->getPage(d));
+}
+
+QString TQMRAdvDrawListOS::ExtDescription(const QString& newSRC)
+{
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (!l || l->Count() == 0)
+        return QString();
+    const int d = l->FindDrawingNo(rowColOf(newSRC));
+    return d >= 0 ? l->getDescription(d) : QString();
+}
+
+void TQMRAdvDrawListOS::getFileInfo(const QString& SRC, QString& PrintFileName, int& Page, int& Rotation)
+{
+    PrintFileName = fDrawingFileName;
+    Page = 0;
+    Rotation = 0;
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (SRC.isEmpty() || !l)
+        return;
+    const QString rowCol = rowColOf(SRC);
+    for (int i = 0; i < l->Count(); ++i) {
+        TQMRCellListOS* cells = l->getCells(i);
+        if (!cells || cells->FindCellInfo(rowCol) < 0)
+            continue;
+        // The cell's drawing number; a cell that does not carry one (made
+        // on screen, not read from a text) belongs to the drawing holding it.
+        int D = cells->DrawingIndex();
+        if (D < 0 || D >= l->Count())
+            D = i;
+        PrintFileName = l->getFullDrawingFileName(D);
+        Rotation = l->getDrawing_Rotation(D);
+        Page = l->getPage(D);
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Cells
+
+void TQMRAdvDrawListOS::ChangeSRC(const QString& newSRC)
+{
+    if (newSRC.isEmpty())
+        return;
+    fSRC = newSRC;
+    QString sheet;
+    QString R;
+    ParseCellRef(newSRC, sheet, R);
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (!l)
+        return;
+    const int D = l->FindDrawingNo(R);
+    if (D == -1) {
+        if (l->DrawingIndex() == -1) {
+            if (R == QStringLiteral("**"))
+                return;
+            l->AddDrawing(fDrawingFileName, fPage, 4, 2);
+        }
+        if (TQMRCustomCellList* cells = l->celllist())
+            cells->newCellInfo(R);
+    } else {
+        l->setDrawingNo(D);
+        if (TQMRCustomCellList* cells = l->celllist())
+            cells->FindCellInfo(R);
+    }
+    if (TQMRPointList* list = CurrentList(); list && list->Count() > 0)
+        list->setIndex(0);
+}
+
+bool TQMRAdvDrawListOS::IsNewCell(const QString& SRC)
+{
+    if (SRC.isEmpty())
+        return true;
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (!l)
+        return true;
+    const QString rowCol = rowColOf(SRC);
+    for (int i = 0; i < l->Count(); ++i) {
+        TQMRCellListOS* cells = l->getCells(i);
+        if (cells && cells->FindCellInfo(rowCol) >= 0)
+            return false;
+    }
+    return true;
+}
+
+void TQMRAdvDrawListOS::get_CellInfo(const QString& SRC, QString& Scale, QString& DwgFileName, QString& CellType,
+                                     TColor& LineColor, bool& NewCell, int& Drawing_Index)
+{
+    Scale.clear();
+    DwgFileName.clear();
+    CellType = QStringLiteral("None");
+    LineColor = 0;
+    NewCell = false;
+    Drawing_Index = -1;
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (SRC.isEmpty() || !l)
+        return;
+    const QString rowCol = rowColOf(SRC);
+    Drawing_Index = l->FindDrawingNo(rowCol);
+    NewCell = Drawing_Index == -1;
+    if (!NewCell) {
+        DwgFileName = l->getFullDrawingFileName(Drawing_Index);
+        TQMRCellListOS* cells = l->getCells(Drawing_Index);
+        NewCell = !cells || cells->FindCellInfo(rowCol) < 0;
+        if (!NewCell) {
+            Scale = cells->Scale();
+            LineColor = cells->LineColor();
+            switch (cells->TabletAction()) {
+            case taCount:
+                CellType = QStringLiteral("Count");
+                break;
+            case taContLine:
+                CellType = QStringLiteral("Cont. Ln.");
+                break;
+            case taSecLine:
+                CellType = QStringLiteral("Sec. Ln.");
+                break;
+            case taArea:
+                CellType = QStringLiteral("Area");
+                break;
+            default:
+                CellType = QStringLiteral("None");
+                break;
+            }
+        }
+    }
+    if (NewCell) {
+        DwgFileName = l->getDrawingFileName(Drawing_Index);
+        Scale = l->getDrawingScale(Drawing_Index);
+        CellType = QStringLiteral("None");
+    }
+}
+
+void TQMRAdvDrawListOS::get_ScaleInfo(const QString& SRC, QString& Scale, int& Units, double& Factor, bool& NewCell)
+{
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (SRC.isEmpty() || !l)
+        return;
+    const QString rowCol = rowColOf(SRC);
+    const int D = l->FindDrawingNo(rowCol);
+    if (D == -1) {
+        NewCell = true;
+        Scale = l->Scale();
+        Units = l->Units();
+        Factor = l->Factor();
+        return;
+    }
+    TQMRCellListOS* cells = l->getCells(D);
+    NewCell = !cells || cells->FindCellInfo(rowCol) < 0;
+    if (!NewCell) {
+        Scale = cells->Scale();
+        Units = cells->Units();
+        Factor = cells->Factor();
+    }
+}
+
+void TQMRAdvDrawListOS::AddSelectedCell(const QString& ARowCol) { FCellSelection->Add(ARowCol); }
+
+// A point line whose second and third fields are not coordinates: the font
+// and text lines of a comment (their "0,0" are placeholders) and the lines
+// that end a block.
+static bool isPlaceholderLine(const TQMRPointList& list, int i)
+{
+    switch (list.getPointAction(i)) {
+    case daAnnotateLine:
+    case daAnnotateEnd:
+    case daAnnotateFont:
+    case daHighlightEnd:
+    case daArrowEnd:
+        return true;
+    default:
+        return list[i].count(u',') < 2;
+    }
+}
+
+void TQMRAdvDrawListOS::ConvertPDF()
+{
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (!l || l->ViewerType() != tv_Acrobat)
+        return;
+    TQMRCellListOS* cells = l->CellListOS();
+    if (!cells || cells->Count() == 0)
+        return;
+    const double m = l->getAcrobatMultiplier();
+    const int c = cells->CellIndex();
+    bool converted = false;
+    for (int i = 0; i < cells->Count(); ++i) {
+        cells->setCellIndex(i);
+        if (cells->PDFConverted())
+            continue;
+        if (TQMRPointList* list = cells->pointlist()) {
+            for (int k = 0; k < list->Count(); ++k) {
+                if (isPlaceholderLine(*list, k))
+                    continue;
+                const TQMRRealPoint p = list->getPoint(k);
+                // Only the coordinates change: comment and markup fields
+                // after them stay as they are.
+                list->setPoint(k, TQMRRealPoint{static_cast<double>(platform::Round(m * p.X)),
+                                                static_cast<double>(platform::Round(m * p.Y))});
+            }
+        }
+        cells->setPDFConverted(true);
+        converted = true;
+    }
+    cells->setCellIndex(c < cells->Count() ? c : cells->Count() - 1);
+    if (!converted)
+        return;
+    l->setSizeX(roundInt(m * l->SizeX()));
+    l->setSizeY(roundInt(m * l->SizeY()));
+    l->setDpiX(roundInt(m * l->DpiX()));
+    l->setDpiY(roundInt(m * l->DpiY()));
+    if (cells->CellIndex() >= 0) {
+        const TPoint o = cells->ZoomOrigin();
+        cells->setZoomOrigin(TPoint(roundInt(m * o.x()), roundInt(m * o.y())));
+        cells->setPDFConverted(true);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Styles and settings
+
+int TQMRAdvDrawListOS::ChangeStyle(int iNewStyle)
+{
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (!l || !stylesInUse())
+        return 3;
+    l->setStyle(iNewStyle);
+    TQMRAdvStyleSet* set = StyleControl();
+    set->setStyleIndex(iNewStyle);
+    setFillStyle(set->FillStyle());
+    setLineColor(set->LineColor());
+    setLineStyle(set->LineStyle());
+    setLineWidth(set->LineWidth());
+    setPointStyle(set->PointStyle());
+    return 1;
+}
+
+void TQMRAdvDrawListOS::ApplySettings()
+{
+    TQMRDrawingListOS* l = DrawingListOS();
+    TQMRCellListOS* L = currentCellListOS();
+    if (!l || !L)
+        return;
+    // The cell's values are read first: the setters below pass their values
+    // on to the drawing list and the cell.
+    const int units = L->Units();
+    const QString scale = L->Scale();
+    const double factor = L->Factor();
+    const bool dual = L->DualScale();
+    const double skew = L->ScaleSkew();
+    const QString scaleY = L->ScaleY();
+    const double factorY = L->FactorY();
+    const double zoom = L->Zoom();
+    const TPoint zoomOrigin = L->ZoomOrigin();
+    const int rounding = L->Rounding();
+    const bool roundUp = L->RoundUp();
+    const int style = L->Style();
+    const int fill = L->FillStyle();
+    const TColor colour = L->LineColor();
+    const TPenStyle lineStyle = L->LineStyle();
+    const int width = L->LineWidth();
+    const TKXPointStyle pointStyle = L->PointStyle();
+
+    setUnits(units);
+    setScale(scale);
+    setFactor(factor);
+    setDualScale(dual);
+    if (dual) {
+        setScaleSkew(skew);
+        setYScale(scaleY);
+        setFactorY(factorY);
+    } else {
+        setScaleSkew(0);
+        setYScale(scale);
+        setFactorY(factor);
+    }
+    fZoom = zoom;
+    fZoomOrigin = zoomOrigin;
+    setRounding(rounding);
+    setRoundUp(roundUp);
+    if (stylesInUse()) {
+        setStyle(style);
+        TQMRAdvStyleSet* set = StyleControl();
+        set->setStyleIndex(style);
+        setFillStyle(set->FillStyle());
+        setLineColor(set->LineColor());
+        setLineStyle(set->LineStyle());
+        setLineWidth(set->LineWidth());
+        setPointStyle(set->PointStyle());
+    } else {
+        setFillStyle(fill);
+        setLineColor(colour);
+        setLineStyle(lineStyle);
+        setLineWidth(width);
+        setPointStyle(pointStyle);
+    }
+    lOrgX = l->OriginX();
+    lOrgY = l->OriginY();
+    setXRes(l->DpiX());
+    setYRes(l->DpiY());
+    const double d = Units() == 2 ? 100.0 : 12.0;
+    setAdjFactor(Factor() / d);
+    if (DualScale())
+        setAdjFactorY(FactorY() / d);
+    else
+        fAdjFactorY = fAdjFactor;
+    bool loaded = false;
+    if (OnTestDrawingLoaded)
+        OnTestDrawingLoaded(loaded, this);
+    if (loaded) {
+        if (OnChangeCell)
+            OnChangeCell(this);
+        if (OnGetStyle)
+            OnGetStyle(this);
+    }
+}
+
+bool TQMRAdvDrawListOS::RoundUp() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->RoundUp() : false;
+}
+
+void TQMRAdvDrawListOS::setRoundUp(bool v)
+{
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->setRoundUp(v);
+}
+
+int TQMRAdvDrawListOS::Rounding() const
+{
+    const TQMRDrawingListOS* l = DrawingListOS();
+    return l ? l->Rounding() : 0;
+}
+
+void TQMRAdvDrawListOS::setRounding(int v)
+{
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->setRounding(v);
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+void TQMRAdvDrawListOS::Empty()
+{
+    fDrawScale = 1.0;
+    if (TQMRDrawingListOS* l = DrawingListOS())
+        l->Empty();
+    fSheet.clear();
+    fCellRef = QString();
+    fSRC.clear();
+    resetDrawingTextState();
+}
+
+void TQMRAdvDrawListOS::ClearCellLists()
+{
+    TQMRAdvCustomDrawListVB::ClearCellLists();
+    FCellSelection->Clear();
+}
+
+void TQMRAdvDrawListOS::DeletePoint(double X, double Y)
+{
+    TQMRAdvCustomDrawListVB::DeletePoint(X, Y);
+    ClearCanvas();
+}
+
+void TQMRAdvDrawListOS::ParseSheetInfo(int /*Index*/)
+{
+    // No sheet text is parsed here: the project only gets its current file as
+    // a drawing when it has none yet, as a takeoff on it needs one.
+    TQMRDrawingListOS* l = DrawingListOS();
+    if (l && l->Count() == 0 && !fDrawingFileName.isEmpty())
+        l->AddDrawing(fDrawingFileName, fPage, 4, 2);
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void TQMRAdvDrawListOS::Draw()
+{
+    bRedraw = false;
+    if (fEditObject) {
+        DrawEditObject();
+        return;
+    }
+    TQMRCustomCellList* cells = currentCellList();
+    if (!cells)
+        return;
+    const int c = cells->CellIndex();
+    const int d = cells->DrawingIndex();
+    if (!fShowPoints) {
+        if (fAllCells) {
+            for (int i = 0; i < cells->Count(); ++i) {
+                if (i == c)
+                    continue;
+                cells->setCellIndex(i);
+                DrawCell();
+            }
+            cells->setCellIndex(c);
+        } else if (FSelectedCells) {
+            for (int k = 0; k < FCellSelection->Count(); ++k) {
+                const int i = cells->FindCellInfo((*FCellSelection)[k]);
+                if (i == c || i == -1)
+                    continue;
+                cells->setCellIndex(i);
+                if (cells->DrawingIndex() == d)
+                    DrawCell();
+            }
+            cells->setCellIndex(c);
+        }
+    }
+    DrawCell();
+}
+
+void TQMRAdvDrawListOS::DrawCell()
+{
+    // The line width follows the zoom for the painting only: the stored
+    // cell keeps its width.
+    const int w = LineWidth();
+    if (fZoom > 0 && !fShowPoints) {
+        struct Restore {
+            TQMRAdvDrawListOS& d;
+            bool on;
+            TColor colour;
+            int width;
+            ~Restore()
+            {
+                d.fPaintOverride = on;
+                d.fPaintColor = colour;
+                d.fPaintWidth = width;
+            }
+        } restore{*this, fPaintOverride, fPaintColor, fPaintWidth};
+        if (!fPaintOverride) {
+            fPaintOverride = true;
+            fPaintColor = LineColor();
+            fPaintWidth = std::max(w, roundInt(w * fZoom / 100));
+        }
+        TQMRAdvCustomDrawListVB::DrawCell();
+        return;
+    }
+    TQMRAdvCustomDrawListVB::DrawCell();
+}
+
+void TQMRAdvDrawListOS::DrawCursor()
+{
+    if (!fDrawCanvas)
+        return;
+    QPainter& g = *fDrawCanvas;
+    const int x = fCursorX;
+    const int y = fCursorY;
+    if (fCopyObject) {
+        if (!fCopyCursor.Allocated || x == -1 || y == -1)
+            return;
+        const QPen oldPen = g.pen();
+        const QPainter::CompositionMode oldMode = g.compositionMode();
+        g.setPen(QPen(QColor(Qt::white), 1, Qt::SolidLine, Qt::FlatCap));
+        g.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        const int n = std::min(fCopyCursor.Count, static_cast<int>(fCopyCursor.Cursor.size()));
+        if (n > 1) {
+            std::vector<QPoint> outline;
+            outline.reserve(static_cast<size_t>(n));
+            for (int k = 0; k < n; ++k)
+                outline.push_back(QPoint(x, y) + fCopyCursor.Cursor[static_cast<size_t>(k)]);
+            g.drawPolyline(outline.data(), n);
+        }
+        g.setPen(oldPen);
+        g.setCompositionMode(oldMode);
+    } else if (!fDrawAnnotateCursor || x == -1 || y == -1 || fShowPoints) {
+        return;
+    }
+    const QRect& R = fAnnotateCursor;
+    QPen pen = g.pen();
+    pen.setStyle(Qt::SolidLine);
+    pen.setColor(platform::ColorToQColor(FSelectionColor));
+    g.setPen(pen);
+    g.setBrush(Qt::NoBrush);
+    g.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const QPoint corners[5] = {QPoint(x + R.left(), y + R.top()), QPoint(x + R.right(), y + R.top()),
+                               QPoint(x + R.right(), y + R.bottom()), QPoint(x + R.left(), y + R.bottom()),
+                               QPoint(x + R.left(), y + R.top())};
+    g.drawPolyline(corners, 5);
+    g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TQMRAdvDrawListOS::ClearCanvas()
+{
+    if (OnClearBitMap)
+        OnClearBitMap(this);
+}
+
+void TQMRAdvDrawListOS::CircleDrawn(int /*CenterX*/, int /*CenterY*/, int /*Radius*/) {}
+
+void TQMRAdvDrawListOS::DrawCircle(int X1, int Y1, int X2, int Y2, int X3, int Y3, TColor Color, TPenStyle Style,
+                                   int Width, QPainter* Canvas, int& CX, int& CY, int& R, bool Fill, bool White,
+                                   int FillStyle)
+{
+    TQMRAdvCustomDrawListVB::DrawCircle(X1, Y1, X2, Y2, X3, Y3, Color, Style, Width, Canvas, CX, CY, R, Fill, White,
+                                        FillStyle);
+    ResetCanvasTools(Canvas);
+}
+
+void TQMRAdvDrawListOS::DrawPolygon(const std::vector<QPoint>& Points, TColor Color, bool White, bool Fill,
+                                    TPenStyle Style, int FillStyle, int Width, int Count, QPainter* Canvas)
+{
+    TQMRAdvCustomDrawListVB::DrawPolygon(Points, Color, White, Fill, Style, FillStyle, Width, Count, Canvas);
+    ResetCanvasTools(Canvas);
+}
+
+TPoint TQMRAdvDrawListOS::RealToScreen(double X, double Y)
+{
+    TPoint P(0, 0);
+    if (OnGetScaledPoint)
+        OnGetScaledPoint(X, Y, fRotate, P, this);
+    return P;
+}
+
+int TQMRAdvDrawListOS::RealToScreenX(double X)
+{
+    int result = roundInt(X);
+    if (OnGetScaledX)
+        OnGetScaledX(X, result, this);
+    return result;
+}
+
+int TQMRAdvDrawListOS::RealToScreenY(double Y)
+{
+    int result = roundInt(Y);
+    if (OnGetScaledY)
+        OnGetScaledY(Y, result, this);
+    return result;
+}
+
+// The view range of a cell: the first point opens a range around it the size
+// of the control; later points widen it by a tenth of their distance from 0
+// (of |X|, so that negative CAD coordinates stay inside their range).
+void TQMRAdvDrawListOS::ExtendRangeX(int X)
+{
+    TQMRCustomCellList* cells = currentCellList();
+    if (!cells)
+        return;
+    const int W = fLinkedControl ? fLinkedControl->width() : 0;
+    if (cells->MaxX() == -1) {
+        cells->setMaxX(X + (W / 4) * 3);
+        cells->setMinX(X - W / 4);
+    }
+    const double m = std::abs(static_cast<double>(X)) * 0.1;
+    if (cells->MaxX() < X)
+        cells->setMaxX(static_cast<double>(platform::Round(X + m)));
+    if (X < cells->MinX())
+        cells->setMinX(static_cast<double>(platform::Round(X - m)));
+}
+
+void TQMRAdvDrawListOS::ExtendRangeY(int Y)
+{
+    TQMRCustomCellList* cells = currentCellList();
+    if (!cells)
+        return;
+    const int H = fLinkedControl ? fLinkedControl->height() : 0;
+    if (cells->MaxY() == -1) {
+        cells->setMaxY(Y + (H / 3) * 2);
+        cells->setMinY(Y - H / 3);
+    }
+    const double m = std::abs(static_cast<double>(Y)) * 0.1;
+    if (cells->MaxY() < Y)
+        cells->setMaxY(static_cast<double>(platform::Round(Y + m)));
+    if (Y < cells->MinY())
+        cells->setMinY(static_cast<double>(platform::Round(Y - m)));
+}
+
+void TQMRAdvDrawListOS::CreateCellList()
+{
+    // The drawing list creates the on-screen cell lists itself.
+}
+
+void TQMRAdvDrawListOS::ChangeDrawingIndex(int /*iNewIndex*/) {}
+
+void TQMRAdvDrawListOS::RotatePrintPoint(int& X, int& Y, bool Rotate)
+{
+    if (!Rotate)
+        return;
+    const int oldX = X;
+    X = Y;
+    Y = fPageHeight - oldX;
+}
+
+// ---------------------------------------------------------------------------
+// Selection markers
+
+void TQMRAdvDrawListOS::DrawSelectedLine(const TPoint& P0, const TPoint& P1, int APenWidth)
+{
+    if (!fDrawCanvas)
+        return;
+    PainterScope scope(*fDrawCanvas);
+    SetPenAttributes(fDrawCanvas, true, FSelectionColor, APenWidth, platform::psSolid);
+    fDrawCanvas->drawLine(P0, P1);
+}
+
+void TQMRAdvDrawListOS::DrawSelectedArc(const TPoint& P0, const TPoint& P1, const TPoint& P2)
+{
+    if (!fDrawCanvas)
+        return;
+    PainterScope scope(*fDrawCanvas);
+    SetPenAttributes(fDrawCanvas, true, FSelectionColor, 3, platform::psSolid);
+    RCircle circle;
+    int N = 0;
+    double start = 0;
+    double end = 0;
+    double sweep = 0;
+    auto rxy = [](const TPoint& p) {
+        RXYCoord c;
+        c.X = p.x();
+        c.Y = p.y();
+        return c;
+    };
+    ArcThrough3Points(circle, N, start, end, sweep, rxy(P0), rxy(P1), rxy(P2));
+    std::vector<QPoint> points{P0};
+    if (circle.Radius != -1 && N > 1) {
+        for (int k = 1; k <= N - 2; ++k) {
+            double a = start + k * sweep / (N - 1);
+            if (a < 0)
+                a += 2 * std::numbers::pi;
+            if (a >= 2 * std::numbers::pi)
+                a -= 2 * std::numbers::pi;
+            points.emplace_back(roundInt(circle.X + circle.Radius * std::cos(a)),
+                                roundInt(circle.Y + circle.Radius * std::sin(a)));
+        }
+    } else {
+        points.push_back(P1);
+    }
+    points.push_back(P2);
+    fDrawCanvas->drawPolyline(points.data(), static_cast<int>(points.size()));
+}
+
+void TQMRAdvDrawListOS::DrawSelectedCurve(const std::vector<TPoint>& Points)
+{
+    if (!fDrawCanvas || Points.size() < 4)
+        return;
+    PainterScope scope(*fDrawCanvas);
+    SetPenAttributes(fDrawCanvas, true, FSelectionColor, 3, platform::psSolid);
+    QPainterPath path(Points[0]);
+    for (size_t i = 1; i + 2 < Points.size(); i += 3)
+        path.cubicTo(Points[i], Points[i + 1], Points[i + 2]);
+    fDrawCanvas->setBrush(Qt::NoBrush);
+    fDrawCanvas->drawPath(path);
+}
+
+// ---------------------------------------------------------------------------
+// Printing and preview
+
+void TQMRAdvDrawListOS::getPrintScale(int iPPIX, int iPPIY, double nScale)
+{
+    TQMRAdvCustomDrawListVB::getPrintScale(iPPIX, iPPIY, nScale);
+    if (Units() == 2 && !fPDFMode) {
+        fPixelX /= 2.54;
+        fPixelY /= 2.54;
+    }
+}
+
+void TQMRAdvDrawListOS::NewPreview(bool bRotate)
+{
+    // The owner's sub-total handler is restored afterwards, also on an
+    // exception.
+    struct Restore {
+        TQMRAdvDrawListOS& d;
+        TNotifyEvent handler;
+        ~Restore()
+        {
+            d.OnSubCalculation = handler;
+            d.fRotate = false;
+        }
+    } restore{*this, OnSubCalculation};
+    fRotate = bRotate;
+    bRedraw = false;
+    TQMRCustomCellList* cells = currentCellList();
+    if (!cells)
+        return;
+    for (int i = 0; i < cells->Count(); ++i) {
+        cells->setCellIndex(i);
+        if (stylesInUse()) {
+            TQMRAdvStyleSet* set = StyleControl();
+            set->setStyleIndex(cells->Style());
+            cells->setFillStyle(set->FillStyle());
+            cells->setLineColor(set->LineColor());
+            cells->setLineStyle(set->LineStyle());
+            cells->setLineWidth(set->LineWidth());
+            cells->setPointStyle(set->PointStyle());
+        }
+        DrawPreviewCell();
+        CalcSubTotals();
+    }
+}
+
+void TQMRAdvDrawListOS::DrawPreviewCell()
+{
+    TQMRCustomCellList* cells = currentCellList();
+    TQMRPointList* list = CurrentList();
+    if (!fDrawingList || !cells || !list || list->Count() == 0 || !fDrawCanvas)
+        return;
+    const double ppi = std::max(1, platform::ScreenPixelsPerInch());
+    const int w = cells->LineWidth();
+    const int PW = std::max(1, roundInt(w * FPrintUnitLength / ppi));
+    const TColor colour = cells->LineColor();
+    const TPenStyle style = cells->LineStyle();
+    const int fill = cells->FillStyle();
+    QPainter* g = fDrawCanvas;
+    QStringList annotationLines;
+    bool negative = false;
+    std::vector<QPoint> pending;
+    QPoint pen(0, 0);
+    QPoint arc(0, 0);
+    QPoint first(0, 0);
+    TBezierArray bez{};
+    auto isAnnotationText = [](TDrawAction a) {
+        return (a >= daAnnotateStart && a <= daHighlightEnd) || (a >= daAnnotateFont && a <= daCircleRad);
+    };
+    auto screen = [&](int i) {
+        const TQMRRealPoint p = list->getPoint(i);
+        return RealToScreen(p.X, p.Y);
+    };
+    auto flushArea = [&]() {
+        if (!pending.empty())
+            DrawPolygon(pending, colour, negative, true, style, fill, PW, static_cast<int>(pending.size()), g);
+        pending.clear();
+    };
+    auto arcPoints = [&](int i, const QPoint& from, const QPoint& mid, const QPoint& to, std::vector<QPoint>& out) {
+        (void)i;
+        RCircle circle;
+        int N = 0;
+        double start = 0;
+        double end = 0;
+        double sweep = 0;
+        RXYCoord a;
+        a.X = from.x();
+        a.Y = from.y();
+        RXYCoord b;
+        b.X = mid.x();
+        b.Y = mid.y();
+        RXYCoord c;
+        c.X = to.x();
+        c.Y = to.y();
+        ArcThrough3Points(circle, N, start, end, sweep, a, b, c);
+        if (circle.Radius == -1 || N < 2) {
+            out.push_back(to);
+            return;
+        }
+        for (int k = 1; k < N; ++k) {
+            const double t = start + k * sweep / (N - 1);
+            out.emplace_back(roundInt(circle.X + circle.Radius * std::cos(t)),
+                             roundInt(circle.Y + circle.Radius * std::sin(t)));
+        }
+    };
+    const bool area = cells->TabletAction() == taArea;
+    const double pointScale = FPrintUnitLength / 8.0;
+    for (int i = 0; i < list->Count(); ++i) {
+        const TDrawAction a = list->getPointAction(i);
+        if (isAnnotationText(a)) {
+            annotationLines << list->Strings(i);
+            continue;
+        }
+        const QPoint D = screen(i);
+        if (area) {
+            switch (a) {
+            case daMove:
+            case daNegMove:
+                flushArea();
+                negative = a == daNegMove;
+                pending.push_back(D);
+                break;
+            case daLine:
+                pending.push_back(D);
+                break;
+            case daClose:
+                pending.push_back(D);
+                flushArea();
+                break;
+            case daArc2:
+            case daCircle2:
+            case daRect2:
+                arc = D;
+                break;
+            case daArc3:
+                arcPoints(i, pending.empty() ? pen : pending.back(), arc, D, pending);
+                break;
+            case daCircle1:
+            case daRect1:
+            case daNegCircle1:
+            case daNegRect1:
+                first = D;
+                negative = a == daNegCircle1 || a == daNegRect1;
+                break;
+            case daCircle3: {
+                int cx = 0;
+                int cy = 0;
+                int r = 0;
+                DrawCircle(first.x(), first.y(), arc.x(), arc.y(), D.x(), D.y(), colour, style, PW, g, cx, cy, r,
+                           true, negative, fill);
+                break;
+            }
+            case daRect3: {
+                const auto corners = RectanglePoints(first, arc, D);
+                std::vector<QPoint> pts(corners.begin(), corners.end());
+                DrawPolygon(pts, colour, negative, true, style, fill, PW, 5, g);
+                break;
+            }
+            case daBez1:
+            case daBez2:
+            case daBez3:
+                bez[static_cast<size_t>(a - daBez1)] = D;
+                break;
+            case daBez4:
+                bez[3] = D;
+                DrawBezier(bez, colour, style, PW, g, negative);
+                break;
+            default:
+                break;
+            }
+            if (!pending.empty())
+                pen = pending.back();
+            continue;
+        }
+        switch (a) {
+        case daMove:
+        case daCircle1:
+        case daRect1:
+            pen = D;
+            first = D;
+            negative = false;
+            break;
+        case daNegMove:
+        case daNegCircle1:
+        case daNegRect1:
+            pen = D;
+            first = D;
+            negative = true;
+            break;
+        case daPoint: {
+            const int h = std::max(1, roundInt((w / 2.0 + 0.5) * pointScale * (FPrintUnitLength / ppi)));
+            QString text;
+            const TKXPointStyle ps = cells->PointStyle();
+            if (OnGetPointText)
+                OnGetPointText(cells->Style(), text, this);
+            QFont font = g->font();
+            const QFont oldFont = font;
+            font.setPointSizeF(std::max(1.0, font.pointSizeF() + roundInt(w + 1.0)));
+            g->setFont(font);
+            DrawPointSymbol(D.x(), D.y(), h, h, colour, ps, w, g, text, false);
+            g->setFont(oldFont);
+            pen = D;
+            break;
+        }
+        case daLine:
+        case daClose: {
+            const std::vector<QPoint> seg{pen, D};
+            DrawPolyline(seg, colour, style, PW, 2, g, negative);
+            pen = D;
+            break;
+        }
+        case daArc2:
+        case daCircle2:
+        case daRect2:
+            arc = D;
+            break;
+        case daArc3: {
+            std::vector<QPoint> pts{pen};
+            arcPoints(i, pen, arc, D, pts);
+            DrawPolyline(pts, colour, style, PW, static_cast<int>(pts.size()), g, negative);
+            pen = D;
+            break;
+        }
+        case daCircle3: {
+            int cx = 0;
+            int cy = 0;
+            int r = 0;
+            DrawCircle(first.x(), first.y(), arc.x(), arc.y(), D.x(), D.y(), colour, style, PW, g, cx, cy, r, false,
+                       negative, fill);
+            break;
+        }
+        case daRect3: {
+            const auto corners = RectanglePoints(first, arc, D);
+            std::vector<QPoint> pts(corners.begin(), corners.end());
+            DrawPolyline(pts, colour, style, PW, 5, g, negative);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (area && pending.size() > 1)
+        DrawPolyline(pending, colour, style, PW, static_cast<int>(pending.size()), g, negative);
+    drawAnnotationLines(annotationLines);
+}
+
+int TQMRAdvDrawListOS::PrintPointHalfSize(int w) const
+{
+    // Point symbols on the page follow the printer's resolution.
+    return std::max(1, roundInt((w / 2.0 + 0.5) * FPrintUnitLength / 8.0));
+}
+
+void TQMRAdvDrawListOS::doPrintDrawing(int PageWidth, int PageHeight, double PixelX, double PixelY, bool Rotate,
+                                       double& MinX, double& MinY, QRect& View)
+{
+    // The page's canvas (printer or PDF writer) is the device the owner
+    // paints the drawing on; with no page canvas the print bitmap is used.
+    View = QRect(0, 0, PageWidth, PageHeight);
+    if (!OnPrintDrawing)
+        return;
+    if (fPrintCanvas || !fPrtBitMap || fPrtBitMap->isNull()) {
+        OnPrintDrawing(fPrintCanvas, PageWidth, PageHeight, PixelX, PixelY, Rotate, MinX, MinY, View, this);
+        return;
+    }
+    QPainter bitmapPainter(fPrtBitMap);
+    OnPrintDrawing(&bitmapPainter, PageWidth, PageHeight, PixelX, PixelY, Rotate, MinX, MinY, View, this);
+}
+
+void TQMRAdvDrawListOS::doPrintStyles(QPainter* theCanvas, QRect& theRect)
+{
+    if (!StyleControl() || !fPrintStyleLegend)
+        return;
+    QRect copy = theRect;
+    PrintStyles(theCanvas, copy, !(fPrintDrawing || fPrintTakeoff));
+}

@@ -1,0 +1,698 @@
+// The spreadsheet-side draw list: style and scale binding, sub-total labels,
+// the printed takeoff, style legend and title block, and the print preview.
+#include "takeoff_model/draw_list_vb.h"
+
+#include "foundation/geometry.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/screen.h"
+#include "takeoff_model/cell_list.h"
+#include "takeoff_model/current_values.h"
+#include "takeoff_model/drawing_list.h"
+#include "takeoff_model/style_examples.h"
+#include "takeoff_model/style_sets.h"
+
+#include <QDate>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <utility>
+
+namespace {
+
+// The rectangle with corners (l, t) and (r, b), the right and bottom edges
+// excluded.
+QRect edgeRect(int l, int t, int r, int b)
+{
+    return QRect(l, t, r - l, b - t);
+}
+
+// Text with its top left at (x, y), clipped to clip when it is valid.
+void textOut(QPainter& p, int x, int y, const QString& text, const QRect& clip = QRect())
+{
+    p.save();
+    if (clip.isValid())
+        p.setClipRect(clip, Qt::IntersectClip);
+    const QFontMetrics fm(p.font(), p.device());
+    p.drawText(QPoint(x, y + fm.ascent()), text);
+    p.restore();
+}
+
+int textWidth(const QPainter& p, const QString& text)
+{
+    return QFontMetrics(p.font(), p.device()).horizontalAdvance(text);
+}
+
+int textHeight(const QPainter& p, const QString& /*text*/)
+{
+    return QFontMetrics(p.font(), p.device()).height();
+}
+
+// The text colour of a painter (its pen's colour) kept for a scope.
+class TextColourScope {
+public:
+    explicit TextColourScope(QPainter& p) : fPainter(p), fPen(p.pen()) {}
+    ~TextColourScope() { fPainter.setPen(fPen); }
+    TextColourScope(const TextColourScope&) = delete;
+    TextColourScope& operator=(const TextColourScope&) = delete;
+
+private:
+    QPainter& fPainter;
+    QPen fPen;
+};
+
+// OnSubCalculation bound to a handler for a scope; the owner's handler comes
+// back on every way out.
+class SubCalculationScope {
+public:
+    SubCalculationScope(TNotifyEvent& event, TNotifyEvent handler) : fEvent(event), fSaved(std::move(event))
+    {
+        fEvent = std::move(handler);
+    }
+    ~SubCalculationScope() { fEvent = std::move(fSaved); }
+    SubCalculationScope(const SubCalculationScope&) = delete;
+    SubCalculationScope& operator=(const SubCalculationScope&) = delete;
+
+private:
+    TNotifyEvent& fEvent;
+    TNotifyEvent fSaved;
+};
+
+} // namespace
+
+TQMRAdvCustomDrawListVB::TQMRAdvCustomDrawListVB() = default;
+
+TQMRAdvCustomDrawListVB::~TQMRAdvCustomDrawListVB() = default;
+
+// ---------------------------------------------------------------------------
+// Properties
+
+TQMRAdvStyleSet* TQMRAdvCustomDrawListVB::StyleControl() const
+{
+    return fStyleControl.data();
+}
+
+void TQMRAdvCustomDrawListVB::setStyleControl(TQMRAdvStyleSet* v)
+{
+    if (fStyleControl.data() != v)
+        fStyleControl = v;
+}
+
+void TQMRAdvCustomDrawListVB::Notification(const void* AComponent)
+{
+    if (AComponent && AComponent == static_cast<const void*>(fStyleControl.data()))
+        fStyleControl = nullptr;
+}
+
+bool TQMRAdvCustomDrawListVB::stylesInUse() const
+{
+    return fUseStyles && !fStyleControl.isNull();
+}
+
+QString TQMRAdvCustomDrawListVB::DrawingData() const
+{
+    return fDrawingList ? fDrawingList->Text() : QString();
+}
+
+int TQMRAdvCustomDrawListVB::Style() const
+{
+    return fDrawingList ? fDrawingList->Style() : 0;
+}
+
+void TQMRAdvCustomDrawListVB::setStyle(int Value)
+{
+    if (!fDrawingList)
+        return;
+    fDrawingList->setStyle(Value);
+    TQMRCustomCellList* cells = currentCellList();
+    if (cells && cells->CellIndex() >= 0 && cells->Style() != Value) {
+        cells->setStyle(Value);
+        setEdit();
+    }
+}
+
+bool TQMRAdvCustomDrawListVB::getHidden(int iDwg) const
+{
+    auto* os = dynamic_cast<const TQMRDrawingListOS*>(fDrawingList);
+    if (!os || iDwg < 0 || iDwg >= os->Count())
+        return false;
+    return os->getHidden(iDwg);
+}
+
+// ---------------------------------------------------------------------------
+// Style, scale and unit accessors
+
+void TQMRAdvCustomDrawListVB::CreateCellList()
+{
+    fCellList = std::make_unique<TQMRCellList>();
+}
+
+double TQMRAdvCustomDrawListVB::GetHitRadius()
+{
+    return static_cast<double>(platform::Round(15.0 / fDrawScale));
+}
+
+QString TQMRAdvCustomDrawListVB::Scale() const
+{
+    return fDrawingList ? fDrawingList->Scale() : QString();
+}
+
+void TQMRAdvCustomDrawListVB::setScale(const QString& v)
+{
+    if (fDrawingList)
+        fDrawingList->setScale(v);
+}
+
+double TQMRAdvCustomDrawListVB::Factor() const
+{
+    // Without a drawing list the draw list's own factor answers.
+    return fDrawingList ? fDrawingList->Factor() : fFactor;
+}
+
+void TQMRAdvCustomDrawListVB::setFactor(double v)
+{
+    if (fDrawingList)
+        fDrawingList->setFactor(v);
+}
+
+int TQMRAdvCustomDrawListVB::Units() const
+{
+    return fDrawingList ? fDrawingList->Units() : 1;
+}
+
+void TQMRAdvCustomDrawListVB::setUnits(int v)
+{
+    if (fDrawingList)
+        fDrawingList->setUnits(v);
+}
+
+TColor TQMRAdvCustomDrawListVB::LineColor() const
+{
+    if (stylesInUse())
+        return fStyleControl->LineColor();
+    return fDrawingList ? fDrawingList->LineColor() : fLineColor;
+}
+
+void TQMRAdvCustomDrawListVB::setLineColor(TColor v)
+{
+    TQMRCustomDrawList::setLineColor(v);
+}
+
+TKXPointStyle TQMRAdvCustomDrawListVB::PointStyle() const
+{
+    return fDrawingList ? fDrawingList->PointStyle() : static_cast<TKXPointStyle>(0);
+}
+
+void TQMRAdvCustomDrawListVB::setPointStyle(TKXPointStyle v)
+{
+    if (fDrawingList)
+        fDrawingList->setPointStyle(v);
+    TQMRCustomDrawList::setPointStyle(v);
+}
+
+TPenStyle TQMRAdvCustomDrawListVB::LineStyle() const
+{
+    return fDrawingList ? fDrawingList->LineStyle() : static_cast<TPenStyle>(0);
+}
+
+void TQMRAdvCustomDrawListVB::setLineStyle(TPenStyle v)
+{
+    if (fDrawingList)
+        fDrawingList->setLineStyle(v);
+    TQMRCustomDrawList::setLineStyle(v);
+}
+
+int TQMRAdvCustomDrawListVB::LineWidth() const
+{
+    return fDrawingList ? fDrawingList->LineWidth() : 1;
+}
+
+void TQMRAdvCustomDrawListVB::setLineWidth(int v)
+{
+    if (fDrawingList)
+        fDrawingList->setLineWidth(v);
+    TQMRCustomDrawList::setLineWidth(v);
+}
+
+int TQMRAdvCustomDrawListVB::FillStyle() const
+{
+    return fDrawingList ? fDrawingList->FillStyle() : 0;
+}
+
+void TQMRAdvCustomDrawListVB::setFillStyle(int v)
+{
+    if (fDrawingList)
+        fDrawingList->setFillStyle(v);
+    TQMRCustomDrawList::setFillStyle(v);
+}
+
+void TQMRAdvCustomDrawListVB::SetDrawCanvas(QPainter* Value)
+{
+    TQMRCustomDrawList::SetDrawCanvas(Value);
+}
+
+void TQMRAdvCustomDrawListVB::Empty()
+{
+    fDrawScale = 1.0;
+}
+
+void TQMRAdvCustomDrawListVB::Preview() {}
+
+// ---------------------------------------------------------------------------
+// Sub-totals
+
+void TQMRAdvCustomDrawListVB::calcCurrentCell()
+{
+    switch (TabletAction()) {
+    case taContLine: CalcContLength(); break;
+    case taSecLine: CalcSecLength(); break;
+    case taArea: CalcArea(true); break;
+    default: break;
+    }
+}
+
+void TQMRAdvCustomDrawListVB::CalcSubTotals()
+{
+    SubCalculationScope bind(OnSubCalculation, [this](TObject*) { DrawSubTotal(); });
+    calcCurrentCell();
+}
+
+void TQMRAdvCustomDrawListVB::DrawSubTotal()
+{
+    if (!fPrintMeasure || !fDrawCanvas)
+        return;
+    QPainter& c = *fDrawCanvas;
+    const TPoint P = RealToScreen(fAveCoord.X, fAveCoord.Y);
+    const QString& text = fSubTotalString;
+    const int w = textWidth(c, text);
+    const int h = textHeight(c, text);
+    const QRect box = edgeRect(P.x() - (w + 4) / 2, P.y() - (h + 4) / 2, P.x() + (w + 4) / 2, P.y() + (h + 4) / 2);
+    TQMRCustomCellList* cells = currentCellList();
+    const TColor colour = cells ? cells->LineColor() : LineColor();
+    c.save();
+    c.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    c.fillRect(box, Qt::white);
+    c.setPen(platform::ColorToQColor(colour));
+    textOut(c, box.left() + 2, box.top() + 2, text, box);
+    c.restore();
+}
+
+void TQMRAdvCustomDrawListVB::PrintSubTotal()
+{
+    if (!fPrintCanvas)
+        return;
+    QPainter& c = *fPrintCanvas;
+    int X = 0;
+    int Y = 0;
+    GetScreenPoint(X, Y, static_cast<double>(platform::Round(fAveCoord.X)),
+                   static_cast<double>(platform::Round(fAveCoord.Y)), fPageHeight, fPOrgX, fPOrgY, fPixelX, fPixelY,
+                   fRotate);
+    const QString& text = fSubTotalString;
+    const int w2 = textWidth(c, text) / 2;
+    const int h2 = textHeight(c, text) / 2;
+    TQMRCustomCellList* cells = currentCellList();
+    const TColor colour = cells ? cells->LineColor() : LineColor();
+    c.save();
+    c.fillRect(edgeRect(X - w2 - 2, Y - h2 - 2, X + w2 + 3, Y + h2 + 3), Qt::white);
+    c.setPen(platform::ColorToQColor(colour));
+    textOut(c, X - w2, Y - h2, text);
+    c.restore();
+}
+
+// ---------------------------------------------------------------------------
+// Preview
+
+void TQMRAdvCustomDrawListVB::NewPreview(bool bRotate)
+{
+    fRotate = bRotate;
+    bRedraw = false;
+    struct RotateReset {
+        bool& r;
+        ~RotateReset() { r = false; }
+    } reset{fRotate};
+    TQMRCustomCellList* cells = currentCellList();
+    if (!cells)
+        return;
+    for (int i = 0; i < cells->Count(); ++i) {
+        cells->setCellIndex(i);
+        DrawCell();
+        CalcSubTotals();
+    }
+}
+
+bool TQMRAdvCustomDrawListVB::PreviewPrep()
+{
+    double MinX = std::numeric_limits<double>::max();
+    double MinY = std::numeric_limits<double>::max();
+    double MaxX = -std::numeric_limits<double>::max();
+    double MaxY = -std::numeric_limits<double>::max();
+    if (fDrawingList && fDrawingList->Count() > 0) {
+        const int previous = fDrawingList->DrawingNo();
+        for (int d = 0; d < fDrawingList->Count(); ++d) {
+            fDrawingList->setDrawingNo(d);
+            fDrawingList->MinMax(MinX, MaxX, MinY, MaxY);
+        }
+        if (previous >= 0)
+            fDrawingList->setDrawingNo(previous);
+        else
+            fDrawingList->setDrawingIndex(-1);
+    }
+    if (MinX <= MaxX && MinY <= MaxY) {
+        if (OnPreview)
+            OnPreview(MinX, MinY, MaxX, MaxY, this);
+        return true;
+    }
+    if (FOnMessage) {
+        FMessageResult = 0;
+        FOnMessage(QStringLiteral("Print Error"), QStringLiteral("Nothing to print."), mtError, TMsgDlgButtons{mbOK},
+                   0, mbRetry, FMessageResult, this);
+    }
+    if (OnCloseOwner)
+        OnCloseOwner(this);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// The printed takeoff
+
+void TQMRAdvCustomDrawListVB::doPrintTakeoff(double OriginX, double OriginY, int lPageHeight, int iViewLeft,
+                                             int iViewTop, bool bRotate, double nPixelX, double nPixelY)
+{
+    SubCalculationScope bind(OnSubCalculation, [this](TObject*) { PrintSubTotal(); });
+    TQMRCustomCellList* cells = currentCellList();
+    if (!cells)
+        return;
+    for (int i = 0; i < cells->Count(); ++i) {
+        cells->setCellIndex(i);
+        PrintCurrentCell(OriginX, OriginY, iViewLeft, iViewTop, lPageHeight, bRotate, nPixelX, nPixelY,
+                         fPrintCanvas);
+        if (fPrintMeasure)
+            calcCurrentCell();
+    }
+}
+
+int TQMRAdvCustomDrawListVB::PrintPointHalfSize(int w) const
+{
+    return ((w + 1) * fPointUnitLength) / 32;
+}
+
+void TQMRAdvCustomDrawListVB::PrintCurrentCell(double /*OriginX*/, double /*OriginY*/, int iViewLeft, int iViewTop,
+                                               int lPageHeight, bool bRotate, double nPixelX, double nPixelY,
+                                               QPainter* Canvas)
+{
+    TQMRCustomCellList* cells = currentCellList();
+    TQMRPointList* list = CurrentList();
+    if (!fDrawingList || !cells || !list || !Canvas)
+        return;
+
+    // The annotation painter draws on the page for this call.
+    std::unique_ptr<TQPainterAnnotationCanvas> pageCanvas;
+    struct AnnotationScope {
+        TQMRAdvCustomDrawListVB& d;
+        TAnnotationCanvas* oldCanvas;
+        ~AnnotationScope()
+        {
+            if (d.fAnnotation)
+                d.fAnnotation->setCanvas(oldCanvas);
+            d.bindAnnotationToScreen();
+        }
+    } scope{*this, fAnnotation ? fAnnotation->Canvas() : nullptr};
+    if (fAnnotation) {
+        pageCanvas = std::make_unique<TQPainterAnnotationCanvas>(*Canvas);
+        fAnnotation->setCanvas(pageCanvas.get());
+        fAnnotation->OffsetScalePointEvent = [this](double X, double Y, TPoint& thePoint, TObject*) {
+            PrintPointToDevice(X, Y, thePoint);
+        };
+    }
+
+    const TColor C = (fPrintDeviceColors > 2 || fPrintDeviceColors == -1) ? cells->LineColor() : TColor(0);
+    const bool area = cells->TabletAction() == taArea;
+    const TPenStyle style = cells->LineStyle();
+    const int width = cells->LineWidth();
+    const int fill = cells->FillStyle();
+
+    std::vector<QPoint> pending;
+    pending.reserve(static_cast<size_t>(list->Count()) + 8);
+    bool negative = false;
+    QPoint arcPoint;
+    QPoint firstPoint;
+    QPoint previous;
+    QStringList annotationLines;
+
+    auto flush = [&]() {
+        const int count = static_cast<int>(pending.size());
+        if (area)
+            DrawPolygon(pending, C, negative, true, style, fill, width, count, Canvas);
+        else
+            DrawPolyline(pending, C, style, width, count, Canvas, negative);
+        pending.clear();
+    };
+
+    const int lines = list->Count();
+    for (int i = 0; i < lines; ++i) {
+        const TDrawAction a = list->getPointAction(i);
+        int X = 0;
+        int Y = 0;
+        LinePrintPoint(X, Y, i, lPageHeight, iViewLeft, iViewTop, nPixelX, nPixelY, bRotate);
+        const QPoint D(X, Y);
+        switch (a) {
+        case daMove:
+        case daNegMove:
+            if (!pending.empty())
+                flush();
+            pending.push_back(D);
+            negative = a == daNegMove;
+            break;
+        case daPoint: {
+            const int H = PrintPointHalfSize(width);
+            QString text;
+            if (cells->PointStyle() == kxpsCustom && OnGetPointText)
+                OnGetPointText(cells->Style(), text, this);
+            DrawPointSymbol(D.x(), D.y(), H, H, C, cells->PointStyle(), width, Canvas, text, false);
+            break;
+        }
+        case daLine: pending.push_back(D); break;
+        case daClose:
+            pending.push_back(D);
+            flush();
+            break;
+        case daArc2:
+        case daCircle2:
+        case daRect2: arcPoint = D; break;
+        case daArc3: {
+            RCircle drawingCircle;
+            int N = 0;
+            double s0 = 0;
+            double e0 = 0;
+            double w0 = 0;
+            RXYCoord p1;
+            RXYCoord p2;
+            RXYCoord p3;
+            LineArcParameters(i, drawingCircle, N, s0, e0, w0, p1, p2, p3);
+            RCircle circle;
+            int n = 0;
+            double start = 0;
+            double end = 0;
+            double sweep = 0;
+            ArcThrough3Points(circle, n, start, end, sweep, RXYCoord{double(previous.x()), double(previous.y())},
+                              RXYCoord{double(arcPoint.x()), double(arcPoint.y())},
+                              RXYCoord{double(D.x()), double(D.y())});
+            if (circle.Radius == -1 || N < 2) {
+                pending.push_back(D);
+            } else {
+                for (int k = 1; k <= N - 1; ++k) {
+                    const double angle = start + k * sweep / (N - 1);
+                    pending.emplace_back(platform::RoundToInt(circle.X + circle.Radius * std::cos(angle)),
+                                         platform::RoundToInt(circle.Y + circle.Radius * std::sin(angle)));
+                }
+            }
+            break;
+        }
+        case daCircle1:
+        case daRect1:
+        case daNegCircle1:
+        case daNegRect1:
+            if (!pending.empty())
+                flush();
+            firstPoint = D;
+            negative = a == daNegCircle1 || a == daNegRect1;
+            break;
+        case daCircle3: {
+            int cx = 0;
+            int cy = 0;
+            int r = 0;
+            DrawCircle(firstPoint.x(), firstPoint.y(), arcPoint.x(), arcPoint.y(), D.x(), D.y(), C, style, width,
+                       Canvas, cx, cy, r, area, negative, fill);
+            break;
+        }
+        case daRect3: {
+            const std::array<QPoint, 5> corners = RectanglePoints(firstPoint, arcPoint, D);
+            pending.assign(corners.begin(), corners.end());
+            flush();
+            break;
+        }
+        default:
+            if ((a >= daAnnotateStart && a <= daHighlightEnd) || a == daAnnotateFont)
+                annotationLines.append(list->Strings(i));
+            break;
+        }
+        if (a != daArc2 && a != daCircle2 && a != daRect2)
+            previous = D;
+    }
+    if (!pending.empty())
+        flush();
+
+    if (fAnnotation && !annotationLines.isEmpty()) {
+        fAnnotation->setText(annotationLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        fAnnotation->setCADCanvas(fIsCAD);
+        fAnnotation->setLineColor(C);
+        fAnnotation->Draw();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The style legend
+
+void TQMRAdvCustomDrawListVB::PrintStyles(QPainter* theCanvas, QRect& theRect, bool FullPage)
+{
+    TQMRAdvStyleSet* set = fStyleControl.data();
+    TQMRCustomCellList* cells = currentCellList();
+    if (!theCanvas || !set || !cells)
+        return;
+    QPainter& c = *theCanvas;
+    const int L = theRect.left();
+    const int T = theRect.top();
+    const int R = theRect.left() + theRect.width();
+    const int B = theRect.top() + theRect.height();
+    const int Loc = FStyleLegendLocation;
+    const bool onLeft = Loc == 0 || Loc == 1;
+    const bool fromBottom = Loc == 1 || Loc == 3;
+
+    auto example = std::make_unique<TQMRPrintStyleExample>(nullptr);
+    example->hide();
+    TextColourScope colourScope(c);
+
+    // Swatch size from the canvas font's height.
+    const QFont font = c.font();
+    double fontHeight = font.pixelSize() > 0 ? font.pixelSize()
+                                             : font.pointSizeF() * (c.device() ? c.device()->logicalDpiY() : 96) / 72.0;
+    const int S = platform::RoundToInt(std::fabs(fontHeight) * 144.0 / platform::ScreenPixelsPerInch());
+
+    int X0 = 0;
+    if (FullPage)
+        X0 = L + (R - L - S) / 2;
+    else if (onLeft)
+        X0 = L + 8;
+    else
+        X0 = R - S - 8;
+    const int X1 = X0 + S;
+
+    auto styleName = [&]() { return set->StyleName().mid(2); };
+    int W = 0;
+    for (int i = 0; i < cells->Count(); ++i) {
+        cells->setCellIndex(i);
+        set->setStyleIndex(cells->Style());
+        W = std::max(W, textWidth(c, styleName()));
+    }
+    const int frameLeft = onLeft ? X0 - 1 : X0 - W - 7;
+    const int frameRight = onLeft ? X1 + W + 12 : X1 + 1;
+
+    std::set<std::pair<int, int>> shown;
+    for (int i = 0; i < cells->Count(); ++i) {
+        cells->setCellIndex(i);
+        int K = 0;
+        switch (cells->TabletAction()) {
+        case taContLine:
+        case taSecLine: K = 1; break;
+        case taArea: K = 2; break;
+        default: K = 0; break;
+        }
+        const int styleIndex = cells->Style();
+        set->setStyleIndex(styleIndex);
+        if (!shown.insert({styleIndex, K}).second)
+            continue;
+        const int n = static_cast<int>(shown.size()) - 1;
+        int Y = 0;
+        if (FullPage)
+            Y = (S + 4) * (n + 1);
+        else if (fromBottom)
+            Y = B - (S + 4) * (n + 1);
+        else
+            Y = T + 4 + (S + 4) * n;
+        example->setFillStyle(set->FillStyle());
+        example->setLineColor(set->LineColor());
+        example->setLineStyle(set->LineStyle());
+        example->setLineWidth(set->LineWidth());
+        example->setPointStyle(set->PointStyle());
+        example->setPointText(set->PointText());
+        example->setTOType(K);
+        const QRect frame = edgeRect(frameLeft, Y, frameRight, Y + S).adjusted(-2, -2, 2, 2);
+        c.setPen(platform::ColorToQColor(set->LineColor()));
+        c.setBrush(Qt::white);
+        example->PaintExample(c, edgeRect(X0, Y, X1, Y + S), frame);
+        const QString name = styleName();
+        c.setPen(platform::ColorToQColor(set->LineColor()));
+        const int x = onLeft ? X1 + 10 : X0 - textWidth(c, name) - 5;
+        textOut(c, x, Y + S / 6, name);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The title block
+
+void TQMRAdvCustomDrawListVB::PrintTitleBlock(QPainter* theCanvas, QRect& DrawRect, int iSpace, const QString& sScale)
+{
+    if (!theCanvas)
+        return;
+    QPainter& c = *theCanvas;
+    c.save();
+    const int L = DrawRect.left();
+    const int T = DrawRect.top();
+    const int R = DrawRect.left() + DrawRect.width();
+    const int B = DrawRect.top() + DrawRect.height();
+    const int H = (B - T) / 4;
+    const int V = (H - textHeight(c, QStringLiteral("Hp"))) / 2;
+    const int Q = (R - L) / 4;
+    const int X1 = L + Q;
+    const int X2 = R - Q;
+
+    c.fillRect(edgeRect(L, T, R, B), Qt::white);
+    QPen pen(Qt::black);
+    pen.setWidth(1);
+    pen.setStyle(Qt::SolidLine);
+    c.setPen(pen);
+    c.setBrush(Qt::NoBrush);
+    auto frame = [&](int l, int t, int r, int b) { c.drawRect(l, t, r - l - 1, b - t - 1); };
+    frame(L, T, R, T + H);
+    frame(L, T + H, R, T + 2 * H);
+    frame(L, T + 2 * H, R, T + 3 * H);
+    frame(L, T + 3 * H, R, B);
+    c.drawLine(X1, T + 3 * H, X1, B - 1);
+    c.drawLine(X2, T + 3 * H, X2, B - 1);
+
+    auto cellText = [&](int left, int right, int rowTop, int rowBottom, int v, const QString& text) {
+        const QRect clip = edgeRect(left, rowTop + 1, right, rowBottom - 1);
+        textOut(c, left, rowTop + v, text, clip);
+    };
+    const auto sp = QStringLiteral(" ");
+    cellText(L + iSpace, R - iSpace, T, T + H, V, fReportTitle1 + sp + fJob);
+    cellText(L + iSpace, R - iSpace, T + H, T + 2 * H, V, fReportTitle2 + sp + fLocation);
+    cellText(L + iSpace, R - iSpace, T + 2 * H, T + 3 * H, V, fReportTitle3 + sp + fMeasurement);
+    cellText(L + iSpace, X1 - iSpace, T + 3 * H, B, V, QStringLiteral("Print Scale: ") + sScale);
+    {
+        const QFont old = c.font();
+        QFont small = old;
+        small.setPointSize(8);
+        c.setFont(small);
+        const int v8 = (H - textHeight(c, QStringLiteral("Hp"))) / 2;
+        cellText(X1 + iSpace, X2 - iSpace, T + 3 * H, B, v8, fProgram);
+        c.setFont(old);
+    }
+    cellText(X2 + iSpace, R - iSpace, T + 3 * H, B, V,
+             QStringLiteral("Date: ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    c.restore();
+}
