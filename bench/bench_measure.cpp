@@ -1,6 +1,7 @@
 // The area of a 10,000-point figure measured through the draw list, against a
 // plain shoelace loop over the same points.
 #include "takeoff_model/draw_list.h"
+#include "tests/takeoff_model/stub_draw_list.h"
 #include "takeoff_model/drawing_list.h"
 
 #include <benchmark/benchmark.h>
@@ -14,30 +15,13 @@
 
 namespace {
 
-class BenchDrawList : public TQMRCustomDrawList {
+class BenchDrawList : public StubDrawList {
 public:
     BenchDrawList() { setOwnedDrawingList(std::make_unique<TQMRDrawingListOS>()); }
     TQMRDrawingListOS& os() { return static_cast<TQMRDrawingListOS&>(*DrawingList()); }
 
     bool RoundUp() const override { return false; }
     void setRoundUp(bool) override {}
-    void Draw() override {}
-    void DrawSubTotal() override {}
-    void CircleDrawn(int, int, int) override {}
-    void PrintCurrentCell(double, double, int, int, int, bool, double, double, QPainter*) override {}
-    void RotatePrintPoint(int&, int&, bool) override {}
-    void CreateCellList() override {}
-    double GetHitRadius() override { return 0; }
-    void doPrintTakeoff(double, double, int, int, int, bool, double, double) override {}
-    void doPrintDrawing(int, int, double, double, bool, double&, double&, QRect&) override {}
-    void doPrintStyles(QPainter*, QRect&) override {}
-    void ParseSheetInfo(int) override {}
-    void ApplySettings() override {}
-    void ChangeDrawingIndex(int) override {}
-    int ChangeStyle(int) override { return 0; }
-    QString ExtDrawingName(const QString&) override { return {}; }
-    void PrintStyles(QPainter*, QRect&, bool) override {}
-    void PrintTitleBlock(QPainter*, QRect&, int, const QString&) override {}
 };
 
 constexpr int kPoints = 10000; // lines of the figure, the closing line included

@@ -1,6 +1,7 @@
 // Point capture: adding points click by click, finding the point under the
 // mouse, moving and deleting points, figures and comments.
 #include "takeoff_model/draw_list.h"
+#include "tests/takeoff_model/stub_draw_list.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-class CaptureTestDrawList : public TQMRCustomDrawList {
+class CaptureTestDrawList : public StubDrawList {
 public:
     CaptureTestDrawList() { setOwnedDrawingList(std::make_unique<TQMRDrawingListOS>()); }
     TQMRDrawingListOS& os() { return static_cast<TQMRDrawingListOS&>(*DrawingList()); }
@@ -30,22 +31,6 @@ public:
         ++draws;
         log.push_back(QStringLiteral("Draw"));
     }
-    void DrawSubTotal() override {}
-    void CircleDrawn(int, int, int) override {}
-    void PrintCurrentCell(double, double, int, int, int, bool, double, double, QPainter*) override {}
-    void RotatePrintPoint(int&, int&, bool) override {}
-    void CreateCellList() override {}
-    double GetHitRadius() override { return 0; }
-    void doPrintTakeoff(double, double, int, int, int, bool, double, double) override {}
-    void doPrintDrawing(int, int, double, double, bool, double&, double&, QRect&) override {}
-    void doPrintStyles(QPainter*, QRect&) override {}
-    void ParseSheetInfo(int) override {}
-    void ApplySettings() override {}
-    void ChangeDrawingIndex(int) override {}
-    int ChangeStyle(int) override { return 0; }
-    QString ExtDrawingName(const QString&) override { return {}; }
-    void PrintStyles(QPainter*, QRect&, bool) override {}
-    void PrintTitleBlock(QPainter*, QRect&, int, const QString&) override {}
 
     // Incremental pieces are logged instead of painted.
     void DrawCell() override { log.push_back(QStringLiteral("DrawCell")); }

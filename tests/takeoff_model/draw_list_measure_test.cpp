@@ -1,5 +1,6 @@
 // Measurement: counts, lengths, areas, rounding and the polygon helpers.
 #include "takeoff_model/draw_list.h"
+#include "tests/takeoff_model/stub_draw_list.h"
 #include "takeoff_model/drawing_list.h"
 
 #include "common/test_support.h"
@@ -17,31 +18,13 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-class MeasureTestDrawList : public TQMRCustomDrawList {
+class MeasureTestDrawList : public StubDrawList {
 public:
     MeasureTestDrawList() { setOwnedDrawingList(std::make_unique<TQMRDrawingListOS>()); }
     TQMRDrawingListOS& os() { return static_cast<TQMRDrawingListOS&>(*DrawingList()); }
 
     bool RoundUp() const override { return DrawingList()->RoundUp(); }
     void setRoundUp(bool v) override { DrawingList()->setRoundUp(v); }
-
-    void Draw() override {}
-    void DrawSubTotal() override {}
-    void CircleDrawn(int, int, int) override {}
-    void PrintCurrentCell(double, double, int, int, int, bool, double, double, QPainter*) override {}
-    void RotatePrintPoint(int&, int&, bool) override {}
-    void CreateCellList() override {}
-    double GetHitRadius() override { return 0; }
-    void doPrintTakeoff(double, double, int, int, int, bool, double, double) override {}
-    void doPrintDrawing(int, int, double, double, bool, double&, double&, QRect&) override {}
-    void doPrintStyles(QPainter*, QRect&) override {}
-    void ParseSheetInfo(int) override {}
-    void ApplySettings() override {}
-    void ChangeDrawingIndex(int) override {}
-    int ChangeStyle(int) override { return 0; }
-    QString ExtDrawingName(const QString&) override { return {}; }
-    void PrintStyles(QPainter*, QRect&, bool) override {}
-    void PrintTitleBlock(QPainter*, QRect&, int, const QString&) override {}
 };
 
 struct Message {

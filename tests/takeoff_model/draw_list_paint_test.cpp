@@ -2,6 +2,7 @@
 // (style, symbols, selection markers, negative figures), the xor cursor and
 // the preview, and a few pixels of a rendered image.
 #include "takeoff_model/draw_list.h"
+#include "tests/takeoff_model/stub_draw_list.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
 
@@ -194,7 +195,7 @@ private:
 
 // --- the draw list under test ------------------------------------------------
 
-class PaintTestDrawList : public TQMRCustomDrawList {
+class PaintTestDrawList : public StubDrawList {
 public:
     PaintTestDrawList() { setOwnedDrawingList(std::make_unique<TQMRDrawingListOS>()); }
     TQMRDrawingListOS& os() { return static_cast<TQMRDrawingListOS&>(*DrawingList()); }
@@ -202,22 +203,6 @@ public:
     bool RoundUp() const override { return DrawingList()->RoundUp(); }
     void setRoundUp(bool v) override { DrawingList()->setRoundUp(v); }
     void Draw() override { ++draws; }
-    void DrawSubTotal() override {}
-    void CircleDrawn(int, int, int) override {}
-    void PrintCurrentCell(double, double, int, int, int, bool, double, double, QPainter*) override {}
-    void RotatePrintPoint(int&, int&, bool) override {}
-    void CreateCellList() override {}
-    double GetHitRadius() override { return 0; }
-    void doPrintTakeoff(double, double, int, int, int, bool, double, double) override {}
-    void doPrintDrawing(int, int, double, double, bool, double&, double&, QRect&) override {}
-    void doPrintStyles(QPainter*, QRect&) override {}
-    void ParseSheetInfo(int) override {}
-    void ApplySettings() override {}
-    void ChangeDrawingIndex(int) override {}
-    int ChangeStyle(int) override { return 0; }
-    QString ExtDrawingName(const QString&) override { return {}; }
-    void PrintStyles(QPainter*, QRect&, bool) override {}
-    void PrintTitleBlock(QPainter*, QRect&, int, const QString&) override {}
 
     // Drawing coordinates map 1:1 onto the linked control (origin top left).
     void identityView(int height)

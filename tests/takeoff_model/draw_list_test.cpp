@@ -1,5 +1,6 @@
 // The draw list core: cell selection, accessors and coordinate transforms.
 #include "takeoff_model/draw_list.h"
+#include "tests/takeoff_model/stub_draw_list.h"
 #include "takeoff_model/drawing_list.h"
 
 #include "platform_core/qstring_printer.h"
@@ -16,7 +17,7 @@ namespace {
 
 // The smallest concrete draw list: it works on a drawing list of its own (or
 // none) and records what the base class asks of it.
-class CoreTestDrawList : public TQMRCustomDrawList {
+class CoreTestDrawList : public StubDrawList {
 public:
     explicit CoreTestDrawList(bool withDrawingList = true)
     {
@@ -34,22 +35,6 @@ public:
     }
     void Draw() override { ++draws; }
 
-    void DrawSubTotal() override {}
-    void CircleDrawn(int, int, int) override {}
-    void PrintCurrentCell(double, double, int, int, int, bool, double, double, QPainter*) override {}
-    void RotatePrintPoint(int&, int&, bool) override {}
-    void CreateCellList() override {}
-    double GetHitRadius() override { return 0; }
-    void doPrintTakeoff(double, double, int, int, int, bool, double, double) override {}
-    void doPrintDrawing(int, int, double, double, bool, double&, double&, QRect&) override {}
-    void doPrintStyles(QPainter*, QRect&) override {}
-    void ParseSheetInfo(int) override {}
-    void ApplySettings() override {}
-    void ChangeDrawingIndex(int) override {}
-    int ChangeStyle(int) override { return 0; }
-    QString ExtDrawingName(const QString&) override { return {}; }
-    void PrintStyles(QPainter*, QRect&, bool) override {}
-    void PrintTitleBlock(QPainter*, QRect&, int, const QString&) override {}
 
     // View state the on-screen subclass keeps.
     void setView(double orgX, double orgY, double drawScale, bool rotate)

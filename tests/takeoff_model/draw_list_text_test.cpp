@@ -1,4 +1,5 @@
 #include "takeoff_model/draw_list.h"
+#include "tests/takeoff_model/stub_draw_list.h"
 
 #include "common/test_support.h"
 #include "platform_core/qstring_printer.h"
@@ -13,7 +14,7 @@ namespace {
 
 // A draw list that does nothing but keep its own drawing list: enough to write
 // and read drawing-data texts.
-class TextDrawList : public TQMRCustomDrawList {
+class TextDrawList : public StubDrawList {
 public:
     TextDrawList() { TextDrawList::CreateCellList(); }
 
@@ -21,23 +22,8 @@ public:
 
     bool RoundUp() const override { return false; }
     void setRoundUp(bool) override {}
-    void DrawSubTotal() override {}
-    void CircleDrawn(int, int, int) override {}
-    void PrintCurrentCell(double, double, int, int, int, bool, double, double, QPainter*) override {}
-    void RotatePrintPoint(int&, int&, bool) override {}
     void CreateCellList() override { setOwnedDrawingList(std::make_unique<TQMRDrawingListOS>()); }
-    double GetHitRadius() override { return 0; }
-    void doPrintTakeoff(double, double, int, int, int, bool, double, double) override {}
-    void doPrintDrawing(int, int, double, double, bool, double&, double&, QRect&) override {}
-    void doPrintStyles(QPainter*, QRect&) override {}
-    void ParseSheetInfo(int) override {}
-    void ApplySettings() override {}
-    void ChangeDrawingIndex(int) override {}
-    int ChangeStyle(int) override { return 0; }
-    void Draw() override {}
     QString ExtDrawingName(const QString&) override { return QString(); }
-    void PrintStyles(QPainter*, QRect&, bool) override {}
-    void PrintTitleBlock(QPainter*, QRect&, int, const QString&) override {}
 };
 
 struct Message {
