@@ -619,8 +619,8 @@ void TQMRCustomDrawList::ExtendRangeX(int X)
         return;
     const int W = fLinkedControl ? fLinkedControl->width() : 0;
     if (cells->MaxX() == -2147483648.0) {
-        cells->setMaxX(X + (W / 4) * 3);
-        cells->setMinX(X - W / 4);
+        cells->setMaxX(static_cast<double>(X) + (W / 4) * 3);
+        cells->setMinX(static_cast<double>(X) - W / 4);
         bRedraw = true;
     }
     const double m = std::abs(static_cast<double>(X)) * 0.1;
@@ -641,8 +641,8 @@ void TQMRCustomDrawList::ExtendRangeY(int Y)
         return;
     const int H = fLinkedControl ? fLinkedControl->height() : 0;
     if (cells->MaxY() == -2147483648.0) {
-        cells->setMaxY(Y + (H / 3) * 2);
-        cells->setMinY(Y - H / 3);
+        cells->setMaxY(static_cast<double>(Y) + (H / 3) * 2);
+        cells->setMinY(static_cast<double>(Y) - H / 3);
         bRedraw = true;
     }
     const double m = std::abs(static_cast<double>(Y)) * 0.1;

@@ -1030,8 +1030,8 @@ void TQMRAdvDrawListOS::ExtendRangeX(int X)
         return;
     const int W = fLinkedControl ? fLinkedControl->width() : 0;
     if (cells->MaxX() == -1) {
-        cells->setMaxX(X + (W / 4) * 3);
-        cells->setMinX(X - W / 4);
+        cells->setMaxX(static_cast<double>(X) + (W / 4) * 3);
+        cells->setMinX(static_cast<double>(X) - W / 4);
     }
     const double m = std::abs(static_cast<double>(X)) * 0.1;
     if (cells->MaxX() < X)
@@ -1047,8 +1047,8 @@ void TQMRAdvDrawListOS::ExtendRangeY(int Y)
         return;
     const int H = fLinkedControl ? fLinkedControl->height() : 0;
     if (cells->MaxY() == -1) {
-        cells->setMaxY(Y + (H / 3) * 2);
-        cells->setMinY(Y - H / 3);
+        cells->setMaxY(static_cast<double>(Y) + (H / 3) * 2);
+        cells->setMinY(static_cast<double>(Y) - H / 3);
     }
     const double m = std::abs(static_cast<double>(Y)) * 0.1;
     if (cells->MaxY() < Y)

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <cstdint>
 
 namespace {
 
@@ -178,6 +179,11 @@ void TQMRCustomDrawList::DrawCircle(int X1, int Y1, int X2, int Y2, int X3, int 
     R = platform::RoundToInt(circle.Radius);
     if (!Canvas)
         return;
+    // A circle from stored points can lie far outside anything a painter can
+    // draw (a nearly flat arc has a huge radius); its box would not fit an int.
+    constexpr double kPaintLimit = 1 << 29;
+    if (!(std::abs(circle.X) < kPaintLimit && std::abs(circle.Y) < kPaintLimit && circle.Radius < kPaintLimit))
+        return;
     const int d = platform::RoundToInt(2 * circle.Radius);
     const QRect box(CX - R, CY - R, d, d);
     PainterStateGuard guard(*Canvas);
@@ -244,7 +250,10 @@ void TQMRCustomDrawList::DrawPointSymbol(int X, int Y, int HalfWidth, int HalfHe
         // The label is drawn 2 points larger per pen width above 1; the
         // canvas font itself is not changed.
         TFont font = canvasFont(g);
-        font.setSize(font.Size() + 2 * (Width - 1));
+        // In 64 bits: a stored pen width can be any int.
+        font.setSize(static_cast<int>(
+            std::clamp<std::int64_t>(static_cast<std::int64_t>(font.Size()) + 2 * (static_cast<std::int64_t>(Width) - 1),
+                                     1, 1000)));
         DrawPointText(c, g, Text, font, Color, true);
         break;
     }

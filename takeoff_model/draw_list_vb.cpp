@@ -21,6 +21,8 @@
 #include <limits>
 #include <set>
 #include <utility>
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -397,7 +399,9 @@ void TQMRAdvCustomDrawListVB::doPrintTakeoff(double OriginX, double OriginY, int
 
 int TQMRAdvCustomDrawListVB::PrintPointHalfSize(int w) const
 {
-    return ((w + 1) * fPointUnitLength) / 32;
+    // In 64 bits: a stored pen width can be any int.
+    const std::int64_t half = (static_cast<std::int64_t>(w) + 1) * fPointUnitLength / 32;
+    return static_cast<int>(std::clamp<std::int64_t>(half, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void TQMRAdvCustomDrawListVB::PrintCurrentCell(double /*OriginX*/, double /*OriginY*/, int iViewLeft, int iViewTop,

@@ -9,6 +9,7 @@
 
 #include "platform_core/qstring_printer.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -737,3 +738,69 @@ TEST_F(OSFixture, PrintDrawingHandsThePageToTheOwnerWithTheWholePageAsView)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Values from stored texts at the ends of the int range
+
+namespace {
+
+struct HostileValuesList {
+    TQMRAdvDrawListOS dl;
+    QImage control{400, 300, QImage::Format_RGB32};
+    QImage canvas{400, 300, QImage::Format_RGB32};
+    HostileValuesList()
+    {
+        dl.setDrawingFileInfo(QStringLiteral("/plans/a.tif"), 1, 200, 200, 1700, 2200);
+        dl.setPaintBox(&control);
+        dl.OnGetScaledPoint = [](double X, double Y, bool, TPoint& P, TObject*) {
+            P = TPoint(platform::RoundToInt(X), platform::RoundToInt(Y));
+        };
+        dl.setSRC(QStringLiteral("B2"));
+    }
+    TQMRCellListOS& cells() { return *dl.DrawingListOS()->CellListOS(); }
+};
+
+} // namespace
+
+// The sanitizer build aborts on any int overflow in these paths.
+TEST(DrawListOSHostileValues, AFarPointOpensItsRangeWithoutOverflow)
+{
+    HostileValuesList h;
+    h.cells().setTabletAction(taCount);
+    h.cells().setMaxX(-1);
+    h.cells().setMaxY(-1);
+    h.dl.AddPoint(3e9, -3e9, daPoint); // a state-plane CAD coordinate
+    EXPECT_GE(h.cells().MaxX(), 2147483647.0);
+    EXPECT_LE(h.cells().MinY(), -2147483648.0);
+    EXPECT_LE(h.cells().MinX(), h.cells().MaxX());
+}
+
+TEST(DrawListOSHostileValues, ANearlyFlatStoredCircleIsNotPainted)
+{
+    HostileValuesList h;
+    h.cells().setTabletAction(taContLine);
+    h.dl.CurrentList()->Add(QStringLiteral("8,0,0"));
+    h.dl.CurrentList()->Add(QStringLiteral("9,1000000,1"));
+    h.dl.CurrentList()->Add(QStringLiteral("10,2000000,0"));
+    h.canvas.fill(Qt::white);
+    QPainter p(&h.canvas);
+    h.dl.SetDrawCanvas(&p);
+    h.dl.Draw();
+    p.end();
+    h.dl.SetDrawCanvas(nullptr);
+    SUCCEED();
+}
+
+TEST(DrawListOSHostileValues, AHugeStoredPenWidthPaintsACustomPoint)
+{
+    HostileValuesList h;
+    h.cells().setTabletAction(taCount);
+    h.cells().setLineWidth(2147483647);
+    h.cells().setPointStyle(kxpsCustom);
+    QPainter p(&h.canvas);
+    h.dl.SetDrawCanvas(&p);
+    h.dl.AddPoint(10, 10, daPoint);
+    p.end();
+    h.dl.SetDrawCanvas(nullptr);
+    EXPECT_EQ(h.dl.CurrentList()->Count(), 1);
+}
