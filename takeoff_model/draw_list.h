@@ -739,6 +739,13 @@ protected:
         bool measured = false;
         double area = 0;
         int areaError = 0;
+        // The edges the self-intersection test read, the tolerance it ran
+        // with and, when not simple, a pair of edges that meets: a later
+        // polygon differing in a few edges only tests those again.
+        TLineArray edges;
+        double tolerance = 0;
+        int meetI = -1;
+        int meetJ = -1;
     };
     FigurePolygon& figurePolygon(const ParsedLines& L, int first, int last);
     void checkResolution() const;
@@ -879,6 +886,12 @@ private:
         // Polygons of the figures of unchanged lines.
         double tolerance = 0;
         std::vector<FigurePolygon> figures;
+        // The polygons of the lines before their last change: the answers
+        // an edited figure's test starts from.
+        std::vector<FigurePolygon> previous;
+        // Storage given up by earlier polygons, used again: a large figure
+        // measured after each edit allocates nothing new.
+        TLineArray spareEdges;
     };
     mutable LineCache fLineCache;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -82,10 +83,12 @@ int BuildEdgeList(TLineArray& Lines, const TNewPolyArray& Poly, int Count)
 {
     Lines.clear();
     const int last = std::min(Count, static_cast<int>(Poly.size()) - 1);
+    // SamePolyPoint, with the tolerance read once.
+    const double tolerance = GKernel.Tolerance2;
     for (int k = 1; k < last; ++k) {
         const auto& a = Poly[static_cast<std::size_t>(k)];
         const auto& b = Poly[static_cast<std::size_t>(k) + 1];
-        if (!SamePolyPoint(a, b))
+        if (!(std::abs(a.Coord.X - b.Coord.X) <= tolerance && std::abs(a.Coord.Y - b.Coord.Y) <= tolerance))
             Lines.push_back(TQMRLine{toReal(a.Coord), toReal(b.Coord)});
     }
     if (Lines.size() > 1 && !SameRealPoint(Lines.back().pt1, Lines.front().pt0))
@@ -123,48 +126,99 @@ int testEdgePair(const TQMRLine& ei, const TQMRLine& ej)
     return EdgesIntersect(ei, ej) ? 3 : 0;
 }
 
-// Whether any pair of edges meets. Only pairs whose boxes (widened by more
-// than any tolerance the pair test applies) overlap can meet, so the edges are
-// swept in order of their left end and each is tested against the edges whose
-// box starts before its own box ends: the same answer as testing every pair,
-// in about n log n for the outlines of takeoffs.
-bool anyEdgePairMeets(const TLineArray& Lines)
+struct EdgeBox {
+    double minX, maxX, minY, maxY;
+};
+
+EdgeBox edgeBox(const TQMRLine& e)
+{
+    return EdgeBox{std::min(e.pt0.X, e.pt1.X), std::max(e.pt0.X, e.pt1.X), std::min(e.pt0.Y, e.pt1.Y),
+                   std::max(e.pt0.Y, e.pt1.Y)};
+}
+
+double largestCoord(const TLineArray& Lines)
+{
+    double maxAbs = 0;
+    for (const TQMRLine& e : Lines)
+        maxAbs = std::max({maxAbs, std::abs(e.pt0.X), std::abs(e.pt1.X), std::abs(e.pt0.Y), std::abs(e.pt1.Y)});
+    return maxAbs;
+}
+
+// Whether any pair of edges meets; I < J is then such a pair. Only pairs
+// whose boxes (widened by more than any tolerance the pair test applies)
+// overlap can meet, so the edges are swept in order of their left end and
+// each is tested against the edges whose box starts before its own box ends:
+// the same answer as testing every pair, in about n log n for the outlines of
+// takeoffs. The boxes are sorted with their edge numbers, so that the sweep
+// reads them in order.
+bool anyEdgePairMeets(const TLineArray& Lines, int& I, int& J)
 {
     const std::size_t n = Lines.size();
-    struct Box {
-        double minX, maxX, minY, maxY;
+    struct SweptBox {
+        EdgeBox box;
+        int edge;
     };
-    std::vector<Box> boxes(n);
-    double maxAbs = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        const TQMRLine& e = Lines[k];
-        boxes[k] = Box{std::min(e.pt0.X, e.pt1.X), std::max(e.pt0.X, e.pt1.X), std::min(e.pt0.Y, e.pt1.Y),
-                       std::max(e.pt0.Y, e.pt1.Y)};
-        maxAbs = std::max({maxAbs, std::abs(e.pt0.X), std::abs(e.pt1.X), std::abs(e.pt0.Y), std::abs(e.pt1.Y)});
-    }
-    const double margin = edgeBoxMargin(maxAbs);
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return boxes[static_cast<std::size_t>(a)].minX < boxes[static_cast<std::size_t>(b)].minX;
-    });
+    std::vector<SweptBox> order(n);
+    for (std::size_t k = 0; k < n; ++k)
+        order[k] = SweptBox{edgeBox(Lines[k]), static_cast<int>(k)};
+    const double margin = edgeBoxMargin(largestCoord(Lines));
+    std::sort(order.begin(), order.end(),
+              [](const SweptBox& a, const SweptBox& b) { return a.box.minX < b.box.minX; });
     for (std::size_t s = 0; s < n; ++s) {
-        const int a = order[s];
-        const Box& ba = boxes[static_cast<std::size_t>(a)];
+        const EdgeBox& ba = order[s].box;
+        const double endX = ba.maxX + margin;
         for (std::size_t t = s + 1; t < n; ++t) {
-            const int b = order[t];
-            const Box& bb = boxes[static_cast<std::size_t>(b)];
-            if (bb.minX > ba.maxX + margin)
+            const EdgeBox& bb = order[t].box;
+            if (bb.minX > endX)
                 break;
             if (bb.minY > ba.maxY + margin || bb.maxY < ba.minY - margin)
                 continue;
-            const int i = std::min(a, b);
-            const int j = std::max(a, b);
-            if (testEdgePair(Lines[static_cast<std::size_t>(i)], Lines[static_cast<std::size_t>(j)]) != 0)
+            const int i = std::min(order[s].edge, order[t].edge);
+            const int j = std::max(order[s].edge, order[t].edge);
+            if (testEdgePair(Lines[static_cast<std::size_t>(i)], Lines[static_cast<std::size_t>(j)]) != 0) {
+                I = i;
+                J = j;
                 return true;
+            }
         }
     }
     return false;
+}
+
+// Whether one of the edges at the positions Changed meets any other edge of
+// Lines (I < J is then such a pair). The pairs are those the sweep tests:
+// boxes apart by more than the margin are passed over.
+bool changedEdgeMeets(const TLineArray& Lines, const std::vector<int>& Changed, int& I, int& J)
+{
+    const double margin = edgeBoxMargin(largestCoord(Lines));
+    std::vector<EdgeBox> changedBoxes;
+    for (const int c : Changed)
+        changedBoxes.push_back(edgeBox(Lines[static_cast<std::size_t>(c)]));
+    const int n = static_cast<int>(Lines.size());
+    for (int k = 0; k < n; ++k) {
+        const EdgeBox bk = edgeBox(Lines[static_cast<std::size_t>(k)]);
+        for (std::size_t m = 0; m < Changed.size(); ++m) {
+            const int c = Changed[m];
+            const EdgeBox& bc = changedBoxes[m];
+            if (k == c || bk.minX > bc.maxX + margin || bk.maxX < bc.minX - margin || bk.minY > bc.maxY + margin
+                || bk.maxY < bc.minY - margin)
+                continue;
+            const int i = std::min(c, k);
+            const int j = std::max(c, k);
+            if (testEdgePair(Lines[static_cast<std::size_t>(i)], Lines[static_cast<std::size_t>(j)]) != 0) {
+                I = i;
+                J = j;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool sameEdge(const TQMRLine& A, const TQMRLine& B)
+{
+    // Bit for bit: the pair test reads nothing else.
+    return std::memcmp(&A, &B, sizeof(TQMRLine)) == 0;
 }
 
 } // namespace
@@ -174,7 +228,9 @@ bool IsSimplePolygon(const TNewPolyArray& Poly, int Count)
     TLineArray lines;
     if (BuildEdgeList(lines, Poly, Count) <= 2)
         return true;
-    return !anyEdgePairMeets(lines);
+    int i = 0;
+    int j = 0;
+    return !anyEdgePairMeets(lines, i, j);
 }
 
 int FindEdgeIntersection(const TLineArray& Lines, int& I, int& J)
@@ -330,32 +386,45 @@ bool fastInt(QStringView s, int& v)
 bool fastCoord(QStringView s, QChar sep, double& v)
 {
     constexpr qsizetype kMax = 40;
-    if (s.isEmpty() || s.size() > kMax)
+    const qsizetype n = s.size();
+    if (n == 0 || n > kMax)
         return false;
-    char buf[kMax];
-    qsizetype i = 0;
-    qsizetype digits = 0;
-    bool seenSep = false;
-    if (s[0] == u'-') {
-        buf[0] = '-';
-        i = 1;
-    }
-    for (qsizetype k = i; k < s.size(); ++k) {
-        const QChar c = s[k];
-        if (c >= u'0' && c <= u'9') {
-            buf[k] = static_cast<char>(c.unicode());
+    const char16_t* const c = s.utf16();
+    const bool negative = c[0] == u'-';
+    std::uint64_t mantissa = 0; // wraps past 19 digits, read only up to 15
+    int digits = 0;
+    int decimals = 0;
+    qsizetype sepAt = -1;
+    for (qsizetype k = negative ? 1 : 0; k < n; ++k) {
+        const char16_t ch = c[k];
+        if (ch >= u'0' && ch <= u'9') {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(ch - u'0');
             ++digits;
-        } else if (c == sep && !seenSep && digits > 0 && k + 1 < s.size()) {
-            buf[k] = '.';
-            seenSep = true;
+            if (sepAt >= 0)
+                ++decimals;
+        } else if (ch == sep.unicode() && sepAt < 0 && digits > 0 && k + 1 < n) {
+            sepAt = k;
         } else {
             return false;
         }
     }
     if (digits == 0)
         return false;
-    const auto r = std::from_chars(buf, buf + s.size(), v);
-    return r.ec == std::errc() && r.ptr == buf + s.size();
+    if (digits <= 15) {
+        // Up to 15 digits are exact in a double, as is a power of ten up to
+        // 1e22: their quotient is the correctly rounded value, the one
+        // from_chars gives.
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double q = static_cast<double>(mantissa) / kPow10[decimals];
+        v = negative ? -q : q;
+        return true;
+    }
+    char buf[kMax];
+    for (qsizetype k = 0; k < n; ++k)
+        buf[k] = k == sepAt ? '.' : static_cast<char>(c[k]);
+    const auto r = std::from_chars(buf, buf + n, v);
+    return r.ec == std::errc() && r.ptr == buf + n;
 }
 
 } // namespace
@@ -397,15 +466,21 @@ const TQMRCustomDrawList::ParsedLines& TQMRCustomDrawList::parsedLines(const TQM
             continue;
         unchanged = false;
         kept = text;
-        const QStringView v(text);
-        const qsizetype c1 = v.indexOf(u',');
-        const QStringView f1 = c1 < 0 ? v : v.left(c1);
-        const QStringView rest1 = c1 < 0 ? QStringView() : v.mid(c1 + 1);
-        const qsizetype c2 = rest1.indexOf(u',');
-        const QStringView f2 = c2 < 0 ? rest1 : rest1.left(c2);
-        const QStringView rest2 = c2 < 0 ? QStringView() : rest1.mid(c2 + 1);
-        const qsizetype c3 = rest2.indexOf(u',');
-        const QStringView f3 = c3 < 0 ? rest2 : rest2.left(c3);
+        // The first three fields: the action and the two coordinates.
+        QStringView fields[3];
+        QStringView rest(text);
+        for (QStringView& field : fields) {
+            const QChar* const b = rest.data();
+            const QChar* const e = b + rest.size();
+            const QChar* p = b;
+            while (p != e && *p != u',')
+                ++p;
+            field = QStringView(b, p);
+            rest = p == e ? QStringView() : QStringView(p + 1, e);
+        }
+        const QStringView f1 = fields[0];
+        const QStringView f2 = fields[1];
+        const QStringView f3 = fields[2];
         int action = 0;
         double x = 0;
         double y = 0;
@@ -419,8 +494,10 @@ const TQMRCustomDrawList::ParsedLines& TQMRCustomDrawList::parsedLines(const TQM
         c.lines.points[static_cast<std::size_t>(i)] = TQMRRealPoint{round4(x), round4(y)};
     }
     c.unchanged = unchanged;
-    if (!unchanged)
+    if (!unchanged && !c.figures.empty()) {
+        c.previous = std::move(c.figures);
         c.figures.clear();
+    }
     return c.lines;
 }
 
@@ -798,6 +875,7 @@ TQMRCustomDrawList::FigurePolygon& TQMRCustomDrawList::figurePolygon(const Parse
     LineCache& c = fLineCache;
     if (c.tolerance != GKernel.Tolerance) {
         c.figures.clear();
+        c.previous.clear();
         c.tolerance = GKernel.Tolerance;
     }
     for (FigurePolygon& f : c.figures) {
@@ -808,23 +886,69 @@ TQMRCustomDrawList::FigurePolygon& TQMRCustomDrawList::figurePolygon(const Parse
     f.first = first;
     f.last = last;
     TNewPolyArray& poly = f.poly;
+    for (FigurePolygon& p : c.previous) {
+        if (p.poly.capacity() > poly.capacity())
+            std::swap(p.poly, poly);
+    }
+    poly.clear();
+    f.edges = std::move(c.spareEdges);
     poly.reserve(static_cast<std::size_t>(std::max(0, last - first)) + 2);
     poly.resize(1);
     int next = 1;
     TQMRRealPoint mid;
     for (int j = first; j <= last; ++j) {
-        const ParsedLine p = L[static_cast<std::size_t>(j)];
-        if (p.action == daArc2) {
-            mid = p.point;
-        } else if (p.action == daArc3 && next > 1) {
-            AddArcPoints(poly, next, poly[static_cast<std::size_t>(next) - 1].Coord, toRXY(mid), toRXY(p.point));
+        const int action = L.actions[static_cast<std::size_t>(j)];
+        const TQMRRealPoint& point = L.points[static_cast<std::size_t>(j)];
+        if (action == daArc2) {
+            mid = point;
+        } else if (action == daArc3 && next > 1) {
+            AddArcPoints(poly, next, poly[static_cast<std::size_t>(next) - 1].Coord, toRXY(mid), toRXY(point));
         } else {
-            poly.push_back(TPolyArrayEntry{toRXY(p.point), false});
+            poly.emplace_back().Coord = RXYCoord{point.X, point.Y};
             ++next;
         }
     }
     f.count = next - 1;
-    f.simple = IsSimplePolygon(poly, f.count);
+    f.tolerance = GKernel.Tolerance;
+    // As IsSimplePolygon, but a figure edited in a few edges since the last
+    // calculation starts from the answer found then: a simple outline stays
+    // simple unless a changed edge meets another, a pair that met and is
+    // unchanged still meets. (The box margin only passes over pairs that
+    // cannot meet, so a pair of unchanged edges meets or not whatever the
+    // other edges are.)
+    const TLineArray& edges = f.edges;
+    if (BuildEdgeList(f.edges, poly, f.count) <= 2) {
+        f.simple = true;
+    } else {
+        FigurePolygon* basis = nullptr;
+        for (FigurePolygon& p : c.previous) {
+            if (p.tolerance == f.tolerance && p.edges.size() == edges.size()
+                && (basis == nullptr || (p.first == first && p.last == last)))
+                basis = &p;
+        }
+        constexpr std::size_t kFewEdges = 16;
+        std::vector<int> changed;
+        for (std::size_t k = 0; basis != nullptr && k < edges.size(); ++k) {
+            if (!sameEdge(edges[k], basis->edges[k])) {
+                changed.push_back(static_cast<int>(k));
+                if (changed.size() > kFewEdges)
+                    basis = nullptr;
+            }
+        }
+        const auto isChanged = [&](int k) { return std::binary_search(changed.begin(), changed.end(), k); };
+        if (basis != nullptr && basis->simple) {
+            f.simple = !changedEdgeMeets(edges, changed, f.meetI, f.meetJ);
+        } else if (basis != nullptr && basis->meetI >= 0 && !isChanged(basis->meetI) && !isChanged(basis->meetJ)) {
+            f.simple = false;
+            f.meetI = basis->meetI;
+            f.meetJ = basis->meetJ;
+        } else {
+            f.simple = !anyEdgePairMeets(edges, f.meetI, f.meetJ);
+        }
+        // The edges of the figure this one replaces are read no more.
+        if (basis != nullptr)
+            c.spareEdges = std::move(basis->edges);
+    }
     c.figures.push_back(std::move(f));
     return c.figures.back();
 }

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -488,6 +491,90 @@ TEST_F(MeasureFixture, RepeatedCalculationsSeeEveryChange)
     list().setLocaleSettings(comma);
     dl.CalcArea(true);
     EXPECT_DOUBLE_EQ(dl.digArea(), 0); // "150.5" is not a number here: 0
+}
+
+// Plain coordinates are read without the general conversion: they must read
+// as from_chars reads them, to the last bit, before the rounding to 4 places.
+TEST_F(MeasureFixture, PlainCoordinatesReadExactly)
+{
+    logSubTotals();
+    const char* texts[] = {"0",        "-0",       "7",
+                           "0.1",      "0.7",      "-2.675",
+                           "5000.125", "8199.999", "1.0005",
+                           "2.00005",  "-1.00015", "123456789012.345",
+                           "999999999999999",      "0000000000000001.5",
+                           "1234567890.1234567",   "12345678901234567",
+                           "0.000000000000000000001", "4503599627370.4965"};
+    for (const char* t : texts) {
+        list().Clear();
+        const QString x = QString::fromLatin1(t);
+        for (const char* a : {"1", "3", "4"})
+            list().Add(QString::fromLatin1(a) + u',' + x + u',' + x);
+        subTotals.clear();
+        centres.clear();
+        dl.CalcContLength();
+        ASSERT_EQ(centres.size(), 1u) << t;
+        double v = 0;
+        const std::string s(t);
+        ASSERT_EQ(std::from_chars(s.data(), s.data() + s.size(), v).ec, std::errc()) << t;
+        const double expected = static_cast<double>(platform::Round(v * 10000.0)) / 10000.0;
+        EXPECT_EQ(std::memcmp(&centres[0].X, &expected, sizeof(double)), 0) << t << " " << centres[0].X;
+        EXPECT_EQ(std::memcmp(&centres[0].Y, &expected, sizeof(double)), 0) << t;
+    }
+}
+
+// Edits of a few corners of a large outline are tested from the answer of the
+// calculation before; after every edit the answer must be the one a fresh
+// test of the whole outline gives.
+TEST_F(MeasureFixture, EditedOutlineAnswersAsAFreshTest)
+{
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> coord(0, 30);
+    const int n = 40;
+    std::vector<TQMRRealPoint> pts;
+    // A simple start: corners on a circle.
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * std::numbers::pi * k / n;
+        pts.push_back(TQMRRealPoint{std::round(15 + 14 * std::cos(a)), std::round(15 + 14 * std::sin(a))});
+    }
+    const std::vector<TQMRRealPoint> circle = pts;
+    for (int k = 0; k < n; ++k)
+        add(k == 0 ? daMove : daLine, pts[static_cast<std::size_t>(k)].X, pts[static_cast<std::size_t>(k)].Y);
+    add(daClose, pts[0].X, pts[0].Y);
+    int complexSeen = 0;
+    int simpleSeen = 0;
+    for (int round = 0; round < 1200; ++round) {
+        if (round % 4 == 0) { // back to the simple outline, then a few edits
+            for (int k = 1; k < n; ++k) {
+                pts[static_cast<std::size_t>(k)] = circle[static_cast<std::size_t>(k)];
+                list().setPoint(k, circle[static_cast<std::size_t>(k)]);
+            }
+            dl.CalcArea(false);
+            ASSERT_FALSE(dl.ComplexAreaDetected());
+        }
+        std::uniform_int_distribution<int> edits(1, round % 25 == 1 ? 30 : 2);
+        for (int e = edits(rng); e > 0; --e) {
+            const int k = std::uniform_int_distribution<int>(1, n - 1)(rng);
+            TQMRRealPoint p{double(coord(rng)), double(coord(rng))};
+            if (round % 7 == 0) // back on its neighbour: one edge fewer
+                p = pts[static_cast<std::size_t>(k) - 1];
+            else if (round % 3 != 1) // a small move, as while digitising
+                p = TQMRRealPoint{pts[static_cast<std::size_t>(k)].X + (round % 2 ? 1 : -1),
+                                  pts[static_cast<std::size_t>(k)].Y};
+            pts[static_cast<std::size_t>(k)] = p;
+            list().setPoint(k, p);
+        }
+        dl.CalcArea(false);
+        TNewPolyArray poly(1);
+        for (const TQMRRealPoint& p : pts)
+            poly.push_back(TPolyArrayEntry{RXYCoord{p.X, p.Y}, false});
+        poly.push_back(poly[1]);
+        const bool simple = IsSimplePolygon(poly, n + 1);
+        ASSERT_EQ(dl.ComplexAreaDetected(), !simple) << "round " << round;
+        (simple ? simpleSeen : complexSeen) += 1;
+    }
+    EXPECT_GT(complexSeen, 50);
+    EXPECT_GT(simpleSeen, 5);
 }
 
 TEST_F(MeasureFixture, PointLimitOfAreaFigures)
