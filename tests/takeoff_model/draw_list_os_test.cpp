@@ -1,6 +1,7 @@
 // The on-screen draw list: drawing values and files, cell lookups, the
 // settings a cell applies, the screen mapping through a viewer, painting
 // over the viewer, the Acrobat conversion and the preview.
+#include "common/test_paint_device.h"
 #include "takeoff_model/draw_list_os.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
@@ -80,37 +81,7 @@ private:
     QPen fPen;
 };
 
-class RecordingDevice : public QPaintDevice {
-public:
-    RecordingDevice(int w, int h) : fW(w), fH(h) {}
-    QPaintEngine* paintEngine() const override { return &fEngine; }
-    std::vector<Op>& ops() { return fEngine.ops; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return fW;
-        case PdmHeight: return fH;
-        case PdmWidthMM: return fW * 254 / 960;
-        case PdmHeightMM: return fH * 254 / 960;
-        case PdmNumColors: return 0x7fffffff;
-        case PdmDepth: return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-
-private:
-    int fW;
-    int fH;
-    mutable RecordingEngine fEngine;
-};
+using RecordingDevice = testsupport::TestPaintDevice<RecordingEngine>;
 
 // A viewer showing the drawing at a fixed scale and offset.
 class FakeViewer : public TQMRDrawingViewerLink {

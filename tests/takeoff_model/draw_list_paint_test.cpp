@@ -1,6 +1,7 @@
 // Takeoff painting: each takeoff kind painted through a recording painter
 // (style, symbols, selection markers, negative figures), the xor cursor and
 // the preview, and a few pixels of a rendered image.
+#include "common/test_paint_device.h"
 #include "takeoff_model/draw_list.h"
 #include "tests/takeoff_model/stub_draw_list.h"
 #include "takeoff_model/cell_list.h"
@@ -161,37 +162,7 @@ private:
     QPainter::CompositionMode fMode = QPainter::CompositionMode_SourceOver;
 };
 
-class RecordingDevice : public QPaintDevice {
-public:
-    RecordingDevice(int w, int h) : fW(w), fH(h) {}
-    QPaintEngine* paintEngine() const override { return &fEngine; }
-    std::vector<Op>& ops() { return fEngine.ops; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return fW;
-        case PdmHeight: return fH;
-        case PdmWidthMM: return fW * 254 / 960;
-        case PdmHeightMM: return fH * 254 / 960;
-        case PdmNumColors: return 0x7fffffff;
-        case PdmDepth: return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-
-private:
-    int fW;
-    int fH;
-    mutable RecordingEngine fEngine;
-};
+using RecordingDevice = testsupport::TestPaintDevice<RecordingEngine>;
 
 // --- the draw list under test ------------------------------------------------
 
