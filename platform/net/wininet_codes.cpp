@@ -7,15 +7,20 @@ namespace platform {
 namespace {
 
 // OpenSSL's verify results for a certificate outside its validity period.
+constexpr long kUnspecified = 1;       // X509_V_ERR_UNSPECIFIED
 constexpr long kCertNotYetValid = 9;   // X509_V_ERR_CERT_NOT_YET_VALID
 constexpr long kCertHasExpired = 10;   // X509_V_ERR_CERT_HAS_EXPIRED
+constexpr long kHostnameMismatch = 62; // X509_V_ERR_HOSTNAME_MISMATCH
+constexpr long kIpAddressMismatch = 64; // X509_V_ERR_IP_ADDRESS_MISMATCH
 
 int CertificateCode(long verifyResult)
 {
     if (verifyResult == kCertNotYetValid || verifyResult == kCertHasExpired)
         return ERROR_INTERNET_SEC_CERT_DATE_INVALID;
-    // The chain verified but libcurl's own host name check failed.
-    if (verifyResult == 0)
+    // The chain verified during the handshake but the host name check that
+    // follows it failed: libcurl's own check leaves its placeholder
+    // "unspecified" (1) as the result, OpenSSL's check names the mismatch.
+    if (verifyResult == kUnspecified || verifyResult == kHostnameMismatch || verifyResult == kIpAddressMismatch)
         return ERROR_INTERNET_SEC_CERT_CN_INVALID;
     return ERROR_INTERNET_INVALID_CA;
 }

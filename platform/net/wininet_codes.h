@@ -11,7 +11,7 @@
 //   certificate: unknown authority          12045  PEER_FAILED_VERIFICATION, SSL_CACERT_BADFILE,
 //                                                  SSL_ISSUER_ERROR
 //   certificate: expired or not yet valid   12037  PEER_FAILED_VERIFICATION with that verify result
-//   certificate: name does not match host   12038  PEER_FAILED_VERIFICATION with no verify error
+//   certificate: name does not match host   12038  PEER_FAILED_VERIFICATION after the chain verified
 //   TLS handshake failed                    12157  SSL_CONNECT_ERROR, SSL_CIPHER, SSL_CERTPROBLEM, ...
 //   invalid address                         12005  URL_MALFORMAT, UNSUPPORTED_PROTOCOL, and addresses
 //                                                  the client refuses before any request
