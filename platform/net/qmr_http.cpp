@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 
 #include <curl/curl.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cerrno>
@@ -209,6 +210,7 @@ struct Download {
     int fill = 0;      // bytes of the current block written so far
     int blocks = 0;    // blocks counted
     bool notOk = false;    // the answer was not a 200
+    QByteArray location;   // the Location header of the last answer
     bool cancelled = false;
     bool stalled = false;
     int fileErrno = 0;     // a local file error
@@ -247,7 +249,10 @@ struct Download {
     void removeFile()
     {
         closeFile();
-        if (created)
+        // Only a regular file this download created is removed, never a
+        // device or a link the name may have named.
+        struct stat st {};
+        if (created && ::lstat(QFile::encodeName(fileName).constData(), &st) == 0 && S_ISREG(st.st_mode))
             QFile::remove(fileName);
         created = false;
     }
@@ -316,6 +321,33 @@ size_t DownloadWrite(char* data, size_t size, size_t count, void* user)
             return 0;
     }
     return d->consume(data, n) ? n : 0;
+}
+
+size_t DownloadHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* d = static_cast<Download*>(user);
+    const size_t n = size * count;
+    const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+    if (line.startsWith("HTTP/"))
+        d->location.clear(); // a new answer (after an interim one)
+    else if (line.size() > 9 && line.first(9).compare("location:", Qt::CaseInsensitive) == 0)
+        d->location = line.mid(9).trimmed();
+    return n;
+}
+
+// `location` resolved against `base`; empty when either is not valid.
+QByteArray ResolveUrl(const QByteArray& base, const QByteArray& location)
+{
+    Url u(curl_url());
+    if (!u || curl_url_set(u.get(), CURLUPART_URL, base.constData(), 0) != CURLUE_OK
+        || curl_url_set(u.get(), CURLUPART_URL, location.constData(), 0) != CURLUE_OK)
+        return {};
+    char* text = nullptr;
+    if (curl_url_get(u.get(), CURLUPART_URL, &text, 0) != CURLUE_OK)
+        return {};
+    QByteArray result(text);
+    curl_free(text);
+    return result;
 }
 
 int DownloadProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t)
@@ -458,6 +490,8 @@ int TQMRHTTPGet::GetInetFile(const QByteArray& fileURL, const QString& FileName)
     d.stallTimeoutMs = fStallTimeoutMs;
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, DownloadWrite);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &d);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, DownloadHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &d);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, DownloadProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &d);
@@ -469,24 +503,32 @@ int TQMRHTTPGet::GetInetFile(const QByteArray& fileURL, const QString& FileName)
         return code;
     };
 
-    for (int redirects = 0;; ++redirects) {
-        curl_easy_setopt(h, CURLOPT_URL, url.constData());
-        d.notOk = false;
-        d.stalled = false;
-        d.lastBytes = -1;
-        d.lastData = std::chrono::steady_clock::now();
-        errorBuffer[0] = '\0';
-        const CURLcode rc = curl_easy_perform(h);
-
+    // A handler's exception or a file error ends the download: the
+    // incomplete file is removed and the error passed on.
+    auto raiseLocalErrors = [&] {
         if (d.handlerError) {
             d.removeFile();
             std::rethrow_exception(d.handlerError);
         }
         if (d.fileErrno) {
             const int err = d.fileErrno;
+            const char* what = d.created ? "Cannot write" : "Cannot create";
             d.removeFile();
-            RaiseFileError("Cannot write", FileName, err);
+            RaiseFileError(what, FileName, err);
         }
+    };
+
+    for (int redirects = 0;; ++redirects) {
+        curl_easy_setopt(h, CURLOPT_URL, url.constData());
+        d.notOk = false;
+        d.location.clear();
+        d.stalled = false;
+        d.lastBytes = -1;
+        d.lastData = std::chrono::steady_clock::now();
+        errorBuffer[0] = '\0';
+        const CURLcode rc = curl_easy_perform(h);
+
+        raiseLocalErrors();
         if (d.cancelled)
             break;
         if (d.stalled)
@@ -497,11 +539,9 @@ int TQMRHTTPGet::GetInetFile(const QByteArray& fileURL, const QString& FileName)
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         if (IsRedirect(status)) {
-            char* location = nullptr;
-            curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
-            if (!location)
+            if (d.location.isEmpty())
                 return fail(2);
-            const QByteArray next(location);
+            const QByteArray next = ResolveUrl(url, d.location);
             const HostPort target = SplitUrl(next);
             if (!target.ok || target.scheme != "https" || target.host != origin.host || target.port != origin.port
                 || HasBlankOrControl(next)) {
@@ -518,29 +558,19 @@ int TQMRHTTPGet::GetInetFile(const QByteArray& fileURL, const QString& FileName)
 
         // The whole body arrived: the last short block, then the read that
         // finds the end, each counted.
-        if (!d.file && !d.openFile()) {
-            const int err = d.fileErrno;
-            RaiseFileError("Cannot create", FileName, err);
-        }
-        if (d.fill > 0) {
+        if (!d.file)
+            d.openFile(); // an empty body
+        if (d.file && d.fill > 0) {
             d.fill = 0;
-            if (!d.countBlock() && d.handlerError) {
-                d.removeFile();
-                std::rethrow_exception(d.handlerError);
-            }
+            d.countBlock();
         }
-        if (!d.cancelled && !d.countBlock() && d.handlerError) {
-            d.removeFile();
-            std::rethrow_exception(d.handlerError);
-        }
+        if (d.file && !d.cancelled && !d.handlerError)
+            d.countBlock();
         break;
     }
 
-    if (!d.closeFile()) {
-        const int err = d.fileErrno;
-        d.removeFile();
-        RaiseFileError("Cannot write", FileName, err);
-    }
+    d.closeFile();
+    raiseLocalErrors();
     return d.cancelled ? 3 : 0;
 }
 
