@@ -29,6 +29,41 @@ struct PdfDocumentLibrary::Document {
     mutable std::optional<PdfOptionalContent> optionalContent;
 };
 
+PdfObject InheritedPageAttribute(const PdfObject& page, const char* key)
+{
+    PdfObject node = page;
+    std::set<std::pair<int, int>> seen;
+    for (int depth = 0; depth < kMaxTreeDepth && node.IsDictionary(); ++depth) {
+        PdfObject value = node.Get(key);
+        if (!value.IsNull())
+            return value;
+        if (node.ObjectNumber() != 0 && !seen.insert({node.ObjectNumber(), node.Generation()}).second)
+            break;
+        node = node.Get("Parent");
+    }
+    return PdfObject();
+}
+
+bool PdfPageBox(const PdfObject& page, const char* boxName, PdfRect& box)
+{
+    PdfObject a = InheritedPageAttribute(page, boxName);
+    if (a.Count() != 4)
+        return false;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i] = a.At(i).Number(std::nan(""));
+        if (std::isnan(v[i]))
+            return false;
+    }
+    box = PdfRect{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+    return true;
+}
+
+PdfObject PdfPageResource(const PdfObject& page, const char* category, const QByteArray& name)
+{
+    return InheritedPageAttribute(page, "Resources").Get(category).Get(name.constData());
+}
+
 PdfDocumentLibrary::PdfDocumentLibrary() = default;
 PdfDocumentLibrary::~PdfDocumentLibrary() = default;
 
@@ -150,40 +185,14 @@ PdfObject PdfDocumentLibrary::PageDictionary() const
     return doc->pages[std::size_t(doc->selectedPage - 1)];
 }
 
-PdfObject PdfDocumentLibrary::Inherited(const char* key) const
-{
-    PdfObject node = PageDictionary();
-    std::set<std::pair<int, int>> seen;
-    for (int depth = 0; depth < kMaxTreeDepth && node.IsDictionary(); ++depth) {
-        PdfObject value = node.Get(key);
-        if (!value.IsNull())
-            return value;
-        if (node.ObjectNumber() != 0 && !seen.insert({node.ObjectNumber(), node.Generation()}).second)
-            break;
-        node = node.Get("Parent");
-    }
-    return PdfObject();
-}
-
 bool PdfDocumentLibrary::PageBox(const char* boxName, PdfRect& box) const
 {
-    PdfObject a = Inherited(boxName);
-    if (a.Count() != 4)
-        return false;
-    double v[4];
-    for (int i = 0; i < 4; ++i) {
-        v[i] = a.At(i).Number(std::nan(""));
-        if (std::isnan(v[i]))
-            return false;
-    }
-    double x1 = v[0], y1 = v[1], x2 = v[2], y2 = v[3];
-    box = PdfRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-    return true;
+    return PdfPageBox(PageDictionary(), boxName, box);
 }
 
 int PdfDocumentLibrary::PageRotation() const
 {
-    double r = Inherited("Rotate").Number();
+    double r = InheritedPageAttribute(PageDictionary(), "Rotate").Number();
     if (r > 1e9 || r < -1e9)
         return 0;
     return int(r);
@@ -206,7 +215,7 @@ QByteArray PdfDocumentLibrary::PageContent() const
 
 PdfObject PdfDocumentLibrary::PageResource(const char* category, const QByteArray& name) const
 {
-    return Inherited("Resources").Get(category).Get(name.constData());
+    return PdfPageResource(PageDictionary(), category, name);
 }
 
 const PdfOptionalContent& PdfDocumentLibrary::OptionalContent() const

@@ -37,6 +37,15 @@ struct PdfRect {
     bool operator==(const PdfRect&) const = default;
 };
 
+// An attribute of a page dictionary, looked up through its page-tree parents
+// (at most 64 levels; a loop in the tree ends the search).
+PdfObject InheritedPageAttribute(const PdfObject& page, const char* key);
+// A box of a page ("MediaBox", "CropBox", ...) through the page tree; false
+// unless it is an array of four finite numbers.
+bool PdfPageBox(const PdfObject& page, const char* boxName, PdfRect& box);
+// A resource of a page by category and name ("Font", "F1").
+PdfObject PdfPageResource(const PdfObject& page, const char* category, const QByteArray& name);
+
 class PdfDocumentLibrary {
 public:
     static constexpr int ErrorCannotOpen = 401;
@@ -91,7 +100,6 @@ private:
     struct Document;
     int Add(std::unique_ptr<Document> doc);
     Document* Selected() const;
-    PdfObject Inherited(const char* key) const;
 
     std::map<int, std::unique_ptr<Document>> fDocuments;
     int fNextID = 1;
