@@ -7,8 +7,6 @@
 
 #include <QStringList>
 
-#include <algorithm>
-
 namespace {
 
 template <class List> void checkStable(int version, const QStringList& lines)
@@ -44,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.endsWith(u'\r'))
             line.chop(1);
     checkStable<TQMRCellListOS>(version, lines);
-    checkStable<TQMRCellList>(std::max(version, 2), lines);
+    checkStable<TQMRCellList>(version, lines);
     return 0;
 }

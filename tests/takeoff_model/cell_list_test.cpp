@@ -347,6 +347,38 @@ TEST(CellList, OlderVersionsAreReadWithTheListVersion)
     EXPECT_EQ(list.FillStyle(), 52);
 }
 
+template <class List> void checkOldFillCodeMigratesOnce()
+{
+    List list;
+    list.setVersion(1);
+    list.AddObject(QStringLiteral("A1=0,0,0,0,255,2,0,0,9,0,,0,2"), std::make_unique<TQMREditPointList>());
+    list.AddObject(QStringLiteral("B2=0,0,0,0,255,2,0,0,9,0,,0,2"), std::make_unique<TQMREditPointList>());
+    for (int round = 0; round < 3; ++round) {
+        list.setCellIndex(0);
+        EXPECT_EQ(list.FillStyle(), 8) << "round " << round;
+        list.UpdateCellString(); // rewritten in the current form
+        list.setCellIndex(-1);
+    }
+    // A line given from outside is read with the list's version again.
+    list.setStrings(0, QStringLiteral("A1=0,0,0,0,255,2,0,0,9,0,,0,2"));
+    list.setCellIndex(0);
+    EXPECT_EQ(list.FillStyle(), 8);
+    // So is the untouched entry; a new cell keeps its default fill.
+    list.setCellIndex(1);
+    EXPECT_EQ(list.FillStyle(), 8);
+    list.newCellInfo(QStringLiteral("C3"));
+    list.setFillStyle(5);
+    list.setCellIndex(-1);
+    list.setCellIndex(2);
+    EXPECT_EQ(list.FillStyle(), 5);
+}
+
+TEST(CellList, AnOldListMigratesAFillCodeOnceWhateverItsRewrites)
+{
+    checkOldFillCodeMigratesOnce<TQMRCellList>();
+    checkOldFillCodeMigratesOnce<TQMRCellListOS>();
+}
+
 TEST(CellList, LayerFlagsBeyondTheStoredRangeAreRefused)
 {
     // A layer index comes from stored text and viewers; it must never grow
