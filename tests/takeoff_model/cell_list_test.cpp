@@ -154,7 +154,7 @@ TEST(CellList, OnScreenSetters)
     EXPECT_EQ(back.SnapAngle(), 45);
     EXPECT_TRUE(back.SnapObject());
     EXPECT_FALSE(back.ShowColors());
-    EXPECT_EQ(back.LayersVisible(), QStringLiteral("0110111110100000"));
+    EXPECT_EQ(back.LayersVisible(), QStringLiteral("0110111110111111"));
     EXPECT_FALSE(back.PDFConverted());
     EXPECT_FALSE(list.IsEmpty());
 }
