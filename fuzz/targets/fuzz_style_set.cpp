@@ -1,5 +1,5 @@
-// Style-set files: a file loaded, saved and loaded again holds the same
-// lines.
+// Style-set files: a file loaded (its lines of other forms dropped, as the
+// style-set component does), saved and loaded again holds the same lines.
 #include "fuzz/fuzz_support.h"
 #include "platform/core/files.h"
 #include "takeoff_model/style_sets.h"
@@ -14,6 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         list.LoadFromFile(input);
     } catch (const Exception&) {
         return 0;
+    }
+    // As the style-set component loads a set: lines of other forms go.
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        const QString name = StyleLineName(list.Strings(i));
+        if (!IsStyleName(name) && !IsStyleGroupName(name))
+            list.Delete(i);
     }
     list.SaveToFile(saved);
     TStyleStringList again;
