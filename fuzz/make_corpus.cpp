@@ -15,6 +15,7 @@
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/point_list.h"
 #include "takeoff_model/style_sets.h"
+#include "tests/takeoff_model/cell_info_samples.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,18 +90,11 @@ void tokens()
 QList<QString> cellInfoStrings()
 {
     QList<QString> out;
-    TQMRCellInfoOS filled(1);
-    filled.setCellRef(QStringLiteral("B7"));
-    filled.setScale(QStringLiteral("1:100"));
-    filled.setFactor(0.25);
-    filled.setZoom(123.456);
-    filled.setLayersVisible(QStringLiteral("1011001110"));
-    out << filled.MakeCellInfoString(CellInfoCurrentVersion);
+    for (int v = 0; v <= CellInfoCurrentVersion; ++v)
+        out << testsupport::FilledCellInfoString(v);
     TQMRCellInfo plain(1);
     plain.setCellRef(QStringLiteral("Sheet1!C3"));
     out << plain.MakeCellInfoString(CellInfoCurrentVersion);
-    for (int v = 0; v < CellInfoCurrentVersion; ++v)
-        out << filled.MakeCellInfoString(v);
     return out;
 }
 
@@ -190,8 +184,9 @@ void drawingData()
     fuzz::TextDrawList dl;
     dl.drawings().setDrawingNo(1);
     TQMRCustomCellList& cells = *dl.drawings().celllist();
-    cells.AddObject(cellInfoStrings().first(), std::make_unique<TQMREditPointList>());
+    cells.AddObject(testsupport::FilledCellInfoString(CellInfoCurrentVersion), std::make_unique<TQMREditPointList>());
     cells.setCellIndex(cells.Count() - 1);
+    cells.setDrawingIndex(1);
     cells.pointlist()->setText(pointText());
     putAll("drawing_data", {dl.compressDrawing().toUtf8(),
                             QByteArray("0,Job 12|North wing|3\r\n") + dl.compressDrawing().toUtf8()});

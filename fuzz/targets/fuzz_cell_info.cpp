@@ -3,6 +3,7 @@
 // text (both record kinds).
 #include "fuzz/fuzz_support.h"
 #include "takeoff_model/cell_info.h"
+#include "tests/takeoff_model/cell_info_samples.h"
 
 #include <QStringList>
 
@@ -10,17 +11,6 @@
 #include <cstring>
 
 namespace {
-
-// The on-screen record keeps its zoom to four significant digits, so a
-// denormal zoom may settle one round later: compare without it.
-QString withoutZoom(const QString& s)
-{
-    const qsizetype eq = s.indexOf(u'=');
-    QStringList fields = s.mid(eq + 1).split(u',');
-    if (fields.size() > 16)
-        fields[16].clear();
-    return s.left(eq + 1) + fields.join(u',');
-}
 
 template <class Info> void checkRoundTrip(int version, const QString& input, bool zoomSettles)
 {
@@ -30,8 +20,9 @@ template <class Info> void checkRoundTrip(int version, const QString& input, boo
     Info second(1);
     second.ExtractFromString(CellInfoCurrentVersion, once);
     const QString twice = second.MakeCellInfoString(CellInfoCurrentVersion);
+    // The on-screen record keeps its zoom to four significant digits.
     if (zoomSettles)
-        FUZZ_CHECK_EQ(withoutZoom(twice), withoutZoom(once));
+        FUZZ_CHECK_EQ(testsupport::WithoutZoom(twice), testsupport::WithoutZoom(once));
     else
         FUZZ_CHECK_EQ(twice, once);
     Info third(1);
