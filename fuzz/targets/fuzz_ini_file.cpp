@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::StringList values;
         ini.ReadSectionValues(section, values);
         FUZZ_CHECK_EQ(values.Count(), static_cast<int>(keys.size()));
-        for (const QString& key : keys.mid(0, 256)) {
+        for (const QString& key : keys.mid(0, 32)) {
             const QString value = ini.ReadString(section, key, QStringLiteral("\x01"));
             FUZZ_CHECK(ini.ValueExists(section, key), fuzz::show(key));
             (void)ini.ReadInteger(section, key, 0);

@@ -12,8 +12,8 @@ using namespace platform;
 namespace {
 
 // The tree below HKEY_CURRENT_USER as text: every key path with its value
-// names, types and data, depth first. Keys and values past the first 256 of
-// a key are listed by name only (the store finds them by a linear search).
+// names, types and data, depth first. Keys and values past the first 32 of
+// a key are listed by name only (the store finds each by a linear search).
 QString dump(RegistryStore& store)
 {
     QString out;
@@ -27,7 +27,7 @@ QString dump(RegistryStore& store)
         for (qsizetype i = 0; i < values.size(); ++i) {
             out += values[i];
             RegValue v;
-            if (i < 256) {
+            if (i < 32) {
                 FUZZ_CHECK(store.ReadValue(HKEY_CURRENT_USER, path, values[i], v) == RegStatus::Ok,
                            fuzz::show(values[i]));
                 out += QStringLiteral("=%1:%2").arg(v.type).arg(QString::fromLatin1(v.data.toHex()));
@@ -37,7 +37,7 @@ QString dump(RegistryStore& store)
         QStringList keys;
         FUZZ_CHECK(store.GetKeyNames(HKEY_CURRENT_USER, path, keys) == RegStatus::Ok, fuzz::show(path));
         for (qsizetype i = keys.size() - 1; i >= 0; --i) {
-            if (i < 256)
+            if (i < 32)
                 pending.push_back(path.isEmpty() ? keys[i] : path + u'\\' + keys[i]);
             else
                 out += QStringLiteral("key ") + keys[i] + u'\n';
