@@ -8,13 +8,14 @@
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/current_values.h"
 #include "takeoff_model/drawing_list.h"
-#include "takeoff_model/style_examples.h"
+#include "takeoff_model/style_example_paint.h"
 #include "takeoff_model/style_sets.h"
 
 #include <QDate>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPaintDevice>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <cmath>
@@ -576,8 +577,9 @@ void TQMRAdvCustomDrawListVB::PrintStyles(QPainter* theCanvas, QRect& theRect, b
     const bool onLeft = Loc == 0 || Loc == 1;
     const bool fromBottom = Loc == 1 || Loc == 3;
 
-    auto example = std::make_unique<TQMRPrintStyleExample>(nullptr);
-    example->hide();
+    // Custom glyphs of the legend are written in the application's font.
+    const platform::TFont glyphFont = platform::FontOfQFont(QGuiApplication::font());
+    TStyleExampleValues example;
     TextColourScope colourScope(c);
 
     // Swatch size from the canvas font's height.
@@ -627,17 +629,16 @@ void TQMRAdvCustomDrawListVB::PrintStyles(QPainter* theCanvas, QRect& theRect, b
             Y = B - (S + 4) * (n + 1);
         else
             Y = T + 4 + (S + 4) * n;
-        example->setFillStyle(set->FillStyle());
-        example->setLineColor(set->LineColor());
-        example->setLineStyle(set->LineStyle());
-        example->setLineWidth(set->LineWidth());
-        example->setPointStyle(set->PointStyle());
-        example->setPointText(set->PointText());
-        example->setTOType(K);
+        example.FillStyle = set->FillStyle();
+        example.LineColor = set->LineColor();
+        example.LineStyle = set->LineStyle();
+        example.LineWidth = set->LineWidth();
+        example.PointStyle = set->PointStyle();
+        example.PointText = set->PointText();
         const QRect frame = edgeRect(frameLeft, Y, frameRight, Y + S).adjusted(-2, -2, 2, 2);
         c.setPen(platform::ColorToQColor(set->LineColor()));
         c.setBrush(Qt::white);
-        example->PaintExample(c, edgeRect(X0, Y, X1, Y + S), frame);
+        PaintPrintStyleExample(c, example, K, edgeRect(X0, Y, X1, Y + S), frame, glyphFont);
         const QString name = styleName();
         c.setPen(platform::ColorToQColor(set->LineColor()));
         const int x = onLeft ? X1 + 10 : X0 - textWidth(c, name) - 5;

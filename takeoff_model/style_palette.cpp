@@ -24,18 +24,6 @@ constexpr int kSample = 1;
 constexpr int kKind = 2;
 constexpr int kIndex = 3;
 
-platform::TFont fontOf(const QWidget* w)
-{
-    platform::TFont f;
-    const QFont qf = w->font();
-    f.setName(qf.family());
-    if (qf.pixelSize() > 0)
-        f.setHeight(-qf.pixelSize());
-    else if (qf.pointSize() > 0)
-        f.setSize(qf.pointSize());
-    return f;
-}
-
 QString cellText(const QTableWidget* grid, int row, int col)
 {
     const QTableWidgetItem* item = grid->item(row, col);
@@ -193,7 +181,7 @@ void TQMRADVStylePalette::AddStyle(const QString& StyleCaption, const TQMRStyleI
         // The sample is painted one pixel short of the bitmap's right and bottom edges.
         QImage bitmap(w, h, QImage::Format_RGB888);
         bitmap.fill(Qt::white);
-        const QImage sample = PaintStylePaletteSample(StyleInfo, QSize(w - 1, h - 1), fontOf(this));
+        const QImage sample = PaintStylePaletteSample(StyleInfo, QSize(w - 1, h - 1), platform::FontOfQFont(font()));
         QPainter p(&bitmap);
         p.drawImage(0, 0, sample);
         p.end();

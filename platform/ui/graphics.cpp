@@ -56,4 +56,15 @@ QFont TFont::toQFont() const
     return f;
 }
 
+TFont FontOfQFont(const QFont& qf)
+{
+    TFont f;
+    f.setName(qf.family());
+    if (qf.pixelSize() > 0)
+        f.setHeight(-qf.pixelSize());
+    else if (qf.pointSize() > 0)
+        f.setSize(qf.pointSize());
+    return f;
+}
+
 } // namespace platform

@@ -132,4 +132,8 @@ private:
     int pixelsPerInch_ = 96;
 };
 
+// The TFont of a Qt font: its family, and its pixel size as a negative Height
+// (or else its point size); the other fields keep their defaults.
+TFont FontOfQFont(const QFont& f);
+
 } // namespace platform
