@@ -9,7 +9,7 @@
 #include "takeoff_model/current_values.h"
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/style_example_paint.h"
-#include "takeoff_model/style_sets.h"
+#include "takeoff_model/style_set.h"
 
 #include <QDate>
 #include <QFontMetrics>
@@ -94,26 +94,28 @@ TQMRAdvCustomDrawListVB::~TQMRAdvCustomDrawListVB() = default;
 // ---------------------------------------------------------------------------
 // Properties
 
-TQMRAdvStyleSet* TQMRAdvCustomDrawListVB::StyleControl() const
+TQMRStyleSet* TQMRAdvCustomDrawListVB::StyleControl() const
 {
-    return fStyleControl.data();
+    return fStyleControlAlive.expired() ? nullptr : fStyleControl;
 }
 
-void TQMRAdvCustomDrawListVB::setStyleControl(TQMRAdvStyleSet* v)
+void TQMRAdvCustomDrawListVB::setStyleControl(TQMRStyleSet* v)
 {
-    if (fStyleControl.data() != v)
-        fStyleControl = v;
+    fStyleControl = v;
+    fStyleControlAlive = v ? v->Alive() : std::weak_ptr<const void>();
 }
 
 void TQMRAdvCustomDrawListVB::Notification(const void* AComponent)
 {
-    if (AComponent && AComponent == static_cast<const void*>(fStyleControl.data()))
-        fStyleControl = nullptr;
+    // The component may name the set by the address of its whole object.
+    const TQMRStyleSet* set = StyleControl();
+    if (AComponent && set && (AComponent == static_cast<const void*>(set) || AComponent == dynamic_cast<const void*>(set)))
+        setStyleControl(nullptr);
 }
 
 bool TQMRAdvCustomDrawListVB::stylesInUse() const
 {
-    return fUseStyles && !fStyleControl.isNull();
+    return fUseStyles && StyleControl();
 }
 
 QString TQMRAdvCustomDrawListVB::DrawingData() const
@@ -196,7 +198,7 @@ void TQMRAdvCustomDrawListVB::setUnits(int v)
 TColor TQMRAdvCustomDrawListVB::LineColor() const
 {
     if (stylesInUse())
-        return fStyleControl->LineColor();
+        return StyleControl()->LineColor();
     return fDrawingList ? fDrawingList->LineColor() : fLineColor;
 }
 
@@ -564,7 +566,7 @@ void TQMRAdvCustomDrawListVB::PrintCurrentCell(double /*OriginX*/, double /*Orig
 
 void TQMRAdvCustomDrawListVB::PrintStyles(QPainter* theCanvas, QRect& theRect, bool FullPage)
 {
-    TQMRAdvStyleSet* set = fStyleControl.data();
+    TQMRStyleSet* set = StyleControl();
     TQMRCustomCellList* cells = currentCellList();
     if (!theCanvas || !set || !cells)
         return;

@@ -553,3 +553,34 @@ TEST(StyleSetListTest, TreeHoldsGroupsAndStylesUnderTheRoot)
 }
 
 } // namespace
+
+namespace {
+
+// The style data stand alone: a bare set loads, looks up and reports its
+// messages (with no sender) without the dialog component.
+TEST(StyleSetModel, ABareSetLoadsLooksUpAndReports)
+{
+    QTemporaryDir dir;
+    TQMRStyleSet set;
+    set.setStyleFile(dir.filePath(QStringLiteral("StyleSets.ini")));
+    EXPECT_TRUE(set.LoadStyleSets()); // no file yet: the default set
+    ASSERT_EQ(set.SetList()->Count(), 2);
+    set.setStyleIndex(1);
+    EXPECT_EQ(set.StyleName(), QStringLiteral("  Default"));
+    EXPECT_EQ(set.LineWidth(), 1);
+
+    TObject dummy;
+    TObject* sender = &dummy;
+    QString text;
+    set.OnMessage = [&](const QString&, const QString& AMessage, TMsgDlgType, TMsgDlgButtons, int, TMsgDlgBtn,
+                        int&, TObject* Sender) {
+        sender = Sender;
+        text = AMessage;
+    };
+    set.setStyleFile(QString());
+    set.SaveStyleSets();
+    EXPECT_EQ(sender, nullptr);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("No style file is set."))) << text.toStdString();
+}
+
+} // namespace
