@@ -1,4 +1,4 @@
-#include "takeoff_model/comment_properties.h"
+#include "takeoff_model/ui/comment_properties.h"
 
 #include "common/dialog_test_support.h"
 

@@ -5,7 +5,7 @@
 #include "takeoff_model/draw_list_os.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
-#include "takeoff_model/style_sets.h"
+#include "takeoff_model/ui/style_sets.h"
 #include "takeoff_model/viewer_link.h"
 
 #include "common/qstring_printer.h"

@@ -2,7 +2,7 @@
 // functions draw (read from a recording painter), the panels' pixels, and
 // the parts of a printed legend row.
 #include "takeoff_model/style_example_paint.h"
-#include "takeoff_model/style_examples.h"
+#include "takeoff_model/ui/style_examples.h"
 
 #include "common/paint_recorder.h"
 

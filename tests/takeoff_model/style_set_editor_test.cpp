@@ -1,4 +1,4 @@
-#include "takeoff_model/style_set_editor.h"
+#include "takeoff_model/ui/style_set_editor.h"
 
 #include "common/dialog_test_support.h"
 #include "platform/core/files.h"

@@ -1,4 +1,4 @@
-#include "takeoff_model/style_sets.h"
+#include "takeoff_model/ui/style_sets.h"
 
 #include "common/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "takeoff_model/style_examples.h"
+#include "takeoff_model/ui/style_examples.h"
 
 #include "platform/ui/screen.h"
 

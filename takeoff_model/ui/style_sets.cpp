@@ -1,7 +1,7 @@
-#include "takeoff_model/style_sets.h"
+#include "takeoff_model/ui/style_sets.h"
 
-#include "takeoff_model/style_palette.h"
-#include "takeoff_model/style_set_editor.h"
+#include "takeoff_model/ui/style_palette.h"
+#include "takeoff_model/ui/style_set_editor.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // dialog component, the style-set editor (Execute), the palette, menus,
 // lists and combo trees of its styles.
 #include "foundation/base_dialog.h"
-#include "takeoff_model/colour_dialog.h"
+#include "takeoff_model/ui/colour_dialog.h"
 #include "takeoff_model/style_set.h"
 #include "platform/ui/image_list.h"
 

@@ -1,4 +1,4 @@
-#include "takeoff_model/colour_dialog.h"
+#include "takeoff_model/ui/colour_dialog.h"
 
 #include "foundation/qmr_saver.h"
 #include "foundation/standard_tables.h"

@@ -1,9 +1,9 @@
-#include "takeoff_model/style_palette.h"
+#include "takeoff_model/ui/style_palette.h"
 
 #include "platform/core/numbers.h"
 #include "platform/ui/screen.h"
-#include "takeoff_model/style_examples.h"
-#include "takeoff_model/style_sets.h"
+#include "takeoff_model/ui/style_examples.h"
+#include "takeoff_model/ui/style_sets.h"
 
 #include <QApplication>
 #include <QFontMetrics>
