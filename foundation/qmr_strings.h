@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 // ---------------------------------------------------------------------------
 // Token popping: each routine returns the first field of Text and leaves the
 // rest in Text.
@@ -85,3 +87,16 @@ QByteArray GetTextAfterTag(QByteArray&& Text, const QByteArray& Tag);
 // 1-based position of the first SubStr in Text; 0 when either is empty,
 // SubStr is longer than Text or does not occur.
 int PosA(const QByteArray& SubStr, const QByteArray& Text);
+
+// ---------------------------------------------------------------------------
+// Layer-visibility flags packed to hexadecimal text
+// ---------------------------------------------------------------------------
+
+// 8 characters "0"/"1", most significant bit first.
+QString ByteToBinStr(std::uint8_t B);
+// Groups of 8 flags ("1" set, anything else clear, the last group padded with
+// clear bits) as two upper-case hexadecimal digits each.
+QString BinStrToHexStr(const QString& Flags);
+// Two digits per byte back to 8 flags each; a pair that is not hexadecimal
+// reads as FF, a single trailing digit as one hexadecimal digit.
+QString HexStrToBinStr(const QString& Hex);

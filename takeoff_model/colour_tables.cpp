@@ -1,6 +1,7 @@
 #include "takeoff_model/colour_tables.h"
 
 #include "foundation/standard_tables.h"
+#include "platform/ui/graphics.h"
 #include "platform/core/numbers.h"
 #include "platform/core/stringlist.h"
 

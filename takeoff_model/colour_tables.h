@@ -12,7 +12,7 @@
 // same everywhere it is computed.
 #include "foundation/qmr_base_const.h"
 #include "platform/core/stringlist.h"
-#include "platform/ui/graphics.h"
+#include "platform/core/graphic_records.h"
 
 #include <QImage>
 #include <QPoint>
@@ -21,8 +21,6 @@
 #include <array>
 #include <cstdint>
 #include <vector>
-
-using TColor = platform::TColor;
 
 // ---------------------------------------------------------------------------
 // Colour names
@@ -80,7 +78,6 @@ int FindAdditionalColor(const TQMRColorArray& Colors, TColor Color);
 // line, an empty one too, gives an entry.
 TQMRColorArray AdditionalColorsFromText(const QString& Text);
 QString AdditionalColorsToText(const TQMRColorArray& Colors);
-
 
 // ---------------------------------------------------------------------------
 // HSV arithmetic

@@ -2,6 +2,7 @@
 // settings of a cell, painting over the viewer and the printing parts.
 #include "takeoff_model/draw_list_os.h"
 
+#include "platform/ui/graphics.h"
 #include "foundation/drawing_helpers.h"
 #include "foundation/geometry.h"
 #include "platform/core/numbers.h"

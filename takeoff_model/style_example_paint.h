@@ -7,7 +7,7 @@
 // Rectangles are given by their edges (left, top, right, bottom) with right
 // and bottom inclusive, as QRect's right() and bottom() report them.
 #include "foundation/qmr_base_const.h"
-#include "platform/ui/graphics.h"
+#include "platform/core/graphic_records.h"
 
 #include <QRect>
 #include <QString>

@@ -27,16 +27,12 @@
 #include "foundation/qmr_base_const.h"
 #include "platform/core/stringlist.h"
 #include "platform/core/text_codec.h"
-#include "platform/ui/graphics.h"
+#include "platform/core/graphic_records.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
-
-using TColor = platform::TColor;
-using platform::TPenStyle;
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Raised by the style-set editor for a missing set list.
 class eStyleSetException : public Exception {

@@ -20,10 +20,6 @@
 
 class QPainter;
 
-using TColor = platform::TColor;
-using platform::TPenStyle;
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-
 class TQMRStyleExample : public QFrame, public TObject {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 // The model stays headless: no source of takeoff_model/ outside ui/ reaches
-// a QtWidgets header, directly or through the project headers it includes.
+// a QtWidgets header, directly or through the project headers it includes;
+// and the records stored in texts reach neither QtGui nor QtWidgets.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,31 +35,42 @@ std::vector<Include> includesOf(const QString& path)
     return out;
 }
 
-// A header of the QtWidgets module: <QtWidgets/...> or a class header that
-// Qt installs in its QtWidgets folder.
-bool isWidgetsHeader(const QString& name)
+// A header of a Qt module: <QtWidgets/...> or a class header that Qt
+// installs in the module's folder.
+bool isModuleHeader(const QString& module, const QString& name)
 {
-    if (name.startsWith(QStringLiteral("QtWidgets/")) || name == QStringLiteral("QtWidgets"))
+    if (name.startsWith(module + u'/') || name == module)
         return true;
-    static const QString dir = QLibraryInfo::path(QLibraryInfo::HeadersPath) + QStringLiteral("/QtWidgets/");
+    const QString dir = QLibraryInfo::path(QLibraryInfo::HeadersPath) + u'/' + module + u'/';
     return name.startsWith(u'Q') && !name.contains(u'/') && QFileInfo::exists(dir + name);
 }
 
-// The QtWidgets headers a source reaches, with the file that includes each.
-void widgetsReached(const QString& path, QSet<QString>& seen, QStringList& found)
+bool isWidgetsHeader(const QString& name) { return isModuleHeader(QStringLiteral("QtWidgets"), name); }
+
+// The headers of the given modules a source reaches, with the file that
+// includes each.
+void modulesReached(const QString& path, const QStringList& modules, QSet<QString>& seen, QStringList& found)
 {
     if (seen.contains(path))
         return;
     seen.insert(path);
     for (const Include& inc : includesOf(path)) {
-        if (isWidgetsHeader(inc.name)) {
+        bool hit = false;
+        for (const QString& m : modules)
+            hit = hit || isModuleHeader(m, inc.name);
+        if (hit) {
             found << QDir(kSourceRoot).relativeFilePath(path) + QStringLiteral(" includes ") + inc.name;
         } else if (inc.quoted) {
             const QString project = kSourceRoot + u'/' + inc.name;
             if (QFileInfo::exists(project))
-                widgetsReached(project, seen, found);
+                modulesReached(project, modules, seen, found);
         }
     }
+}
+
+void widgetsReached(const QString& path, QSet<QString>& seen, QStringList& found)
+{
+    modulesReached(path, {QStringLiteral("QtWidgets")}, seen, found);
 }
 
 TEST(ModelHeaders, NoModelSourceReachesAWidgetsHeader)
@@ -82,6 +94,19 @@ TEST(ModelHeaders, NoModelSourceReachesAWidgetsHeader)
     QStringList ui;
     widgetsReached(model.filePath(QStringLiteral("ui/style_sets.h")), seen, ui);
     EXPECT_FALSE(ui.isEmpty());
+}
+
+TEST(ModelHeaders, StoredRecordsNeedOnlyQtCore)
+{
+    ASSERT_TRUE(isModuleHeader(QStringLiteral("QtGui"), QStringLiteral("QColor")));
+    const QStringList modules{QStringLiteral("QtGui"), QStringLiteral("QtWidgets")};
+    QStringList found;
+    for (const char* header : {"platform/core/graphic_records.h", "foundation/qmr_base_const.h",
+                               "foundation/qmr_strings.h", "takeoff_model/point_list.h"}) {
+        QSet<QString> seen;
+        modulesReached(kSourceRoot + u'/' + QString::fromLatin1(header), modules, seen, found);
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }
 
 } // namespace
