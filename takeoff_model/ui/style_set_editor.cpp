@@ -1,4 +1,4 @@
-#include "takeoff_model/style_set_editor.h"
+#include "takeoff_model/ui/style_set_editor.h"
 
 #include "platform/ui/help.h"
 

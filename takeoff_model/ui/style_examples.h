@@ -1,18 +1,16 @@
 #pragma once
-// Style examples: a small picture of a takeoff style (a point glyph, the
-// outline in the line style and a filled area) in the style's colour, point
-// style, line style, width and fill code.
+// Style example panels: a small picture of a takeoff style (a point glyph,
+// the outline in the line style and a filled area), painted by the functions
+// of style_example_paint.h.
 //
 // TQMRStyleExample is a panel that shows the picture; its owner raises the
 // painting through OnPaint (the style-set editor copies its values in and
 // calls showExample, the legend points OnPaint at PaintStyle).
 // TQMRPrintStyleExample paints one part (point, line or area) into any
-// painter, for printed legends.
-//
-// Rectangles are given by their edges (left, top, right, bottom) with right
-// and bottom inclusive, as QRect's right() and bottom() report them.
+// painter, as the printed legend does.
 #include "foundation/qmr_base_const.h"
 #include "platform/ui/graphics.h"
+#include "takeoff_model/style_example_paint.h"
 
 #include <QFrame>
 #include <QPoint>
@@ -21,14 +19,6 @@
 #include <functional>
 
 class QPainter;
-
-using TColor = platform::TColor;
-using platform::TPenStyle;
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-
-// The rectangle's outline as a closed polygon through left-top, right-top,
-// right-bottom and left-bottom, with CreateStylePen(Color, Width, Style).
-void DrawRectOutline(QPainter& Graphics, const QRect& Rect, TColor Color, int Width, TPenStyle Style);
 
 class TQMRStyleExample : public QFrame, public TObject {
     Q_OBJECT
@@ -69,13 +59,12 @@ public:
     // parts in theRect.
     void PaintExample(QPainter& theCanvas, const QRect& theRect);
 
+    // The values pictured.
+    TStyleExampleValues Values() const;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
-
-    virtual void PaintPointExample(QPainter& Graphics, const QRect& Rect, const platform::TFont& Font);
-    virtual void PaintLineExample(QPainter& Graphics, const QRect& Rect);
-    virtual void PaintAreaExample(QPainter& Graphics, const QRect& Rect);
-    virtual void PaintGlyph(QPainter& Graphics, int HalfSize, int X, int Y, const platform::TFont& Font);
+    int pixelsPerInch() const;
 
     TPenStyle fLineStyle = platform::psSolid;
     TKXPointStyle fPointStyle = kxpsCross;
@@ -106,10 +95,6 @@ public:
 
     // theClearRect white, then the part of TOType in theRect.
     void PaintExample(QPainter& theCanvas, const QRect& theRect, const QRect& theClearRect);
-
-protected:
-    void PaintPointExample(QPainter& Graphics, const QRect& Rect, const platform::TFont& Font) override;
-    void PaintLineExample(QPainter& Graphics, const QRect& Rect) override;
 
 private:
     int fTOType = 0;

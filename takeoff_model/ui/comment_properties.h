@@ -9,7 +9,7 @@
 // LineWidth + 2 around the text), so the cursor box matches the painted box.
 #include "foundation/base_dialog.h"
 #include "takeoff_model/annotation.h"
-#include "takeoff_model/colour_dialog.h"
+#include "takeoff_model/ui/colour_dialog.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "takeoff_model/fill_style_dialog.h"
+#include "takeoff_model/ui/fill_style_dialog.h"
 
 #include "foundation/drawing_helpers.h"
 #include "platform/core/numbers.h"

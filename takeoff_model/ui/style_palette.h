@@ -22,8 +22,6 @@
 
 class QTableWidget;
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-
 // The values of one style row.
 struct TQMRStyleInfo {
     int StyleIndex = 0;

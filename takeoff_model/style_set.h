@@ -1,6 +1,9 @@
 #pragma once
 // Style sets: named groups of takeoff styles kept in the text file
-// "StyleSets.ini", and the component that holds one set in memory.
+// "StyleSets.ini", and the model that holds one set in memory (TQMRStyleSet:
+// the file, load, save, backup and restore, lookups by index and name, the
+// current and the default style). The draw lists use it; the component that
+// runs the style dialogs (TQMRAdvStyleSet, takeoff_model/ui/) builds on it.
 //
 // The file is a list of lines of two kinds (anything else is dropped when a
 // set is loaded):
@@ -21,29 +24,15 @@
 // new text goes to a temporary file in the same folder, the previous file is
 // kept as the ".~ini" backup, and only then is the temporary renamed over
 // the file.
-#include "foundation/base_dialog.h"
 #include "foundation/qmr_base_const.h"
 #include "platform/core/stringlist.h"
-#include "takeoff_model/colour_dialog.h"
 #include "platform/core/text_codec.h"
-#include "platform/ui/graphics.h"
-#include "platform/ui/image_list.h"
+#include "platform/core/graphic_records.h"
 
-#include <QObject>
-#include <QPointer>
-#include <QStandardItem>
 #include <QString>
 
 #include <functional>
 #include <memory>
-
-class QAction;
-class QComboBox;
-class QMenu;
-
-using TColor = platform::TColor;
-using platform::TPenStyle;
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Raised by the style-set editor for a missing set list.
 class eStyleSetException : public Exception {
@@ -157,54 +146,6 @@ private:
 // values first (see LoadStyleSets).
 void NormalizeStyleSet(platform::StringList& List);
 
-// ---------------------------------------------------------------------------
-// Tree nodes of style lists
-// ---------------------------------------------------------------------------
-
-// A node of a style tree: the root, a group or a style. The node's text is
-// the group or style name.
-class TStyleNode : public QStandardItem {
-public:
-    explicit TStyleNode(const QString& Text = QString());
-
-    TPenStyle LineStyle() const { return fLineStyle; }
-    void setLineStyle(TPenStyle v) { fLineStyle = v; }
-    TKXPointStyle PointStyle() const { return fPointStyle; }
-    void setPointStyle(TKXPointStyle v) { fPointStyle = v; }
-    QString PointText() const { return fPointText; }
-    void setPointText(const QString& v) { fPointText = v; }
-    TColor LineColor() const { return fLineColor; }
-    void setLineColor(TColor v) { fLineColor = v; }
-    int LineWidth() const { return fLineWidth; }
-    void setLineWidth(int v) { fLineWidth = v; }
-    int FillStyle() const { return fFillStyle; }
-    void setFillStyle(int v) { fFillStyle = v; }
-    bool IsGroup() const { return fIsGroup; }
-    void setIsGroup(bool v) { fIsGroup = v; }
-    int StyleIndex() const { return fStyleIndex; }
-    void setStyleIndex(int v) { fStyleIndex = v; }
-
-    // QStandardItem::UserType + 1.
-    int type() const override;
-
-private:
-    TPenStyle fLineStyle = platform::psSolid;
-    TKXPointStyle fPointStyle = kxpsCross;
-    QString fPointText;
-    TColor fLineColor = 0;
-    int fLineWidth = 1;
-    int fFillStyle = 4;
-    bool fIsGroup = false;
-    int fStyleIndex = 0;
-};
-
-// ---------------------------------------------------------------------------
-// TQMRAdvStyleSet: a style set in memory
-// ---------------------------------------------------------------------------
-
-// A style entry of a menu built by CreateMenu was clicked (Sender: the entry).
-using TStyleMenuClick = std::function<void(int StyleIndex, QObject* Sender)>;
-
 // An object a CreateList item carries: the style index or group number.
 class TStyleIndexObject : public platform::StringListObject {
 public:
@@ -212,45 +153,16 @@ public:
     int Value;
 };
 
-class TQMRADVStylePalette;
+// ---------------------------------------------------------------------------
+// TQMRStyleSet: a style set in memory
+// ---------------------------------------------------------------------------
 
-// The style-set component: the set's file, lookups, menus and lists;
-// Execute shows the style-set editor (style_set_editor.h).
-class TQMRAdvStyleSet : public TQMRAdvBasePanelDlgNP {
+class TQMRStyleSet {
 public:
-    explicit TQMRAdvStyleSet(QObject* AOwner = nullptr);
-    ~TQMRAdvStyleSet() override;
-    TQMRAdvStyleSet(const TQMRAdvStyleSet&) = delete;
-    TQMRAdvStyleSet& operator=(const TQMRAdvStyleSet&) = delete;
-
-    // --- settings of the component ------------------------------------------
-    using TQMRAdvBaseDlgNP::HelpContext;
-    using TQMRAdvBaseDlgNP::setHelpContext;
-    using TQMRAdvBaseDlgNP::setUseINI;
-    using TQMRAdvBaseDlgNP::UseINI;
-    QString INIFile() const { return GetINIFile(); }
-    void setINIFile(const QString& v) { SetINIFile(v); }
-    QString INISection() const { return GetINISection(); }
-    void setINISection(const QString& v) { SetINISection(v); }
-    QString RegKey() const { return GetRegKey(); }
-    void setRegKey(const QString& v) { SetRegKey(v); }
-    bool UseRegistry() const { return GetUseRegistry(); }
-    void setUseRegistry(bool v) { SetUseRegistry(v); }
-
-    // --- referenced components (not owned) ----------------------------------
-    TSelectColorDlg* SelectColorDialog() const { return fSelectColorDialog; }
-    void setSelectColorDialog(TSelectColorDlg* v) { fSelectColorDialog = v; }
-    QAction* ChangeStylesAction() const { return fChangeStylesAction; }
-    void setChangeStylesAction(QAction* v) { fChangeStylesAction = v; }
-    // Tree and menu images: 0 group, 1 style.
-    const platform::ImageList* Images() const { return fImages; }
-    void setImages(const platform::ImageList* v) { fImages = v; }
-    const platform::ImageList* StyleImages() const { return fStyleImages; }
-    void setStyleImages(const platform::ImageList* v) { fStyleImages = v; }
-    // Forgets Images or StyleImages when AComponent is the one referenced
-    // (the owner calls this before freeing it); the colour dialog is
-    // forgotten by itself when it is destroyed.
-    void Notification(const void* AComponent);
+    TQMRStyleSet();
+    virtual ~TQMRStyleSet();
+    TQMRStyleSet(const TQMRStyleSet&) = delete;
+    TQMRStyleSet& operator=(const TQMRStyleSet&) = delete;
 
     // --- the set --------------------------------------------------------------
     TStyleStringList* SetList() const { return fSetList.get(); }
@@ -260,14 +172,6 @@ public:
     void setShareStyles(bool v) { fShareStyles = v; }
     bool AllowWriting() const { return fAllowWriting; }
     void setAllowWriting(bool v) { fAllowWriting = v; }
-    int StylePaletteWidth() const { return fStylePaletteWidth; }
-
-    // --- the editor and the palette -------------------------------------------
-    // Runs the style-set editor on the set.
-    bool Execute() override;
-    void InitDialog() override;
-    // Fills a style palette with the set's groups and styles.
-    void CreatePalette(TQMRADVStylePalette* thePalette);
 
     // Loads StyleFile: a missing file (or no file name) gives the default set
     // "[Default]=0", "  Default=0,0,0,1,2,1", and so does a file in which
@@ -325,41 +229,35 @@ public:
     QString DefaultPointText() const { return fDefaultPointText; }
     void setDefaultPointText(const QString& v) { fDefaultPointText = v; }
 
-    // --- lists of the styles --------------------------------------------------
-    // Rebuilds MenuItem: the styles of the default group (the first group, or
-    // any group named "Default") at the top level, other groups as submenus
-    // (Tag in the entry's data), then a separator and ChangeStylesAction; the
-    // menu's last entry from before (when it had two or more) follows after
-    // another separator. Loads the default and the current style.
-    void CreateMenu(QMenu* MenuItem);
     // One item per line: the bare name with the index value (default: the
     // line's position) as its TStyleIndexObject.
     void CreateList(platform::StringList& theList) const;
-    // One item per line: the bare name, image 0 (group) or 1 (style), a
-    // style's index as the item's data.
-    void CreateListEx(QComboBox* theCombo) const;
-    // A tree of TStyleNode under the root "Style Sets", shown in the combo's
-    // tree view (the combo gets a QTreeView and a new model), fully expanded.
-    void CreateListTree(QComboBox* theCombo) const;
 
-    // --- the editor's backup and restore buttons -----------------------------
+    // --- backup and restore ----------------------------------------------------
     // Saves the set to StyleSetsBackupFile() and reports it through OnMessage.
     void Backup(TObject* Sender);
     // Restores StyleFile from StyleSetsBackupFile() and reloads the set.
     void Restore(TObject* Sender);
 
-    // --- events ---------------------------------------------------------------
-    TNotifyEvent OnChangeStyleClick; // for the host form; never raised here
-    TQMRMessageDialogEvent OnMessage;
-    TStyleMenuClick OnStyleMenuClick;
+    // Expires when the set is destroyed: holders of a set that does not
+    // belong to them check it before use.
+    std::weak_ptr<const void> Alive() const { return fAlive; }
 
-private:
+    // Messages of the set (Sender: messageSender()).
+    TQMRMessageDialogEvent OnMessage;
+
+protected:
+    // The sender of the set's messages; none for a bare set.
+    virtual TObject* messageSender() { return nullptr; }
+    int message(const QString& Caption, const QString& Text, TMsgDlgType Type);
     void loadLine(int Position);
     void loadDefaultLine(int Position);
-    int message(const QString& Caption, const QString& Text, TMsgDlgType Type);
-    void styleMenuClick(QAction* Entry);
 
     std::unique_ptr<TStyleStringList> fSetList;
+    int fDefault = 1;
+    int fSelected = 1;
+
+private:
     QString fStyleFile;
     TPenStyle fDefaultLineStyle = platform::psSolid;
     TKXPointStyle fDefaultPointStyle = kxpsCross;
@@ -374,14 +272,12 @@ private:
     int fLineWidth = 1;
     int fFillStyle = 4;
     QString fPointText;
-    int fDefault = 1;
-    int fSelected = 1;
     QString fStyleName;
-    const platform::ImageList* fImages = nullptr;
-    const platform::ImageList* fStyleImages = nullptr;
-    int fStylePaletteWidth = 0;
-    QPointer<QAction> fChangeStylesAction;
     bool fShareStyles = false;
     bool fAllowWriting = true;
-    QPointer<TSelectColorDlg> fSelectColorDialog;
+    std::shared_ptr<const char> fAlive = std::make_shared<const char>(0);
 };
+
+// The name shown for a line: a group without its brackets, a style without
+// its two leading blanks.
+QString StyleBareName(const QString& Name);

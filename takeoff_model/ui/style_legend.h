@@ -10,8 +10,8 @@
 // may come from the form's own button), so reopening starts a fresh legend.
 #include "foundation/base_dialog.h"
 #include "takeoff_model/cell_list.h"
-#include "takeoff_model/style_examples.h"
-#include "takeoff_model/style_sets.h"
+#include "takeoff_model/ui/style_examples.h"
+#include "takeoff_model/ui/style_sets.h"
 
 #include <QFrame>
 #include <QPointer>

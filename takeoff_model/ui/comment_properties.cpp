@@ -1,4 +1,4 @@
-#include "takeoff_model/comment_properties.h"
+#include "takeoff_model/ui/comment_properties.h"
 
 #include "platform/core/numbers.h"
 #include "platform/ui/help.h"

@@ -13,10 +13,10 @@
 // InitDialog overrides call them.
 #include "foundation/base_dialog.h"
 #include "foundation/themed_controls.h"
-#include "takeoff_model/colour_dialog.h"
-#include "takeoff_model/fill_style_dialog.h"
-#include "takeoff_model/style_examples.h"
-#include "takeoff_model/style_sets.h"
+#include "takeoff_model/ui/colour_dialog.h"
+#include "takeoff_model/ui/fill_style_dialog.h"
+#include "takeoff_model/ui/style_examples.h"
+#include "takeoff_model/ui/style_sets.h"
 
 #include <QFrame>
 #include <QPointer>

@@ -3,6 +3,8 @@
 // modal dialog once its event loop shows it.
 #include "platform/ui/help.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -17,8 +19,11 @@
 namespace dialogtest {
 
 // Runs `action` once a visible modal dialog other than `outer` is on top.
-// The watch gives up after about five seconds so that a failing test cannot
-// hang: the dialog is then rejected.
+// When the action returns and that dialog is still open (an ASSERT that
+// returned early, or an action that forgot to close it), the test fails and
+// the dialog is rejected, so the exec() under test returns instead of
+// hanging. The watch gives up after about five seconds: a dialog that is on
+// top then (other than `outer`) is rejected as well.
 inline void onModal(std::function<void(QDialog*)> action, QWidget* outer = nullptr)
 {
     auto* timer = new QTimer;
@@ -32,10 +37,18 @@ inline void onModal(std::function<void(QDialog*)> action, QWidget* outer = nullp
             return;
         timer->stop();
         timer->deleteLater();
-        if (found)
-            action(d);
-        else if (d)
-            d->reject();
+        if (!found) {
+            if (d && d != outerPtr.data())
+                d->reject();
+            return;
+        }
+        QPointer<QDialog> dialog(d);
+        action(d);
+        if (dialog && dialog->isVisible() && QApplication::activeModalWidget() == dialog.data()) {
+            ADD_FAILURE() << "the dialog \"" << dialog->windowTitle().toStdString()
+                          << "\" is still open after the test's action; closing it";
+            dialog->reject();
+        }
     });
     timer->start();
 }

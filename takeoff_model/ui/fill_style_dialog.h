@@ -30,8 +30,6 @@ class QLabel;
 class QPainter;
 class QToolButton;
 
-using TColor = platform::TColor;
-
 inline constexpr int FillGridColumns = 8;
 inline constexpr int FillGridRows = 7;
 inline constexpr int FillCellCount = 54; // cells that select a code

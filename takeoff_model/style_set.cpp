@@ -1,7 +1,4 @@
-#include "takeoff_model/style_sets.h"
-
-#include "takeoff_model/style_palette.h"
-#include "takeoff_model/style_set_editor.h"
+#include "takeoff_model/style_set.h"
 
 #include "foundation/qmr_strings.h"
 #include "platform/core/files.h"
@@ -9,18 +6,11 @@
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 
-#include <QAction>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QIcon>
-#include <QMenu>
-#include <QPixmap>
 #include <QRandomGenerator>
-#include <QStandardItemModel>
 #include <QStringEncoder>
-#include <QTreeView>
 
 #include <algorithm>
 #include <array>
@@ -444,49 +434,23 @@ void TStyleStringList::RestoreFromFile(const QString& AFileName, const QString& 
 }
 
 // ---------------------------------------------------------------------------
-// TStyleNode
+// TQMRStyleSet
 // ---------------------------------------------------------------------------
 
-TStyleNode::TStyleNode(const QString& Text) : QStandardItem(Text)
-{
-    setEditable(false);
-}
+TQMRStyleSet::TQMRStyleSet() : fSetList(std::make_unique<TStyleStringList>()) {}
 
-int TStyleNode::type() const
-{
-    return QStandardItem::UserType + 1;
-}
-
-// ---------------------------------------------------------------------------
-// TQMRAdvStyleSet
-// ---------------------------------------------------------------------------
-
-TQMRAdvStyleSet::TQMRAdvStyleSet(QObject* AOwner) : TQMRAdvBasePanelDlgNP(AOwner), fSetList(std::make_unique<TStyleStringList>())
-{
-}
-
-TQMRAdvStyleSet::~TQMRAdvStyleSet()
+TQMRStyleSet::~TQMRStyleSet()
 {
     if (fSetList)
         fSetList->Clear();
 }
 
-void TQMRAdvStyleSet::Notification(const void* AComponent)
+int TQMRStyleSet::message(const QString& Caption, const QString& Text, TMsgDlgType Type)
 {
-    if (!AComponent)
-        return;
-    if (AComponent == fImages)
-        fImages = nullptr;
-    if (AComponent == fStyleImages)
-        fStyleImages = nullptr;
+    return QMRRaiseMessageEvent(OnMessage, Caption, Text, Type, TMsgDlgButtons{mbOK}, 0, mbOK, messageSender());
 }
 
-int TQMRAdvStyleSet::message(const QString& Caption, const QString& Text, TMsgDlgType Type)
-{
-    return QMRRaiseMessageEvent(OnMessage, Caption, Text, Type, TMsgDlgButtons{mbOK}, 0, mbOK, this);
-}
-
-bool TQMRAdvStyleSet::LoadStyleSets()
+bool TQMRStyleSet::LoadStyleSets()
 {
     if (!fSetList)
         fSetList = std::make_unique<TStyleStringList>();
@@ -503,7 +467,7 @@ bool TQMRAdvStyleSet::LoadStyleSets()
     return true;
 }
 
-void TQMRAdvStyleSet::SaveStyleSets()
+void TQMRStyleSet::SaveStyleSets()
 {
     const QString caption = QStringLiteral("Save Style Sets");
     if (fStyleFile.isEmpty()) {
@@ -534,7 +498,7 @@ void TQMRAdvStyleSet::SaveStyleSets()
     }
 }
 
-int TQMRAdvStyleSet::MaxIndex() const
+int TQMRStyleSet::MaxIndex() const
 {
     if (!fSetList || fSetList->Count() == 0)
         return 0;
@@ -544,7 +508,7 @@ int TQMRAdvStyleSet::MaxIndex() const
     return max;
 }
 
-QString TQMRAdvStyleSet::GetPointText(int StyleIndex) const
+QString TQMRStyleSet::GetPointText(int StyleIndex) const
 {
     if (!fSetList)
         return QString();
@@ -557,7 +521,7 @@ QString TQMRAdvStyleSet::GetPointText(int StyleIndex) const
     return QString();
 }
 
-void TQMRAdvStyleSet::loadLine(int Position)
+void TQMRStyleSet::loadLine(int Position)
 {
     const TStyleValues v = ParseStyleLine(fSetList->Strings(Position), Position);
     fStyleName = v.Name;
@@ -570,7 +534,7 @@ void TQMRAdvStyleSet::loadLine(int Position)
     fPointText = v.PointText;
 }
 
-void TQMRAdvStyleSet::loadDefaultLine(int Position)
+void TQMRStyleSet::loadDefaultLine(int Position)
 {
     const TStyleValues v = ParseStyleLine(fSetList->Strings(Position), Position);
     fDefaultLineColor = v.LineColor;
@@ -581,7 +545,7 @@ void TQMRAdvStyleSet::loadDefaultLine(int Position)
     fDefaultPointText = v.PointText;
 }
 
-void TQMRAdvStyleSet::setStyleIndex(int V)
+void TQMRStyleSet::setStyleIndex(int V)
 {
     if (!fSetList || V < 0)
         return;
@@ -594,174 +558,18 @@ void TQMRAdvStyleSet::setStyleIndex(int V)
         loadLine(fSelected);
 }
 
-namespace {
-
-QIcon imageIcon(const platform::ImageList* images, int index)
-{
-    if (!images)
-        return QIcon();
-    const QImage image = images->Image(index);
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
-}
-
-// The name shown for a line: a group without its brackets, a style without
-// its two leading blanks.
-QString bareName(const QString& name)
-{
-    if (IsStyleGroupName(name))
-        return name.mid(1, name.size() - 2);
-    if (IsStyleName(name))
-        return name.mid(2);
-    return name;
-}
-
-} // namespace
-
-void TQMRAdvStyleSet::styleMenuClick(QAction* Entry)
-{
-    const int tag = Entry->data().toInt();
-    setStyleIndex(tag);
-    if (OnStyleMenuClick)
-        OnStyleMenuClick(tag, Entry);
-}
-
-void TQMRAdvStyleSet::CreateMenu(QMenu* MenuItem)
-{
-    if (!MenuItem || !fSetList)
-        return;
-    QAction* kept = nullptr;
-    const QList<QAction*> old = MenuItem->actions();
-    if (old.size() >= 2 && old.last() != fChangeStylesAction.data())
-        kept = old.last();
-
-    for (QAction* a : old) {
-        if (a == kept)
-            continue;
-        MenuItem->removeAction(a);
-        if (a->parent() == MenuItem) {
-            delete a;
-        } else if (auto* sub = qobject_cast<QMenu*>(a->parent()); sub && sub->parent() == MenuItem) {
-            delete sub; // a submenu built here; its entries go with it
-        }
-    }
-    if (kept)
-        MenuItem->removeAction(kept);
-
-    QMenu* parent = MenuItem;
-    for (int i = 0; i < fSetList->Count(); ++i) {
-        const QString& line = fSetList->Strings(i);
-        const QString name = StyleLineName(line);
-        if (IsStyleGroupName(name)) {
-            const QString group = bareName(name);
-            if (i == 0 || group == QLatin1String("Default")) {
-                parent = MenuItem;
-            } else {
-                parent = MenuItem->addMenu(imageIcon(fImages, 0), group);
-                parent->menuAction()->setData(StyleLineIndex(line, i));
-            }
-        } else {
-            const QString caption = bareName(name);
-            QAction* entry = parent->addAction(imageIcon(fImages, 1), caption);
-            entry->setData(StyleLineIndex(line, i));
-            connect(entry, &QAction::triggered, this, [this, entry] { styleMenuClick(entry); });
-            if (caption == QLatin1String("Default") && parent == MenuItem) {
-                fDefault = i;
-                fSelected = i;
-            }
-        }
-    }
-    MenuItem->addSeparator();
-    if (fChangeStylesAction)
-        MenuItem->addAction(fChangeStylesAction);
-    if (kept) {
-        MenuItem->addSeparator();
-        MenuItem->addAction(kept);
-    }
-
-    if (fDefault >= 0 && fDefault < fSetList->Count())
-        loadDefaultLine(fDefault);
-    if (fSelected >= 0 && fSelected < fSetList->Count())
-        loadLine(fSelected);
-}
-
-void TQMRAdvStyleSet::CreateList(platform::StringList& theList) const
+void TQMRStyleSet::CreateList(platform::StringList& theList) const
 {
     theList.Clear();
     if (!fSetList)
         return;
     for (int i = 0; i < fSetList->Count(); ++i) {
         const QString& line = fSetList->Strings(i);
-        theList.AddObject(bareName(StyleLineName(line)), std::make_unique<TStyleIndexObject>(StyleLineIndex(line, i)));
+        theList.AddObject(StyleBareName(StyleLineName(line)), std::make_unique<TStyleIndexObject>(StyleLineIndex(line, i)));
     }
 }
 
-void TQMRAdvStyleSet::CreateListEx(QComboBox* theCombo) const
-{
-    if (!theCombo)
-        return;
-    for (int i = theCombo->count() - 1; i >= 0; --i)
-        theCombo->removeItem(i);
-    if (!fSetList)
-        return;
-    for (int i = 0; i < fSetList->Count(); ++i) {
-        const QString& line = fSetList->Strings(i);
-        const QString name = StyleLineName(line);
-        if (IsStyleGroupName(name))
-            theCombo->addItem(imageIcon(fImages, 0), bareName(name));
-        else
-            theCombo->addItem(imageIcon(fImages, 1), bareName(name), StyleLineIndex(line, i));
-    }
-}
-
-void TQMRAdvStyleSet::CreateListTree(QComboBox* theCombo) const
-{
-    if (!theCombo)
-        return;
-    auto* view = qobject_cast<QTreeView*>(theCombo->view());
-    if (!view) {
-        view = new QTreeView(theCombo);
-        view->setHeaderHidden(true);
-        theCombo->setView(view); // the combo takes the view
-    }
-    auto* model = new QStandardItemModel(theCombo);
-    auto root = std::make_unique<TStyleNode>(QStringLiteral("Style Sets"));
-    root->setIsGroup(true);
-    TStyleNode* rootNode = root.get();
-    model->appendRow(root.release());
-    TStyleNode* group = nullptr;
-
-    if (fSetList) {
-        for (int i = 0; i < fSetList->Count(); ++i) {
-            const QString& line = fSetList->Strings(i);
-            if (line.startsWith(QLatin1String("  "))) {
-                const TStyleValues v = ParseStyleLine(line, i);
-                auto node = std::make_unique<TStyleNode>(v.Name.mid(2).left(255));
-                node->setIsGroup(false);
-                node->setLineColor(v.LineColor);
-                node->setPointStyle(v.PointStyle);
-                node->setLineStyle(v.LineStyle);
-                node->setLineWidth(v.LineWidth);
-                node->setFillStyle(v.FillStyle);
-                node->setStyleIndex(v.StyleIndex);
-                node->setPointText(v.PointText);
-                node->setIcon(imageIcon(fImages, 1));
-                (group ? group : rootNode)->appendRow(node.release());
-            } else {
-                const QString name = StyleLineName(line);
-                auto node = std::make_unique<TStyleNode>(name.size() >= 2 ? name.mid(1, name.size() - 2) : QString());
-                node->setIsGroup(true);
-                node->setStyleIndex(StyleLineIndex(line, i));
-                node->setIcon(imageIcon(fImages, 0));
-                group = node.get();
-                rootNode->appendRow(node.release());
-            }
-        }
-    }
-    theCombo->setModel(model); // a model the combo owned before is deleted by the combo
-    view->expandAll();
-}
-
-void TQMRAdvStyleSet::Backup(TObject*)
+void TQMRStyleSet::Backup(TObject*)
 {
     const QString caption = QStringLiteral("Backup Style Sets");
     const QString path = StyleSetsBackupFile();
@@ -776,7 +584,7 @@ void TQMRAdvStyleSet::Backup(TObject*)
     }
 }
 
-void TQMRAdvStyleSet::Restore(TObject*)
+void TQMRStyleSet::Restore(TObject*)
 {
     const QString caption = QStringLiteral("Restore Styles");
     const QString path = StyleSetsBackupFile();
@@ -798,19 +606,11 @@ void TQMRAdvStyleSet::Restore(TObject*)
     }
 }
 
-// ---------------------------------------------------------------------------
-// The editor and the palette
-
-bool TQMRAdvStyleSet::Execute() { return StyleSetEditorExecute(*this, fDialog); }
-
-void TQMRAdvStyleSet::InitDialog()
+QString StyleBareName(const QString& name)
 {
-    TQMRAdvBasePanelDlgNP::InitDialog();
-    StyleSetEditorInitDialog(*this, fDialog.get());
-}
-
-void TQMRAdvStyleSet::CreatePalette(TQMRADVStylePalette* thePalette)
-{
-    if (fSetList)
-        CreateStylePalette(*fSetList, thePalette, fStylePaletteWidth);
+    if (IsStyleGroupName(name))
+        return name.mid(1, name.size() - 2);
+    if (IsStyleName(name))
+        return name.mid(2);
+    return name;
 }

@@ -1,9 +1,9 @@
-#include "takeoff_model/style_palette.h"
+#include "takeoff_model/ui/style_palette.h"
 
 #include "platform/core/numbers.h"
 #include "platform/ui/screen.h"
-#include "takeoff_model/style_examples.h"
-#include "takeoff_model/style_sets.h"
+#include "takeoff_model/ui/style_examples.h"
+#include "takeoff_model/ui/style_sets.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -23,18 +23,6 @@ constexpr int kName = 0;
 constexpr int kSample = 1;
 constexpr int kKind = 2;
 constexpr int kIndex = 3;
-
-platform::TFont fontOf(const QWidget* w)
-{
-    platform::TFont f;
-    const QFont qf = w->font();
-    f.setName(qf.family());
-    if (qf.pixelSize() > 0)
-        f.setHeight(-qf.pixelSize());
-    else if (qf.pointSize() > 0)
-        f.setSize(qf.pointSize());
-    return f;
-}
 
 QString cellText(const QTableWidget* grid, int row, int col)
 {
@@ -193,7 +181,7 @@ void TQMRADVStylePalette::AddStyle(const QString& StyleCaption, const TQMRStyleI
         // The sample is painted one pixel short of the bitmap's right and bottom edges.
         QImage bitmap(w, h, QImage::Format_RGB888);
         bitmap.fill(Qt::white);
-        const QImage sample = PaintStylePaletteSample(StyleInfo, QSize(w - 1, h - 1), fontOf(this));
+        const QImage sample = PaintStylePaletteSample(StyleInfo, QSize(w - 1, h - 1), platform::FontOfQFont(font()));
         QPainter p(&bitmap);
         p.drawImage(0, 0, sample);
         p.end();
