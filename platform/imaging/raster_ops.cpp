@@ -4,6 +4,7 @@
 #include "platform/core/numbers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
@@ -580,6 +581,110 @@ int BitmapColorCount(const BitmapHandle& page)
             colours.insert(quint32(p[0]) << 16 | quint32(p[1]) << 8 | p[2]);
     }
     return int(colours.size());
+}
+
+QImage ScaleForDisplay(const QImage& src, QPointF origin, QSizeF step, QSize size)
+{
+    if (src.isNull() || size.isEmpty())
+        return {};
+    const int W = src.width(), H = src.height();
+    auto ranges = [](double o, double st, int n, int limit, std::vector<int>& lo, std::vector<int>& hi) {
+        lo.resize(size_t(n));
+        hi.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const int a = std::clamp(int(std::floor(o + i * st)), 0, limit - 1);
+            const int b = std::clamp(int(std::floor(o + (i + 1) * st)), a + 1, limit);
+            lo[size_t(i)] = a;
+            hi[size_t(i)] = b;
+        }
+    };
+    std::vector<int> x0, x1, y0, y1;
+    ranges(origin.x(), step.width(), size.width(), W, x0, x1);
+    ranges(origin.y(), step.height(), size.height(), H, y0, y1);
+
+    const Kind kind = KindOf(src);
+    const bool colour = kind != Kind::Grey;
+    QImage out(size, colour ? QImage::Format_RGB32 : QImage::Format_Grayscale8);
+    if (out.isNull())
+        return out;
+    const int n = size.width();
+    std::vector<quint64> acc(size_t(n) * (colour ? 3 : 1));
+
+    // Per-pixel reads of one source row into the accumulators.
+    uchar greyOf[256];
+    QRgb colourOf[256];
+    for (int i = 0; i < 256; ++i) {
+        greyOf[i] = uchar(i);
+        colourOf[i] = qRgb(i, i, i);
+    }
+    if (src.format() == QImage::Format_Indexed8) {
+        for (int i = 0; i < 256; ++i) {
+            colourOf[i] = i < src.colorCount() ? src.color(i) : qRgb(0, 0, 0);
+            greyOf[i] = uchar(qGray(colourOf[i]));
+        }
+    }
+    const bool mono = src.format() == QImage::Format_Mono;
+    const int g0 = mono ? qGray(src.color(0)) : 0, g1 = mono ? qGray(src.color(1)) : 0;
+    for (int j = 0; j < size.height(); ++j) {
+        std::fill(acc.begin(), acc.end(), 0);
+        for (int sy = y0[size_t(j)]; sy < y1[size_t(j)]; ++sy) {
+            const uchar* line = src.constScanLine(sy);
+            for (int i = 0; i < n; ++i) {
+                const int a = x0[size_t(i)], b = x1[size_t(i)];
+                if (mono) {
+                    // Counts the set bits of [a, b).
+                    int ones = 0;
+                    for (int x = a; x < b;) {
+                        if ((x & 7) == 0 && x + 8 <= b) {
+                            ones += std::popcount(unsigned(line[x >> 3]));
+                            x += 8;
+                        } else {
+                            ones += MonoBit(line, x);
+                            ++x;
+                        }
+                    }
+                    acc[size_t(i)] += quint64(ones);
+                } else if (kind == Kind::Grey && src.depth() == 8) {
+                    quint64 s = 0;
+                    for (int x = a; x < b; ++x)
+                        s += greyOf[line[x]];
+                    acc[size_t(i)] += s;
+                } else if (kind == Kind::Grey) {
+                    for (int x = a; x < b; ++x)
+                        acc[size_t(i)] += quint64(GreyAt(src, x, sy));
+                } else if (kind == Kind::Palette) {
+                    for (int x = a; x < b; ++x) {
+                        const QRgb c = colourOf[line[x]];
+                        acc[size_t(3 * i)] += qRed(c);
+                        acc[size_t(3 * i + 1)] += qGreen(c);
+                        acc[size_t(3 * i + 2)] += qBlue(c);
+                    }
+                } else {
+                    for (int x = a; x < b; ++x) {
+                        acc[size_t(3 * i)] += line[3 * x];
+                        acc[size_t(3 * i + 1)] += line[3 * x + 1];
+                        acc[size_t(3 * i + 2)] += line[3 * x + 2];
+                    }
+                }
+            }
+        }
+        const quint64 rows = quint64(y1[size_t(j)] - y0[size_t(j)]);
+        uchar* outLine = out.scanLine(j);
+        for (int i = 0; i < n; ++i) {
+            const quint64 count = rows * quint64(x1[size_t(i)] - x0[size_t(i)]);
+            if (colour) {
+                reinterpret_cast<QRgb*>(outLine)[i] =
+                    qRgb(int((acc[size_t(3 * i)] + count / 2) / count), int((acc[size_t(3 * i + 1)] + count / 2) / count),
+                         int((acc[size_t(3 * i + 2)] + count / 2) / count));
+            } else if (mono) {
+                const quint64 ones = acc[size_t(i)];
+                outLine[i] = uchar((quint64(g1) * ones + quint64(g0) * (count - ones) + count / 2) / count);
+            } else {
+                outLine[i] = uchar((acc[size_t(i)] + count / 2) / count);
+            }
+        }
+    }
+    return out;
 }
 
 } // namespace platform::imaging

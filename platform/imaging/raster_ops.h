@@ -14,6 +14,10 @@
 // the nearest entry, so no colour is invented.
 #include "platform/imaging/imaging_types.h"
 
+#include <QPointF>
+#include <QSize>
+#include <QSizeF>
+
 namespace platform::imaging {
 
 // The picture of `src`, whose stored rows are in view perspective `from`,
@@ -57,6 +61,16 @@ bool IsGrayScaleBitmap(const BitmapHandle& page);
 
 // The number of distinct colours the pixels use; -1 without a page.
 int BitmapColorCount(const BitmapHandle& page);
+
+// A picture of part of a page for the screen: destination pixel (i, j)
+// shows the average of the source pixels from
+//   x = floor(origin.x + i * step.x) up to floor(origin.x + (i + 1) * step.x)
+// (at least one pixel, clamped to the page), and likewise for y. Shrinking
+// therefore averages (a thin line turns grey instead of vanishing) and
+// enlarging repeats pixels. Only the pixels asked for are read, so a large
+// page is never converted whole. Grey pages give Format_Grayscale8, colour
+// pages Format_RGB32; a null image when `size` is empty or memory runs out.
+QImage ScaleForDisplay(const QImage& src, QPointF origin, QSizeF step, QSize size);
 
 // The grey level (0 to 255) of a pixel, as every operation reads it.
 int GreyAt(const QImage& image, int x, int y);

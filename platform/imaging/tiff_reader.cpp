@@ -27,8 +27,9 @@ TIFFOpenOptions* MakeOptions()
     TIFFOpenOptionsSetErrorHandlerExtR(opts, SilentHandler, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, SilentHandler, nullptr);
     // No single buffer of libtiff's own (strip data, tag arrays) may exceed
-    // the page limit.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(std::min<qint64>(MaxStoreBytes(), qint64(1) << 40)));
+    // the page limit (but a small limit still lets the directories be read).
+    TIFFOpenOptionsSetMaxSingleMemAlloc(
+        opts, tmsize_t(std::clamp<qint64>(MaxStoreBytes(), qint64(64) << 20, qint64(1) << 40)));
     return opts;
 }
 
