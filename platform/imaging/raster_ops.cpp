@@ -3,6 +3,8 @@
 #include "platform/imaging/colour_reduce.h"
 #include "platform/core/numbers.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -624,63 +626,138 @@ QImage ScaleForDisplay(const QImage& src, QPointF origin, QSizeF step, QSize siz
         }
     }
     const bool mono = src.format() == QImage::Format_Mono;
+    const qsizetype bytesPerLine = src.bytesPerLine();
+    std::vector<float> reciprocal(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        reciprocal[size_t(i)] = 1.0f / float(x1[size_t(i)] - x0[size_t(i)]);
     const int g0 = mono ? qGray(src.color(0)) : 0, g1 = mono ? qGray(src.color(1)) : 0;
+
+    // Shrinking a bilevel page: each source column belongs to one
+    // destination column, and the ink (the darker bit) is rare on a drawing,
+    // so a row is read 64 bits at a time and only words holding ink are
+    // looked into. `acc` then counts ink bits.
+    const int ink = g1 < g0 ? 1 : 0;
+    std::vector<int> columnOf;
+    bool sparse = mono && step.width() >= 1;
+    if (sparse) {
+        columnOf.assign(size_t(W), -1);
+        for (int i = 0; i < n && sparse; ++i)
+            for (int x = x0[size_t(i)]; x < x1[size_t(i)]; ++x) {
+                if (columnOf[size_t(x)] >= 0) {
+                    sparse = false; // boxes overlap at the page's edge
+                    break;
+                }
+                columnOf[size_t(x)] = i;
+            }
+    }
+    uchar bitsIn[256];
+    for (int v = 0; v < 256; ++v)
+        bitsIn[v] = uchar(std::popcount(unsigned(v)));
+    const int xs = x0.front(), xe = x1.back();
+    auto addInkOfRow = [&](const uchar* line) {
+        const quint64 flip = ink ? 0 : ~quint64(0);
+        int x = xs;
+        for (; x < xe && (x & 63); ++x)
+            if (MonoBit(line, x) == ink)
+                ++acc[size_t(columnOf[size_t(x)])];
+        for (; x + 64 <= xe; x += 64) {
+            quint64 word;
+            std::memcpy(&word, line + (x >> 3), 8);
+            if ((word ^ flip) == 0)
+                continue;
+            for (int k = 0; k < 8; ++k) {
+                const uchar v = uchar(line[(x >> 3) + k] ^ uchar(flip));
+                if (!v)
+                    continue;
+                const int first = x + 8 * k;
+                const int column = columnOf[size_t(first)];
+                if (column == columnOf[size_t(first + 7)]) {
+                    acc[size_t(column)] += bitsIn[v];
+                } else {
+                    for (int b = 0; b < 8; ++b)
+                        if (v & (0x80 >> b))
+                            ++acc[size_t(columnOf[size_t(first + b)])];
+                }
+            }
+        }
+        for (; x < xe; ++x)
+            if (MonoBit(line, x) == ink)
+                ++acc[size_t(columnOf[size_t(x)])];
+    };
+    const int inkGrey = ink ? g1 : g0, paperGrey = ink ? g0 : g1;
+
     for (int j = 0; j < size.height(); ++j) {
         std::fill(acc.begin(), acc.end(), 0);
         for (int sy = y0[size_t(j)]; sy < y1[size_t(j)]; ++sy) {
             const uchar* line = src.constScanLine(sy);
-            for (int i = 0; i < n; ++i) {
-                const int a = x0[size_t(i)], b = x1[size_t(i)];
-                if (mono) {
-                    // Counts the set bits of [a, b).
-                    int ones = 0;
-                    for (int x = a; x < b;) {
-                        if ((x & 7) == 0 && x + 8 <= b) {
-                            ones += std::popcount(unsigned(line[x >> 3]));
-                            x += 8;
-                        } else {
+            if (sparse) {
+                addInkOfRow(line);
+            } else if (mono) {
+                // The bits of [a, b) read as one big-endian 64-bit word from
+                // a's byte (a box is at most 56 bits wide here), else bit by
+                // bit.
+                for (int i = 0; i < n; ++i) {
+                    const int a = x0[size_t(i)], b = x1[size_t(i)];
+                    const int width = b - a;
+                    const int byte = a >> 3;
+                    if (width <= 56 && byte + 8 <= bytesPerLine) {
+                        quint64 word;
+                        std::memcpy(&word, line + byte, 8);
+                        word = qFromBigEndian(word) << (a & 7);
+                        acc[size_t(i)] += quint64(std::popcount(word >> (64 - width)));
+                    } else {
+                        int ones = 0;
+                        for (int x = a; x < b; ++x)
                             ones += MonoBit(line, x);
-                            ++x;
-                        }
+                        acc[size_t(i)] += quint64(ones);
                     }
-                    acc[size_t(i)] += quint64(ones);
-                } else if (kind == Kind::Grey && src.depth() == 8) {
-                    quint64 s = 0;
-                    for (int x = a; x < b; ++x)
-                        s += greyOf[line[x]];
-                    acc[size_t(i)] += s;
-                } else if (kind == Kind::Grey) {
-                    for (int x = a; x < b; ++x)
+                }
+            } else if (kind == Kind::Grey && src.depth() == 8) {
+                for (int i = 0; i < n; ++i) {
+                    quint64 sum = 0;
+                    for (int x = x0[size_t(i)]; x < x1[size_t(i)]; ++x)
+                        sum += greyOf[line[x]];
+                    acc[size_t(i)] += sum;
+                }
+            } else if (kind == Kind::Grey) {
+                for (int i = 0; i < n; ++i)
+                    for (int x = x0[size_t(i)]; x < x1[size_t(i)]; ++x)
                         acc[size_t(i)] += quint64(GreyAt(src, x, sy));
-                } else if (kind == Kind::Palette) {
-                    for (int x = a; x < b; ++x) {
+            } else if (kind == Kind::Palette) {
+                for (int i = 0; i < n; ++i)
+                    for (int x = x0[size_t(i)]; x < x1[size_t(i)]; ++x) {
                         const QRgb c = colourOf[line[x]];
                         acc[size_t(3 * i)] += qRed(c);
                         acc[size_t(3 * i + 1)] += qGreen(c);
                         acc[size_t(3 * i + 2)] += qBlue(c);
                     }
-                } else {
-                    for (int x = a; x < b; ++x) {
+            } else {
+                for (int i = 0; i < n; ++i)
+                    for (int x = x0[size_t(i)]; x < x1[size_t(i)]; ++x) {
                         acc[size_t(3 * i)] += line[3 * x];
                         acc[size_t(3 * i + 1)] += line[3 * x + 1];
                         acc[size_t(3 * i + 2)] += line[3 * x + 2];
                     }
-                }
             }
         }
-        const quint64 rows = quint64(y1[size_t(j)] - y0[size_t(j)]);
+        // Averages by multiplying with reciprocals (a division per pixel
+        // would cost more than the reading).
+        const float perRow = 1.0f / float(y1[size_t(j)] - y0[size_t(j)]);
         uchar* outLine = out.scanLine(j);
         for (int i = 0; i < n; ++i) {
-            const quint64 count = rows * quint64(x1[size_t(i)] - x0[size_t(i)]);
+            const float scale = perRow * reciprocal[size_t(i)];
             if (colour) {
-                reinterpret_cast<QRgb*>(outLine)[i] =
-                    qRgb(int((acc[size_t(3 * i)] + count / 2) / count), int((acc[size_t(3 * i + 1)] + count / 2) / count),
-                         int((acc[size_t(3 * i + 2)] + count / 2) / count));
+                reinterpret_cast<QRgb*>(outLine)[i] = qRgb(int(float(acc[size_t(3 * i)]) * scale + 0.5f),
+                                                           int(float(acc[size_t(3 * i + 1)]) * scale + 0.5f),
+                                                           int(float(acc[size_t(3 * i + 2)]) * scale + 0.5f));
+            } else if (sparse) {
+                const float inkShare = float(acc[size_t(i)]) * scale;
+                outLine[i] = uchar(std::clamp(int(float(paperGrey) + float(inkGrey - paperGrey) * inkShare + 0.5f), 0, 255));
             } else if (mono) {
-                const quint64 ones = acc[size_t(i)];
-                outLine[i] = uchar((quint64(g1) * ones + quint64(g0) * (count - ones) + count / 2) / count);
+                const float ones = float(acc[size_t(i)]) * scale;
+                outLine[i] = uchar(std::clamp(int(float(g0) + float(g1 - g0) * ones + 0.5f), 0, 255));
             } else {
-                outLine[i] = uchar((acc[size_t(i)] + count / 2) / count);
+                outLine[i] = uchar(std::min(int(float(acc[size_t(i)]) * scale + 0.5f), 255));
             }
         }
     }

@@ -235,3 +235,79 @@ TEST(RasterOpsTest, PaletteBuilderKeepsExactColoursUpTo256)
 }
 
 } // namespace
+
+namespace {
+
+// The average of the box of destination pixel (i, j), pixel by pixel.
+int BruteAverage(const QImage& src, QPointF o, QSizeF st, int i, int j, int channel)
+{
+    auto range = [](double origin, double step, int k, int limit) {
+        const int a = std::clamp(int(std::floor(origin + k * step)), 0, limit - 1);
+        const int b = std::clamp(int(std::floor(origin + (k + 1) * step)), a + 1, limit);
+        return std::pair{a, b};
+    };
+    const auto [xa, xb] = range(o.x(), st.width(), i, src.width());
+    const auto [ya, yb] = range(o.y(), st.height(), j, src.height());
+    double sum = 0;
+    for (int y = ya; y < yb; ++y)
+        for (int x = xa; x < xb; ++x) {
+            const QRgb c = src.pixel(x, y);
+            sum += channel == 0 ? qRed(c) : channel == 1 ? qGreen(c) : channel == 2 ? qBlue(c) : qGray(c);
+        }
+    return int(std::lround(sum / ((xb - xa) * (yb - ya))));
+}
+
+TEST(RasterOpsTest, DisplayScalingAveragesLikeABruteForceBoxFilter)
+{
+    // Pages of each store with ink on a few scattered pixels, rows and
+    // columns; stores whose bit 1 is the paper and whose bit 1 is the ink.
+    auto ink = [](int x, int y) { return x % 37 == 3 || y % 23 == 5 || (x * 7 + y * 13) % 97 == 0; };
+    std::vector<BitmapHandle> pages = {MakePage(QImage::Format_Mono, 301, 203, [&](int x, int y) {
+                                           return ink(x, y) ? 0 : 255;
+                                       }),
+                                       MakePage(QImage::Format_Grayscale8, 301, 203,
+                                                [&](int x, int y) { return ink(x, y) ? 30 : (x + y) % 256; }),
+                                       MakePage(QImage::Format_Indexed8, 301, 203,
+                                                [&](int x, int y) { return ink(x, y) ? 0 : 255; })};
+    BitmapHandle inverted = pages[0];
+    inverted.Image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    inverted.Image.invertPixels();
+    pages.push_back(inverted);
+    struct View {
+        QPointF origin;
+        QSizeF step;
+        QSize size;
+    };
+    const View views[] = {
+        {{0, 0}, {301.0 / 40, 203.0 / 27}, {40, 27}},  // fit, shrinking
+        {{64, 10}, {1, 1}, {120, 90}},                   // 100 %
+        {{17.5, 3.25}, {0.4, 0.4}, {50, 40}},            // enlarged
+        {{-5, -5}, {2.5, 3}, {130, 80}},                 // reaching beyond the page
+        {{250, 150}, {1.7, 1.3}, {40, 60}},
+    };
+    for (size_t p = 0; p < pages.size(); ++p) {
+        for (const View& v : views) {
+            SCOPED_TRACE(testing::Message() << "page " << p << " view " << v.size.width());
+            const QImage out = ScaleForDisplay(pages[p].Image, v.origin, v.step, v.size);
+            ASSERT_EQ(out.size(), v.size);
+            const bool colour = out.format() == QImage::Format_RGB32;
+            for (int j = 0; j < v.size.height(); ++j)
+                for (int i = 0; i < v.size.width(); ++i) {
+                    if (colour) {
+                        for (int ch = 0; ch < 3; ++ch) {
+                            const QRgb c = out.pixel(i, j);
+                            const int got = ch == 0 ? qRed(c) : ch == 1 ? qGreen(c) : qBlue(c);
+                            ASSERT_NEAR(got, BruteAverage(pages[p].Image, v.origin, v.step, i, j, ch), 1);
+                        }
+                    } else {
+                        ASSERT_NEAR(out.constScanLine(j)[i], BruteAverage(pages[p].Image, v.origin, v.step, i, j, 3),
+                                    1)
+                            << i << "," << j;
+                    }
+                }
+        }
+    }
+    EXPECT_TRUE(ScaleForDisplay(pages[0].Image, {0, 0}, {1, 1}, QSize()).isNull());
+}
+
+} // namespace
