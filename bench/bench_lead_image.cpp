@@ -56,21 +56,31 @@ bool SheetBlack(int x, int y)
     return (x / 600 + y / 600) % 7 == 0 && (x + y) % 16 < 2;
 }
 
+// A TIFF opened for writing one stripped page; rows go in with
+// TIFFWriteScanline.
+TIFF* StartPage(const QString& path, int w, int h, int bps, int spp, int photometric, int compression,
+                int rowsPerStrip)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, quint32(w));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, quint32(h));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, quint16(bps));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, quint16(spp));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, quint16(photometric));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, quint16(PLANARCONFIG_CONTIG));
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, quint16(compression));
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, quint32(rowsPerStrip));
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 300.0f);
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 300.0f);
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, quint16(RESUNIT_INCH));
+    return tif;
+}
+
 QString G4File()
 {
     static const QString path = [] {
         const QString p = QDir::temp().filePath("pq_bench_sheet_g4.tif");
-        TIFF* tif = TIFFOpen(QFile::encodeName(p).constData(), "w");
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, quint32(kG4Width));
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, quint32(kG4Height));
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, quint16(1));
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, quint16(1));
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, quint16(PHOTOMETRIC_MINISWHITE));
-        TIFFSetField(tif, TIFFTAG_COMPRESSION, quint16(COMPRESSION_CCITTFAX4));
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, quint32(kG4Height));
-        TIFFSetField(tif, TIFFTAG_XRESOLUTION, 300.0f);
-        TIFFSetField(tif, TIFFTAG_YRESOLUTION, 300.0f);
-        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, quint16(RESUNIT_INCH));
+        TIFF* tif = StartPage(p, kG4Width, kG4Height, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, kG4Height);
         std::vector<uchar> row(size_t(kG4Width / 8));
         for (int y = 0; y < kG4Height; ++y) {
             std::fill(row.begin(), row.end(), 0);
@@ -91,15 +101,7 @@ QString RgbFile()
 {
     static const QString path = [] {
         const QString p = QDir::temp().filePath("pq_bench_plan_rgb.tif");
-        TIFF* tif = TIFFOpen(QFile::encodeName(p).constData(), "w");
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, quint32(kRgbSide));
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, quint32(kRgbSide));
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, quint16(8));
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, quint16(3));
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, quint16(PHOTOMETRIC_RGB));
-        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, quint16(PLANARCONFIG_CONTIG));
-        TIFFSetField(tif, TIFFTAG_COMPRESSION, quint16(COMPRESSION_LZW));
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, quint32(64));
+        TIFF* tif = StartPage(p, kRgbSide, kRgbSide, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_LZW, 64);
         std::vector<uchar> row(size_t(kRgbSide) * 3);
         for (int y = 0; y < kRgbSide; ++y) {
             for (int x = 0; x < kRgbSide; ++x) {

@@ -227,7 +227,9 @@ int OpenQtReader(QImageReader& reader, int page, QSize& size)
     return kSuccess;
 }
 
-int QtInfo(const QString& path, int page, FileInfo& info)
+// The file information of a page Qt's readers read; with `out`, the page
+// itself as well.
+int QtRead(const QString& path, int page, FileInfo& info, BitmapHandle* out)
 {
     QImageReader reader(path);
     QSize size;
@@ -235,43 +237,29 @@ int QtInfo(const QString& path, int page, FileInfo& info)
     if (code != kSuccess)
         return code;
     info.Format = FormatOfReader(reader.format());
-    if (!size.isValid()) {
-        // The reader cannot tell the size without decoding.
-        const QImage img = reader.read();
+    info.PageNumber = page;
+    info.TotalPages = qMax(1, reader.imageCount());
+    const QImage::Format f = reader.imageFormat();
+    QImage img;
+    if (out || !size.isValid()) {
+        // Loading, or the reader cannot tell the size without decoding.
+        img = reader.read();
         if (img.isNull())
-            return kFileFormatError;
+            return reader.error() == QImageReader::DeviceError ? kFileReadError : kFileFormatError;
+        const qint64 decodeBytes = StoreBytes(img.width(), img.height(), img.depth());
+        if (decodeBytes < 0 || decodeBytes > MaxStoreBytes())
+            return kNoMemory;
         size = img.size();
     }
     info.Width = size.width();
     info.Height = size.height();
-    const QImage::Format f = reader.imageFormat();
     info.BitsPerPixel = f == QImage::Format_Mono || f == QImage::Format_MonoLSB ? 1
                         : f == QImage::Format_Indexed8 || f == QImage::Format_Grayscale8 ? 8
                         : f == QImage::Format_Invalid ? 24
                                                       : qMin(QImage::toPixelFormat(f).bitsPerPixel(), 24u);
     info.SizeMem = StoreBytes(size.width(), size.height(), info.BitsPerPixel == 1 ? 1 : 8);
-    info.PageNumber = page;
-    info.TotalPages = qMax(1, reader.imageCount());
     HeaderResolution(path, info.Format, info.XResolution, info.YResolution);
-    return kSuccess;
-}
-
-int QtLoad(const QString& path, int page, BitmapHandle& out)
-{
-    QImageReader reader(path);
-    QSize size;
-    int code = OpenQtReader(reader, page, size);
-    if (code != kSuccess)
-        return code;
-    QImage img = reader.read();
-    if (img.isNull())
-        return reader.error() == QImageReader::InvalidDataError || reader.error() == QImageReader::UnknownError
-                   ? kFileFormatError
-                   : kFileReadError;
-    const qint64 decodeBytes = StoreBytes(img.width(), img.height(), img.depth());
-    if (decodeBytes < 0 || decodeBytes > MaxStoreBytes())
-        return kNoMemory;
-    return StoreFromImage(img, out);
+    return out ? StoreFromImage(img, *out) : kSuccess;
 }
 
 void ClearInfoKeepingName(FileInfo& info, const QString& path)
@@ -373,7 +361,7 @@ int ReadFileInfo(const QString& path, int page, FileInfo& info)
     if (code != kSuccess)
         return code;
     if (kind == FileKind::QtImage)
-        return QtInfo(path, page, info);
+        return QtRead(path, page, info, nullptr);
     const std::unique_ptr<TiffFile> tiff = OpenTiffKind(path, kind, code);
     if (!tiff)
         return code;
@@ -395,10 +383,8 @@ int LoadPage(const QString& path, int page, BitmapHandle& out, FileInfo* info)
     int code = RefusalCode(kind);
     if (code != kSuccess)
         return code;
-    if (kind == FileKind::QtImage) {
-        code = QtInfo(path, page, fi);
-        return code == kSuccess ? QtLoad(path, page, out) : code;
-    }
+    if (kind == FileKind::QtImage)
+        return QtRead(path, page, fi, &out);
     const std::unique_ptr<TiffFile> tiff = OpenTiffKind(path, kind, code);
     if (!tiff)
         return code;

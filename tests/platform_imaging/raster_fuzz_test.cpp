@@ -1,6 +1,7 @@
 // Truncated and corrupted TIFF and CALS files fed to the loader. Run under
 // the sanitizers: nothing may crash, hang or read outside a buffer, and a
 // load either succeeds with a whole page or fails and leaves no page.
+#include "common/seeded_rng.h"
 #include "common/raster_fixtures.h"
 #include "platform/imaging/raster_file.h"
 
@@ -14,19 +15,7 @@ using testsupport::TiffPage;
 
 namespace {
 
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : s_(seed) {}
-    std::uint64_t next()
-    {
-        s_ = s_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return s_ >> 17;
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-
-private:
-    std::uint64_t s_;
-};
+using testsupport::Rng;
 
 QByteArray ReadAll(const QString& path)
 {
