@@ -160,9 +160,9 @@ void BM_OpenG4Sheet(benchmark::State& state)
 }
 BENCHMARK(BM_OpenG4Sheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_LibtiffStripLoopG4Sheet(benchmark::State& state)
+// The plain libtiff loop: every strip decoded into one strip buffer.
+void DecodeStrips(benchmark::State& state, const QString& file)
 {
-    const QString file = G4File();
     for (auto _ : state) {
         TIFF* tif = TIFFOpen(QFile::encodeName(file).constData(), "r");
         std::vector<uchar> strip(size_t(TIFFStripSize(tif)));
@@ -172,6 +172,8 @@ void BM_LibtiffStripLoopG4Sheet(benchmark::State& state)
         TIFFClose(tif);
     }
 }
+
+void BM_LibtiffStripLoopG4Sheet(benchmark::State& state) { DecodeStrips(state, G4File()); }
 BENCHMARK(BM_LibtiffStripLoopG4Sheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadRgbLzwPlan(benchmark::State& state)
@@ -196,6 +198,9 @@ void BM_LoadRgbLzwPlan(benchmark::State& state)
     state.counters["peak_growth_per_store"] = worst / store;
 }
 BENCHMARK(BM_LoadRgbLzwPlan)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_LibtiffStripLoopRgbPlan(benchmark::State& state) { DecodeStrips(state, RgbFile()); }
+BENCHMARK(BM_LibtiffStripLoopRgbPlan)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Painting a 1920 x 1080 view: fit (the whole sheet into the view) or 100 %.
 void BM_PaintSheetView(benchmark::State& state)

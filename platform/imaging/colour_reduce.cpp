@@ -29,16 +29,22 @@ PaletteBuilder::~PaletteBuilder() = default;
 
 void PaletteBuilder::AddRow(const QRgb* row, int count)
 {
-    for (int i = 0; i < count; ++i) {
+    // Drawings are mostly runs of one colour (paper, lines): each run is
+    // counted once.
+    for (int i = 0; i < count;) {
         const QRgb c = row[i] | 0xff000000u;
+        int run = 1;
+        while (i + run < count && (row[i + run] | 0xff000000u) == c)
+            ++run;
+        i += run;
         if (fGrey && !IsGreyColour(c))
             fGrey = false;
         const int bin = Bin(c);
-        ++fCount[bin];
-        auto& s = fSum[bin];
-        s[0] += qRed(c);
-        s[1] += qGreen(c);
-        s[2] += qBlue(c);
+        fCount[size_t(bin)] += quint64(run);
+        auto& s = fSum[size_t(bin)];
+        s[0] += quint64(qRed(c)) * quint64(run);
+        s[1] += quint64(qGreen(c)) * quint64(run);
+        s[2] += quint64(qBlue(c)) * quint64(run);
         if (fExact) {
             auto it = std::lower_bound(fExactColours.begin(), fExactColours.end(), c);
             if (it == fExactColours.end() || *it != c) {
@@ -87,7 +93,7 @@ void PaletteBuilder::BuildMedianCut()
         for (int r = b.lo[0]; r <= b.hi[0]; ++r)
             for (int g = b.lo[1]; g <= b.hi[1]; ++g)
                 for (int bl = b.lo[2]; bl <= b.hi[2]; ++bl) {
-                    const quint32 c = fCount[BinOf(r, g, bl)];
+                    const quint64 c = fCount[size_t(BinOf(r, g, bl))];
                     if (!c)
                         continue;
                     const int ch[3] = {r, g, bl};
@@ -198,8 +204,17 @@ void PaletteBuilder::MapRow(const QRgb* row, int count, uchar* out)
             out[i] = uchar(qRed(row[i]));
         return;
     }
-    for (int i = 0; i < count; ++i)
-        out[i] = IndexOf(row[i]);
+    if (count <= 0)
+        return;
+    QRgb last = row[0] ^ 1u; // differs from the first pixel
+    uchar index = 0;
+    for (int i = 0; i < count; ++i) {
+        if (row[i] != last) {
+            last = row[i];
+            index = IndexOf(last);
+        }
+        out[i] = index;
+    }
 }
 
 bool IsGreyTable(const QList<QRgb>& table)

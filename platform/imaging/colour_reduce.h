@@ -52,7 +52,7 @@ private:
     bool fGrey = true;
     bool fExact = true;               // the exact colour set still fits 256 entries
     std::vector<QRgb> fExactColours;  // sorted, while fExact
-    std::vector<quint32> fCount;      // per 15-bit bin
+    std::vector<quint64> fCount;      // per 15-bit bin
     std::vector<std::array<quint64, 3>> fSum;
     std::vector<qint16> fLut;         // bin -> palette index, -1 unknown
     QList<QRgb> fPalette;
