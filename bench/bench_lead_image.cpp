@@ -19,6 +19,7 @@
 #include <QPainter>
 
 #include <cstring>
+#include <malloc.h>
 #include <fstream>
 #include <vector>
 
@@ -241,6 +242,10 @@ BENCHMARK(BM_DrawRgb32View)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // Large blocks are always mapped and unmapped, so that the resident size
+    // of each open starts from the same floor (glibc otherwise keeps freed
+    // large blocks in the heap after the first one).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
