@@ -27,9 +27,9 @@ constexpr int kDisplayModeDither = 0x100;
 // Rendering PDF pages as rasters is one switch for the whole process.
 bool gUsePDFEngine = false;
 
-int PdfStatusCode(platform::pdf::PdfRenderStatus status)
+int PdfStatusCode(platform::PdfRenderStatus status)
 {
-    using platform::pdf::PdfRenderStatus;
+    using platform::PdfRenderStatus;
     switch (status) {
     case PdfRenderStatus::Ok: return img::kSuccess;
     case PdfRenderStatus::FileNotFound: return img::kFileNotFound;
@@ -46,9 +46,9 @@ int PdfStatusCode(platform::pdf::PdfRenderStatus status)
 int PdfPage(const QString& path, int page, bool infoOnly, img::BitmapHandle* out, img::FileInfo& info)
 {
     const int dpi = TQMRLEADImage::kPDFRasterDPI;
-    platform::pdf::PdfPageRender render;
+    platform::PdfPageRender render;
     const int code = PdfStatusCode(
-        platform::pdf::RenderPdfPage(path, std::max(page, 1) - 1, dpi, dpi, render, infoOnly, img::MaxStoreBytes()));
+        platform::RenderPdfPage(path, std::max(page, 1) - 1, dpi, dpi, render, infoOnly, img::MaxStoreBytes()));
     if (code != img::kSuccess)
         return code;
     info.Format = img::FormatPdf;

@@ -227,6 +227,9 @@ int RotateBitmap(BitmapHandle& page, int hundredths, QRgb fill, const ProgressFn
         return kSuccess;
     }
 
+    // Any other angle: the picture turns about its centre into an enlarged
+    // canvas of Round(W*|cos a| + H*|sin a|) x Round(W*|sin a| + H*|cos a|)
+    // pixels (Round: halves to even); uncovered pixels get the fill.
     const QImage& src = page.Image;
     const int W = src.width(), H = src.height();
     const double a = turn / 100.0 * M_PI / 180.0;

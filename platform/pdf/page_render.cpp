@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace platform::pdf {
+namespace platform {
 
 PdfRenderStatus RenderPdfPage(const QString& path, int pageIndex, double dpiX, double dpiY, PdfPageRender& out,
                               bool infoOnly, qint64 maxImageBytes)
@@ -51,4 +51,4 @@ PdfRenderStatus RenderPdfPage(const QString& path, int pageIndex, double dpiX, d
     return PdfRenderStatus::Ok;
 }
 
-} // namespace platform::pdf
+} // namespace platform

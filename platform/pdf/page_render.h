@@ -15,7 +15,7 @@
 #include <QSizeF>
 #include <QString>
 
-namespace platform::pdf {
+namespace platform {
 
 enum class PdfRenderStatus {
     Ok,
@@ -36,4 +36,4 @@ struct PdfPageRender {
 PdfRenderStatus RenderPdfPage(const QString& path, int pageIndex, double dpiX, double dpiY, PdfPageRender& out,
                               bool infoOnly = false, qint64 maxImageBytes = qint64(4) << 30);
 
-} // namespace platform::pdf
+} // namespace platform

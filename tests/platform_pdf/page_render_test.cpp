@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace platform::pdf;
+using namespace platform;
 
 TEST(PageRenderTest, RendersAPageAtTheRequestedResolution)
 {
