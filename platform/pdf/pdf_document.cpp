@@ -123,9 +123,9 @@ int PdfDocumentLibrary::Add(std::unique_ptr<Document> doc)
 {
     int id = fNextID++;
     fDocuments[id] = std::move(doc);
-    fSelected = id;
     fLastErrorCode = 0;
     fLastErrorText.clear();
+    SelectDocument(id); // through an override, so that a subclass follows
     return id;
 }
 

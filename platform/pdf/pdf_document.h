@@ -63,7 +63,7 @@ public:
     int LoadFromString(const QByteArray& bytes);
 
     // 1 when the document exists and is now selected, else 0 (the selection
-    // stays).
+    // stays). Loading selects through this call, so overrides see it.
     virtual int SelectDocument(int documentID);
     // 1 when the document existed and is gone; removing the selected
     // document leaves none selected.
