@@ -21,8 +21,14 @@ constexpr int kMaxTreeDepth = 64;
 
 } // namespace
 
+// The file's bytes with the qpdf document that reads them in place: objects
+// of the document keep both alive, also after the document is removed.
+struct LoadedBytes {
+    QByteArray bytes;
+    QPDF qpdf;
+};
+
 struct PdfDocumentLibrary::Document {
-    QByteArray bytes; // the file's bytes, which qpdf reads in place
     std::shared_ptr<QPDF> qpdf;
     std::vector<PdfObject> pages;
     int selectedPage = 1;
@@ -93,11 +99,12 @@ int PdfDocumentLibrary::LoadFromFile(const QString& fileName)
 int PdfDocumentLibrary::LoadFromString(const QByteArray& bytes)
 {
     auto doc = std::make_unique<Document>();
-    doc->bytes = bytes;
-    doc->qpdf = std::make_shared<QPDF>();
+    auto loaded = std::make_shared<LoadedBytes>();
+    loaded->bytes = bytes;
+    doc->qpdf = std::shared_ptr<QPDF>(loaded, &loaded->qpdf);
     try {
         doc->qpdf->setSuppressWarnings(true);
-        doc->qpdf->processMemoryFile("PDF document", doc->bytes.constData(), std::size_t(doc->bytes.size()), "");
+        doc->qpdf->processMemoryFile("PDF document", loaded->bytes.constData(), std::size_t(loaded->bytes.size()), "");
         for (const QPDFObjectHandle& page : doc->qpdf->getAllPages())
             doc->pages.push_back(MakePdfObject(page, doc->qpdf));
     } catch (const QPDFExc& e) {

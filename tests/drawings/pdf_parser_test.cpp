@@ -440,7 +440,8 @@ TEST(PdfParser, FormsAreNotEnteredAndInlineImagesAreSkipped)
     QByteArray res = "/Resources << /XObject << /Fm1 " + PdfBuilder::Ref(form) + " >> >>";
     EXPECT_TRUE(ParsePdf(b.SinglePage("/Fm1 Do", res)).All().empty());
 
-    auto all = ParseContent(QByteArray("BI /W 2 /H 1 /BPC 8 /CS /G ID \x01S\x02 l EI 0 0 m 1 1 l S BI /W 1 ID xx", 72)).All();
+    static const char kImages[] = "BI /W 2 /H 1 /BPC 8 /CS /G ID \x01S\x02 l EI 0 0 m 1 1 l S BI /W 1 ID xx";
+    auto all = ParseContent(QByteArray(kImages, sizeof(kImages) - 1)).All();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].FEntityType, pde_Image);
     EXPECT_TRUE(all[0].fPath.empty());
@@ -529,7 +530,7 @@ TEST(PdfParser, RandomAndTruncatedStreamsEndCleanly)
     for (int cut = 0; cut <= rich.size(); cut += 3)
         inputs.push_back(rich.left(cut));
     const char alphabet[] = "0123456789.-+ mlcvyrehSsfFBbnWqQwJjMdgsCSKkRGTBDEJjfmzrcwLI*'\"()[]<>/%\\\n{}";
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         QByteArray s;
         int len = int(rng() % 300);
         for (int j = 0; j < len; ++j)

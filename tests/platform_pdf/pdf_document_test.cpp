@@ -207,3 +207,13 @@ TEST(PdfDocumentLibrary, ABrokenCrossReferenceTableIsRepaired)
     EXPECT_EQ(lib.LoadFromString(pdf), 1);
     EXPECT_EQ(lib.PageContent(), QByteArray("1 2 m"));
 }
+
+TEST(PdfDocumentLibrary, ObjectsOutliveTheirRemovedDocument)
+{
+    PdfDocumentLibrary lib;
+    int id = lib.LoadFromString(PdfBuilder().SinglePage("7 8 m"));
+    platform::PdfObject page = lib.PageDictionary();
+    lib.RemoveDocument(id);
+    EXPECT_EQ(page.Get("Contents").StreamData(), QByteArray("7 8 m"));
+    EXPECT_EQ(page.Get("Parent").Get("Count").Number(), 1);
+}
