@@ -1,7 +1,8 @@
 // Parsing a vector page into entities against rendering it with Qt PDF at the
 // same resolution and pixel size, and against a plain qpdf tokenizer pass over
 // the same content. The page is generated: 200,000 stroked paths on four
-// layers of a US Letter page, parsed and rendered at 150 dpi.
+// layers of a US Letter page, short segments as in a drawing, parsed and
+// rendered at 150 dpi.
 #include "drawings/pdf_library.h"
 
 #include <benchmark/benchmark.h>
@@ -30,12 +31,17 @@ QByteArray Content()
     QByteArray c;
     c.reserve(kPaths * 40);
     std::mt19937 rng(7);
-    auto coord = [&](int max) { return QByteArray::number(double(rng() % (max * 10)) / 10.0); };
+    // Short segments, as the lines of a drawing: a start anywhere on the page
+    // and an end up to 20 points away.
+    auto number = [](double v) { return QByteArray::number(v, 'f', 1); };
     int perLayer = kPaths / kLayers;
     for (int layer = 0; layer < kLayers; ++layer) {
         c += "/OC /oc" + QByteArray::number(layer) + " BDC\n" + QByteArray::number(0.2 * layer) + " 0 0 RG 0.5 w\n";
-        for (int i = 0; i < perLayer; ++i)
-            c += coord(612) + " " + coord(792) + " m " + coord(612) + " " + coord(792) + " l S\n";
+        for (int i = 0; i < perLayer; ++i) {
+            double x = double(rng() % 6120) / 10, y = double(rng() % 7920) / 10;
+            double dx = double(int(rng() % 401) - 200) / 10, dy = double(int(rng() % 401) - 200) / 10;
+            c += number(x) + " " + number(y) + " m " + number(x + dx) + " " + number(y + dy) + " l S\n";
+        }
         c += "EMC\n";
     }
     return c;
@@ -128,7 +134,7 @@ void BM_QpdfTokenizer(benchmark::State& state)
     for (auto _ : state) {
         auto buffer = std::make_shared<Buffer>(
             reinterpret_cast<unsigned char*>(const_cast<char*>(content.constData())), std::size_t(content.size()));
-        BufferInputSource input("content", buffer.get());
+        std::shared_ptr<InputSource> input = std::make_shared<BufferInputSource>("content", buffer.get());
         QPDFTokenizer tokenizer;
         tokens = 0;
         for (;;) {
