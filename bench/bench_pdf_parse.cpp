@@ -4,6 +4,7 @@
 // layers of a US Letter page, short segments as in a drawing, parsed and
 // rendered at 150 dpi.
 #include "drawings/pdf_library.h"
+#include "tests/common/pdf_builder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,34 +50,17 @@ QByteArray Content()
 
 QByteArray Document(const QByteArray& content)
 {
-    QList<QByteArray> objects;
+    testsupport::PdfBuilder b;
     QByteArray groups, props;
     for (int i = 0; i < kLayers; ++i) {
-        objects.append("<< /Type /OCG /Name (Layer " + QByteArray::number(i) + ") >>");
-        groups += QByteArray::number(i + 1) + " 0 R ";
-        props += "/oc" + QByteArray::number(i) + " " + QByteArray::number(i + 1) + " 0 R ";
+        QByteArray ref = testsupport::PdfBuilder::Ref(b.Add("<< /Type /OCG /Name (Layer " + QByteArray::number(i) + ") >>"));
+        groups += ref + " ";
+        props += "/oc" + QByteArray::number(i) + " " + ref + " ";
     }
-    int contentObj = kLayers + 1, pageObj = kLayers + 2, pagesObj = kLayers + 3, catalogObj = kLayers + 4;
-    objects.append("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
-    objects.append("<< /Type /Page /Parent " + QByteArray::number(pagesObj) + " 0 R /MediaBox [0 0 612 792] "
-                   "/Contents " + QByteArray::number(contentObj) + " 0 R /Resources << /Properties << " + props +
-                   ">> >> >>");
-    objects.append("<< /Type /Pages /Kids [" + QByteArray::number(pageObj) + " 0 R] /Count 1 >>");
-    objects.append("<< /Type /Catalog /Pages " + QByteArray::number(pagesObj) + " 0 R /OCProperties << /OCGs [" +
-                   groups + "] /D << /Order [" + groups + "] >> >> >>");
-    QByteArray out = "%PDF-1.7\n";
-    QList<qsizetype> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets.append(out.size());
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype off : offsets)
-        out += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root " + QByteArray::number(catalogObj) +
-           " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
+    int c = b.AddStream(content);
+    return b.Pages({"/Contents " + testsupport::PdfBuilder::Ref(c) + " /Resources << /Properties << " + props + ">> >>"},
+                   "/MediaBox [0 0 612 792]",
+                   "/OCProperties << /OCGs [" + groups + "] /D << /Order [" + groups + "] >> >>");
 }
 
 struct Fixture {

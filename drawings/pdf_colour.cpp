@@ -31,7 +31,7 @@ int Byte(double v) { return int(std::lround(Clip(std::isfinite(v) ? v : 0.0, 0.0
 
 class TSampledFunction : public TPDFFunction {
 public:
-    bool Init(const PdfObject& f)
+    bool Init(const PdfObject& f, int) override
     {
         fSize = Numbers(f.Get("Size"));
         int m = int(fDomain.size() / 2), n = int(fRange.size() / 2);
@@ -100,7 +100,7 @@ private:
 
 class TExponentialFunction : public TPDFFunction {
 public:
-    bool Init(const PdfObject& f)
+    bool Init(const PdfObject& f, int) override
     {
         fC0 = Numbers(f.Get("C0"));
         fC1 = Numbers(f.Get("C1"));
@@ -133,7 +133,7 @@ private:
 
 class TStitchingFunction : public TPDFFunction {
 public:
-    bool Init(const PdfObject& f, int depth)
+    bool Init(const PdfObject& f, int depth) override
     {
         PdfObject fns = f.Get("Functions");
         int k = fns.Count();
@@ -194,44 +194,29 @@ std::unique_ptr<TPDFFunction> TPDFFunction::Read(const PdfObject& obj, int depth
 {
     if (depth > kMaxDepth || !obj.IsDictionary())
         return nullptr;
-    int type = int(obj.Get("FunctionType").Number(-1));
     std::unique_ptr<TPDFFunction> fn;
-    bool ok = false;
-    auto domain = Numbers(obj.Get("Domain"));
-    auto range = Numbers(obj.Get("Range"));
-    switch (type) {
-    case 0: {
-        auto s = std::make_unique<TSampledFunction>();
-        s->fDomain = domain;
-        s->fRange = range;
-        ok = obj.IsStream() && s->Init(obj);
-        fn = std::move(s);
+    switch (int(obj.Get("FunctionType").Number(-1))) {
+    case 0:
+        if (obj.IsStream())
+            fn = std::make_unique<TSampledFunction>();
         break;
-    }
-    case 2: {
-        auto e = std::make_unique<TExponentialFunction>();
-        e->fDomain = domain;
-        e->fRange = range;
-        ok = e->Init(obj);
-        fn = std::move(e);
+    case 2:
+        fn = std::make_unique<TExponentialFunction>();
         break;
-    }
-    case 3: {
-        auto s = std::make_unique<TStitchingFunction>();
-        s->fDomain = domain;
-        s->fRange = range;
-        ok = s->Init(obj, depth);
-        fn = std::move(s);
+    case 3:
+        fn = std::make_unique<TStitchingFunction>();
         break;
-    }
     case 4:
         fn = std::make_unique<TCalculatorFunction>();
-        ok = true;
         break;
     default:
         break;
     }
-    return ok ? std::move(fn) : nullptr;
+    if (!fn)
+        return nullptr;
+    fn->fDomain = Numbers(obj.Get("Domain"));
+    fn->fRange = Numbers(obj.Get("Range"));
+    return fn->Init(obj, depth) ? std::move(fn) : nullptr;
 }
 
 std::shared_ptr<const TPDFColourSpace> TPDFColourSpace::Device(TKind kind)

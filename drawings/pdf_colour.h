@@ -30,6 +30,9 @@ public:
     virtual bool Evaluate(const std::vector<double>& in, std::vector<double>& out) const = 0;
 
 protected:
+    // Reads the function's own entries after Domain and Range; false when
+    // they are malformed.
+    virtual bool Init(const platform::PdfObject&, int /*depth*/) { return true; }
     std::vector<double> fDomain, fRange;
     void ClipIn(std::vector<double>& in) const;
     void ClipOut(std::vector<double>& out) const;

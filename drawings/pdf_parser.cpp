@@ -377,25 +377,34 @@ struct TPDFParser::TRun {
         C.FLineColor = S.StrokeColor;
         C.FLineWidth = std::hypot(S.CTM.c * S.LineWidth, S.CTM.d * S.LineWidth);
     }
+    // A new entity in the current layer with the graphics state's colours and
+    // width; null when the layer is not one of the page's layers. Arrays grow
+    // by `chunk` (or by half when larger) and are cut to size after the page.
+    TQMRPDFEntity* NewEntity(TQMRPDFEntityType kind, std::size_t chunk)
+    {
+        if (layer < 1 || layer >= int(P.FEntities.size()))
+            return nullptr;
+        TQMRPDFEntityArray& arr = P.FEntities[std::size_t(layer)];
+        if (arr.size() == arr.capacity())
+            arr.reserve(arr.capacity() + std::max(chunk, arr.capacity() / 2));
+        TQMRPDFEntity& e = arr.emplace_back();
+        e.FEntityNumber = P.fEntityNo++;
+        e.FLayer = layer;
+        e.FEntityType = kind;
+        e.FFillColor = S.FillColor;
+        e.FFillColorSpace = S.FillColorSpace;
+        e.FStrokeColor = S.StrokeColor;
+        e.FStrokeColorSpace = S.StrokeColorSpace;
+        e.FLineWidth = S.LineWidth;
+        e.FSelectedPoint = -1;
+        return &e;
+    }
+    // The entity of a painting operator takes the canvas path.
     void Record(TQMRPDFEntityType kind)
     {
-        if (layer >= 1 && layer < int(P.FEntities.size())) {
-            TQMRPDFEntityArray& arr = P.FEntities[std::size_t(layer)];
-            if (arr.size() == arr.capacity())
-                arr.reserve(arr.capacity() + std::max<std::size_t>(200, arr.capacity() / 2));
-            arr.emplace_back();
-            TQMRPDFEntity& e = arr.back();
-            e.FEntityNumber = P.fEntityNo++;
-            e.FLayer = layer;
-            e.FEntityType = kind;
-            e.FFillColor = S.FillColor;
-            e.FFillColorSpace = S.FillColorSpace;
-            e.FFillMode = S.FillMode;
-            e.FStrokeColor = S.StrokeColor;
-            e.FStrokeColorSpace = S.StrokeColorSpace;
-            e.FLineWidth = S.LineWidth;
-            e.FSelectedPoint = -1;
-            e.fPath = std::move(C.FPath);
+        if (TQMRPDFEntity* e = NewEntity(kind, 200)) {
+            e->FFillMode = S.FillMode;
+            e->fPath = std::move(C.FPath);
             C.FPath.clear();
         }
         newPath = true;
@@ -533,29 +542,15 @@ struct TPDFParser::TRun {
         QByteArray bytes = StringOf(o);
         double th = S.TextScaling / 100.0;
         TPDFMatrix trm = TPDFMatrix{S.TextSize * th, 0, 0, S.TextSize, 0, S.TextRise} * S.TM * S.CTM;
-        if (layer >= 1 && layer < int(P.FEntities.size())) {
-            TQMRPDFEntityArray& arr = P.FEntities[std::size_t(layer)];
-            if (arr.size() == arr.capacity())
-                arr.reserve(arr.capacity() + std::max<std::size_t>(25, arr.capacity() / 2));
-            arr.emplace_back();
-            TQMRPDFEntity& e = arr.back();
-            e.FEntityNumber = P.fEntityNo++;
-            e.FLayer = layer;
-            e.FEntityType = pde_Text;
-            e.FStrokeColor = S.StrokeColor;
-            e.FStrokeColorSpace = S.StrokeColorSpace;
-            e.FFillColor = S.FillColor;
-            e.FFillColorSpace = S.FillColorSpace;
-            e.FLineWidth = S.LineWidth;
-            e.FTextMode = S.TextRenderingMode;
-            e.FTextScaling = S.TextScaling;
-            e.FTextSize = S.TextSize;
-            e.FTextFont = S.TextFont;
+        if (TQMRPDFEntity* e = NewEntity(pde_Text, 25)) {
+            e->FTextMode = S.TextRenderingMode;
+            e->FTextScaling = S.TextScaling;
+            e->FTextSize = S.TextSize;
+            e->FTextFont = S.TextFont;
             double deg = std::atan2(-trm.b, trm.a) * 57.29577951308232;
-            e.FTextRotation = std::isfinite(deg) ? int(std::nearbyint(deg)) : 0;
-            e.FSelectedPoint = -1;
-            e.FText = platform::DecodePdfTextString(bytes);
-            e.fPath.push_back({TQMRRealPoint{trm.e, trm.f}, ept_Move});
+            e->FTextRotation = std::isfinite(deg) ? int(std::nearbyint(deg)) : 0;
+            e->FText = platform::DecodePdfTextString(bytes);
+            e->fPath.push_back({TQMRRealPoint{trm.e, trm.f}, ept_Move});
         }
         // Advance the text position over the string.
         bool twoByte = font && font->twoByte;
