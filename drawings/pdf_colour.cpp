@@ -20,7 +20,8 @@ std::vector<double> Numbers(const PdfObject& a)
     return out;
 }
 
-double Clip(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// Keeps v within [lo, hi]; a value that is not a number becomes lo.
+double Clip(double v, double lo, double hi) { return !(v >= lo) ? lo : (v > hi ? hi : v); }
 
 double Interpolate(double x, double x0, double x1, double y0, double y1)
 {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -171,6 +172,18 @@ std::shared_ptr<TFontInfo> ReadFont(const PdfObject& font, const QByteArray& res
     return info;
 }
 
+// The entries of a graphics-state parameter dictionary, read once per name.
+struct TExtGState {
+    std::optional<double> LW, ML, CA, ca;
+    std::optional<int> LC, LJ, BM;
+    std::optional<bool> TK;
+    std::shared_ptr<TFontInfo> font;
+    double fontSize = 0;
+    bool hasDash = false;
+    std::vector<double> dash;
+    double phase = 0;
+};
+
 } // namespace
 
 TPDFMatrix TPDFMatrix::operator*(const TPDFMatrix& m) const
@@ -256,6 +269,8 @@ struct TPDFParser::TRun {
     std::unordered_map<QByteArray, std::pair<QString, std::shared_ptr<const TPDFColourSpace>>> spaces;
     int cachedSpaces = 0;
     std::unordered_map<QByteArray, std::pair<int, bool>> ocLayers;
+    std::unordered_map<QByteArray, std::optional<TExtGState>> extGStates;
+    PdfObject resources; // the page's resource dictionary
     const TLayerOCGArray* layers = nullptr;
 
     TRun(TPDFParser& p, TPDFParseCanvas& c) : P(p), S(p.fState), C(c) {}
@@ -360,7 +375,7 @@ struct TPDFParser::TRun {
     // Resources -----------------------------------------------------------
     PdfObject Resource(const char* category, const QByteArray& name) const
     {
-        return platform::PdfPageResource(P.FPageDict, category, name);
+        return resources.Get(category).Get(name.constData());
     }
 
     // Points and paths ----------------------------------------------------
@@ -651,46 +666,84 @@ struct TPDFParser::TRun {
         S.LineWidth = w == 0 ? 72.0 / dpi : (w > 1000 ? 1.0 : w);
     }
 
-    void ExtGState()
+    std::optional<TExtGState> ReadExtGState(const QByteArray& name)
     {
-        PdfObject gs = Resource("ExtGState", Name(1));
-        if (!gs.IsDictionary())
-            return;
+        PdfObject gs = Resource("ExtGState", name);
         QByteArray type = gs.Get("Type").Name();
-        if (!type.isEmpty() && type != "ExtGState")
-            return;
-        if (gs.Get("LW").IsNumber())
-            S.LineWidth = gs.Get("LW").Number();
-        if (gs.Get("LC").IsNumber())
-            S.LineCap = int(std::lround(std::clamp(gs.Get("LC").Number(), -1e6, 1e6)));
-        if (gs.Get("LJ").IsNumber())
-            S.LineJoin = int(std::lround(std::clamp(gs.Get("LJ").Number(), -1e6, 1e6)));
-        if (gs.Get("ML").IsNumber())
-            S.MiterLimit = gs.Get("ML").Number();
-        PdfObject f = gs.Get("Font");
-        if (f.Count() == 2 && f.At(0).IsDictionary()) {
-            font = FontOf(f.At(0), QByteArray());
-            S.TextFont = font->name;
-            S.TextSize = f.At(1).Number();
-        }
-        PdfObject d = gs.Get("D");
-        if (d.Count() == 2) {
-            S.DashArray.clear();
-            for (int i = 0, n = std::min(d.At(0).Count(), 64); i < n; ++i)
-                S.DashArray.push_back(d.At(0).At(i).Number());
-            S.DashPhase = d.At(1).Number();
-        }
-        S.Knockout = gs.Get("TK").Bool(S.Knockout);
-        if (S.Knockout)
-            return;
-        if (gs.Get("CA").IsNumber())
-            S.StrokeAlpha = gs.Get("CA").Number();
-        if (gs.Get("ca").IsNumber())
-            S.FillAlpha = gs.Get("ca").Number();
+        if (!gs.IsDictionary() || (!type.isEmpty() && type != "ExtGState"))
+            return std::nullopt;
+        TExtGState g;
+        auto number = [&](const char* key) -> std::optional<double> {
+            PdfObject v = gs.Get(key);
+            return v.IsNumber() ? std::optional<double>(v.Number()) : std::nullopt;
+        };
+        auto integer = [&](const char* key) -> std::optional<int> {
+            std::optional<double> v = number(key);
+            return v ? std::optional<int>(int(std::lround(std::clamp(*v, -1e6, 1e6)))) : std::nullopt;
+        };
+        g.LW = number("LW");
+        g.ML = number("ML");
+        g.CA = number("CA");
+        g.ca = number("ca");
+        g.LC = integer("LC");
+        g.LJ = integer("LJ");
+        if (gs.Get("TK").IsBool())
+            g.TK = gs.Get("TK").Bool();
         PdfObject bm = gs.Get("BM");
         int mode = BlendModeOf(bm.IsArray() ? bm.At(0).Name() : bm.Name());
         if (mode >= 0)
-            S.BlendMode = mode;
+            g.BM = mode;
+        PdfObject f = gs.Get("Font");
+        if (f.Count() == 2 && f.At(0).IsDictionary()) {
+            g.font = FontOf(f.At(0), QByteArray());
+            g.fontSize = f.At(1).Number();
+        }
+        PdfObject d = gs.Get("D");
+        if (d.Count() == 2) {
+            g.hasDash = true;
+            for (int i = 0, n = std::min(d.At(0).Count(), 64); i < n; ++i)
+                g.dash.push_back(d.At(0).At(i).Number());
+            g.phase = d.At(1).Number();
+        }
+        return g;
+    }
+
+    void ExtGState()
+    {
+        QByteArray name = Name(1);
+        auto it = extGStates.find(name);
+        if (it == extGStates.end())
+            it = extGStates.emplace(name, ReadExtGState(name)).first;
+        if (!it->second)
+            return;
+        const TExtGState& g = *it->second;
+        if (g.LW)
+            S.LineWidth = *g.LW;
+        if (g.LC)
+            S.LineCap = *g.LC;
+        if (g.LJ)
+            S.LineJoin = *g.LJ;
+        if (g.ML)
+            S.MiterLimit = *g.ML;
+        if (g.font) {
+            font = g.font;
+            S.TextFont = font->name;
+            S.TextSize = g.fontSize;
+        }
+        if (g.hasDash) {
+            S.DashArray = g.dash;
+            S.DashPhase = g.phase;
+        }
+        if (g.TK)
+            S.Knockout = *g.TK;
+        if (S.Knockout)
+            return;
+        if (g.CA)
+            S.StrokeAlpha = *g.CA;
+        if (g.ca)
+            S.FillAlpha = *g.ca;
+        if (g.BM)
+            S.BlendMode = *g.BM;
     }
 
     // Index of the last "[" operand, -1 when none.
@@ -1227,6 +1280,7 @@ void TPDFParser::Parse()
     TRun run(*this, *ParseCanvas);
     run.data = FOperandString.constData();
     run.size = int(std::min<qsizetype>(FOperandString.size(), INT_MAX - 16));
+    run.resources = platform::InheritedPageAttribute(FPageDict, "Resources");
     run.fillSpace = run.strokeSpace = TPDFColourSpace::Device(TPDFColourSpace::csGray);
     if (FDocLayerOCGArray && FDocument >= 0 && FDocument < int(FDocLayerOCGArray->size()))
         run.layers = &(*FDocLayerOCGArray)[std::size_t(FDocument)];
