@@ -131,6 +131,10 @@ public:
 
     int Document() const { return FDocument; }
     QByteArray PageString() const { return FPageString; }
+    const platform::PdfOptionalContent* OCGStateList() const { return FOCGStateList; }
+    const TPDFRenderSettings& GDIPlusSettings() const { return FGDIPlusSettings; }
+    const platform::PdfObject& PageDict() const { return FPageDict; }
+    const TDocLayerOCGArray* DocLayerOCGArray() const { return FDocLayerOCGArray; }
     double DPI() const { return FDPI; }
     int CropType() const { return FCropType; }
     bool Converter() const { return FConverter; }

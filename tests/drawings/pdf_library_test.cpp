@@ -134,6 +134,29 @@ TEST(PdfLibrary, AnInterpreterErrorKeepsThePartialPage)
     EXPECT_TRUE(pdf.LastParseError().isEmpty());
 }
 
+namespace {
+int gWarnings = 0;
+void CountWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg && text.contains("Rendering exception"))
+        ++gWarnings;
+}
+} // namespace
+
+TEST(PdfLibrary, AnInterpreterErrorIsLoggedOncePerPage)
+{
+    TQMRPDFLibrary pdf;
+    int id = pdf.LoadFromString(LayeredDocument());
+    gWarnings = 0;
+    QtMessageHandler old = qInstallMessageHandler(CountWarnings);
+    pdf.ParsePage(72, 3, id);
+    pdf.SetPageParsed(3, false);
+    pdf.ParsePage(96, 3, id);
+    qInstallMessageHandler(old);
+    EXPECT_EQ(gWarnings, 1);
+    EXPECT_FALSE(pdf.LastParseError().isEmpty());
+}
+
 TEST(PdfLibrary, StoreAnswersForAbsentDocumentsPagesAndLayers)
 {
     TQMRPDFLibrary pdf;
