@@ -521,40 +521,97 @@ TEST(PdfParser, ProgressGrowsTo100)
 
 TEST(PdfParser, RandomAndTruncatedStreamsEndCleanly)
 {
-    const QByteArray rich =
-        "q 1 0 0 1 5 5 cm 0.5 w [2 1] 0 d 1 0 0 RG 0 0 1 rg /OC /oa BDC 10 10 m 20 20 l 30 10 40 20 50 10 c h S "
-        "10 10 50 50 re f* Q BT /F1 12 Tf 1 0 0 1 10 10 Tm (Hi\\051\\\\) Tj [(a) 120 <4142>] TJ 14 TL (x) ' ET "
-        "BI /W 1 /H 1 ID \xff EI /Sh sh /GS gs /CS0 cs 0.3 scn << /A [1 2 (x)] >> /P BDC EMC EMC EMC";
+    // Snippets that reach every kind of operator and resource, strung
+    // together at random, cut, and with bytes, runs and numbers changed.
+    const std::vector<QByteArray> snippets = {
+        "q 1 0 0 1 5 5 cm ", "Q ", "0.5 w ", "[2 1] 0 d ", "1 0 0 RG ", "0 0 1 rg ", "0.3 g ", "0 1 0 0 K ",
+        "/OC /oa BDC ", "/OC /ob BDC ", "/Span BMC ", "EMC ", "10 10 m ", "20 20 l ", "30 10 40 20 50 10 c ",
+        "1 2 3 4 v ", "5 6 7 8 y ", "h ", "S ", "s ", "f ", "f* ", "B ", "b* ", "n ", "W n ", "10 10 50 50 re ",
+        "BT ", "ET ", "/F1 12 Tf ", "/F0 9 Tf ", "/F3 20 Tf ", "1 0 0 1 10 10 Tm ", "2 3 Td ", "4 5 TD ", "T* ",
+        "(Hi\\051\\\\) Tj ", "[(a) 120 <4142>] TJ ", "<FEFF00410042> Tj ", "(x) ' ", "1 2 (y) \" ", "50 Tz ",
+        "3 Tr ", "2 Ts ", "1 Tc ", "1 Tw ", "14 TL ", "BI /W 1 /H 1 ID \xff EI ", "/Sh sh ", "/GS gs ",
+        "/CS0 cs 0.3 scn ", "/CS1 CS 1 SC ", "/CS2 cs 0.2 0.9 scn ", "/CS3 cs 50 20 -30 sc ", "/Pattern cs /P scn ",
+        "<< /A [1 2 (x)] >> /P BDC ", "/Fm Do ", "% comment\n", "1 J 2 j 3 M /RI ri ",
+    };
+    PdfBuilder b;
+    int ga = b.Add("<< /Type /OCG /Name (A) >>");
+    int gb = b.Add("<< /Type /OCG /Name (B) >>");
+    int sampled = b.AddStream(QByteArray("\x10\x80\xF0\x00", 4),
+                              "/FunctionType 0 /Domain [0 1] /Range [0 1 0 1] /Size [2] /BitsPerSample 8");
+    int calc = b.AddStream("{ pop }", "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1]");
+    QByteArray res =
+        "/Resources << /Font << /F1 << /Subtype /Type1 /BaseFont /Helvetica >> "
+        "/F0 << /Subtype /Type0 /DescendantFonts [<< /W [1 [500 700] 10 20 250] >>] >> "
+        "/F3 << /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /FirstChar 65 /Widths [50] >> >> "
+        "/ColorSpace << /CS0 [/Separation /S /DeviceRGB " + PdfBuilder::Ref(sampled) + "] "
+        "/CS1 [/Indexed /DeviceCMYK 3 <00112233>] /CS2 [/DeviceN [/A /B] /DeviceGray " + PdfBuilder::Ref(calc) +
+        "] /CS3 [/Lab << /WhitePoint [0.95 1 1.09] /Range [-50 50 -50 50] >>] >> "
+        "/ExtGState << /GS << /LW 2 /D [[1] 0] /BM [/Multiply] /Font [<< /Subtype /Type1 >> 8] >> >> "
+        "/Properties << /oa " + PdfBuilder::Ref(ga) + " /ob " + PdfBuilder::Ref(gb) + " >> >>";
+    QByteArray catalog = "/OCProperties << /OCGs [" + PdfBuilder::Ref(ga) + " " + PdfBuilder::Ref(gb) +
+                         "] /D << /Order [" + PdfBuilder::Ref(gb) + " (label) " + PdfBuilder::Ref(ga) + "] >> >>";
+    PdfDocumentLibrary lib;
+    ASSERT_GT(lib.LoadFromString(b.SinglePage("", res, catalog)), 0);
+    TDocLayerOCGArray docLayers(1, TLayerOCGArray(4));
+    docLayers[0][1] = {2, gb, "B"};
+    docLayers[0][2] = {0, -1, "label"};
+    docLayers[0][3] = {1, ga, "A"};
+
     std::mt19937 rng(21);
     std::vector<QByteArray> inputs;
-    for (int cut = 0; cut <= rich.size(); cut += 3)
-        inputs.push_back(rich.left(cut));
-    const char alphabet[] = "0123456789.-+ mlcvyrehSsfFBbnWqQwJjMdgsCSKkRGTBDEJjfmzrcwLI*'\"()[]<>/%\\\n{}";
-    for (int i = 0; i < 1000; ++i) {
+    QByteArray all;
+    for (const QByteArray& snippet : snippets)
+        all += snippet;
+    for (int cut = 0; cut <= all.size(); ++cut)
+        inputs.push_back(all.left(cut));
+    for (int i = 0; i < 1500; ++i) {
         QByteArray s;
-        int len = int(rng() % 300);
-        for (int j = 0; j < len; ++j)
-            s.append(rng() % 4 == 0 ? char(rng() % 256) : alphabet[rng() % (sizeof(alphabet) - 1)]);
+        int count = int(rng() % 40);
+        for (int j = 0; j < count; ++j)
+            s += snippets[rng() % snippets.size()];
+        switch (rng() % 4) {
+        case 0: // changed bytes
+            for (int j = 0; j < 4 && !s.isEmpty(); ++j)
+                s[qsizetype(rng() % std::uint32_t(s.size()))] = char(rng() % 256);
+            break;
+        case 1: // a cut run
+            if (!s.isEmpty())
+                s.remove(qsizetype(rng() % std::uint32_t(s.size())), qsizetype(rng() % 20));
+            break;
+        case 2: // odd numbers
+            s.replace("0", QByteArray::number(double(int(rng() % 2000000) - 1000000) / 7.0));
+            break;
+        default:
+            break;
+        }
         inputs.push_back(s);
-        QByteArray mixed = rich;
-        for (int j = 0; j < 5; ++j)
-            mixed[qsizetype(rng() % std::uint32_t(mixed.size()))] = char(rng() % 256);
-        inputs.push_back(mixed);
     }
-    PdfDocumentLibrary lib;
-    lib.LoadFromString(PdfBuilder().SinglePage("", "/Resources << /Font << /F1 << /Subtype /Type1 /BaseFont /Helvetica >> >> >>"));
+    int total = 0, texts = 0, inLayer3 = 0;
     for (const QByteArray& in : inputs) {
         TPDFParser parser;
         parser.setPageDict(lib.PageDictionary());
+        parser.setOCGStateList(&lib.OptionalContent());
+        parser.setDocLayerOCGArray(&docLayers);
         parser.setPageString(in);
-        parser.setEntities(TQMRPDFEntityArrayByLayer(3));
+        parser.setEntities(TQMRPDFEntityArrayByLayer(4));
         parser.setDPI(96);
         parser.Parse();
-        for (const auto& layer : parser.Entities())
-            for (const auto& e : layer) {
+        int count = 0;
+        for (std::size_t layer = 0; layer < parser.Entities().size(); ++layer)
+            for (const auto& e : parser.Entities()[layer]) {
+                ++count;
+                texts += e.FEntityType == pde_Text;
+                inLayer3 += layer == 3;
+                EXPECT_EQ(e.FLayer, int(layer));
                 EXPECT_GE(e.FLayer, 1);
                 for (const auto& p : e.fPath)
                     EXPECT_FALSE(std::isnan(p.Point.X) || std::isnan(p.Point.Y));
             }
+        EXPECT_EQ(count, parser.EntityNo());
+        total += count;
     }
+    // The inputs reach paths, text and the layers.
+    EXPECT_GT(total, 5000);
+    EXPECT_GT(texts, 1000);
+    EXPECT_GT(inLayer3, 500);
 }
