@@ -29,6 +29,7 @@ struct LoadedBytes {
 };
 
 struct PdfDocumentLibrary::Document {
+    QByteArray bytes; // shares the loaded bytes
     std::shared_ptr<QPDF> qpdf;
     std::vector<PdfObject> pages;
     int selectedPage = 1;
@@ -101,6 +102,7 @@ int PdfDocumentLibrary::LoadFromString(const QByteArray& bytes)
     auto doc = std::make_unique<Document>();
     auto loaded = std::make_shared<LoadedBytes>();
     loaded->bytes = bytes;
+    doc->bytes = bytes;
     doc->qpdf = std::shared_ptr<QPDF>(loaded, &loaded->qpdf);
     try {
         doc->qpdf->setSuppressWarnings(true);
@@ -174,6 +176,12 @@ int PdfDocumentLibrary::SelectedPage() const
 {
     Document* doc = Selected();
     return doc ? doc->selectedPage : 0;
+}
+
+QByteArray PdfDocumentLibrary::DocumentBytes() const
+{
+    Document* doc = Selected();
+    return doc ? doc->bytes : QByteArray();
 }
 
 int PdfDocumentLibrary::DocumentCount() const { return int(fDocuments.size()); }

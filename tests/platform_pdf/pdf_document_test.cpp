@@ -61,6 +61,9 @@ TEST(PdfDocumentLibrary, IdsStartAtOneAndAreNeverReused)
     EXPECT_EQ(lib.SelectedDocument(), 3);
     EXPECT_EQ(lib.SelectDocument(1), 1);
     EXPECT_EQ(lib.PageCount(), 3);
+    EXPECT_EQ(lib.DocumentBytes(), pdf);
+    lib.RemoveDocument(1);
+    EXPECT_TRUE(lib.DocumentBytes().isEmpty());
 }
 
 TEST(PdfDocumentLibrary, PagesAreSelectedPerDocument)
