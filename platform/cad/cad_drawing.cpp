@@ -348,10 +348,13 @@ Box entityBox(const Entity& e)
                 for (const Point& p : loop)
                     box.add(p);
         return box;
-    case EntityKind::Insert:
+    case EntityKind::Insert: // its insertion point, for snapping; contents are visited on their own
+        if (!e.points.empty())
+            box.add(e.points[0]);
+        return box;
     case EntityKind::Dimension:
     case EntityKind::Proxy:
-        return box; // contents are visited on their own
+        return box;
     default:
         break;
     }
