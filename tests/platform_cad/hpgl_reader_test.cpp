@@ -71,8 +71,9 @@ TEST(HpglReader, InstructionsInMillimetres)
             EXPECT_NEAR(e.points[i].x, c.points[i].x, 1e-9) << i;
             EXPECT_NEAR(e.points[i].y, c.points[i].y, 1e-9) << i;
         }
-        if (c.radius > 0)
+        if (c.radius > 0) {
             EXPECT_NEAR(e.radius, c.radius, 1e-9);
+        }
     }
 }
 
