@@ -138,7 +138,11 @@ public:
             break;
         }
         // Path-based modes.
-        const Path path = polylineForm(e);
+        Path path;
+        if (e.kind == EntityKind::Line)
+            path.points = e.points;
+        else
+            path = polylineForm(e);
         if (path.points.empty())
             return;
         if (e.kind == EntityKind::Arc || e.kind == EntityKind::Spline || e.kind == EntityKind::Leader ||
@@ -154,8 +158,8 @@ public:
             offer(item, map({e.points[0].x + e.radius * std::cos(a), e.points[0].y + e.radius * std::sin(a)}),
                   SnapMiddle);
         }
-        std::vector<Point> pts;
-        pts.reserve(path.points.size() + 1);
+        std::vector<Point>& pts = pts_;
+        pts.clear();
         for (const Point& p : path.points)
             pts.push_back(map(p));
         if (path.closed && pts.size() > 2)
@@ -198,19 +202,35 @@ public:
         }
     }
 
+    // Pairs of segments of different entities, swept along X.
     void intersections()
     {
-        for (size_t i = 0; i < segments_.size(); ++i)
+        std::sort(segments_.begin(), segments_.end(), [](const Segment& a, const Segment& b) {
+            return std::min(a.a.x, a.b.x) < std::min(b.a.x, b.b.x);
+        });
+        for (size_t i = 0; i < segments_.size(); ++i) {
+            const Segment& s = segments_[i];
+            const double maxX = std::max(s.a.x, s.b.x);
+            const double minY = std::min(s.a.y, s.b.y), maxY = std::max(s.a.y, s.b.y);
             for (size_t j = i + 1; j < segments_.size(); ++j) {
-                if (segments_[i].item == segments_[j].item)
+                const Segment& t = segments_[j];
+                if (std::min(t.a.x, t.b.x) > maxX)
+                    break;
+                if (t.item == s.item || std::max(t.a.y, t.b.y) < minY || std::min(t.a.y, t.b.y) > maxY)
                     continue;
                 Point p;
-                if (intersect(segments_[i], segments_[j], p))
-                    offer(*segments_[i].item, p, SnapIntersection);
+                if (intersect(s, t, p))
+                    offer(*(s.item < t.item ? s.item : t.item), p, SnapIntersection);
             }
+        }
     }
 
     SnapResult result() const { return best_; }
+    // A point of a mode other than nearest was found at this distance.
+    bool settled(double boxDistance) const
+    {
+        return best_.found && best_.mode != SnapNearest && boxDistance > best_.distance;
+    }
 
 private:
     static constexpr size_t kMaxSegments = 512;
@@ -220,7 +240,15 @@ private:
     std::optional<Point> base_;
     SnapResult best_;
     std::vector<Segment> segments_;
+    std::vector<Point> pts_;
 };
+
+double boxDistance(const Box& b, Point p)
+{
+    const double dx = std::max({b.minX - p.x, 0.0, p.x - b.maxX});
+    const double dy = std::max({b.minY - p.y, 0.0, p.y - b.maxY});
+    return std::hypot(dx, dy);
+}
 
 } // namespace
 
@@ -232,9 +260,10 @@ SnapResult SnapQuery::find(int layout, Point at, double pixels, double unitsPerP
         return {};
     Search search(at, r, modes, base);
     const Box box = Box::of(at.x - r, at.y - r, at.x + r, at.y + r);
+    std::vector<std::pair<double, const IndexItem*>> candidates;
     const auto visit = [&](const IndexItem& item) {
         if (item.context.parentsShown && d_.layerShown(item.context.layer))
-            search.entity(item);
+            candidates.emplace_back(boxDistance(item.box, at), &item);
         return true;
     };
     const SpatialIndex& index = d_.index(layout);
@@ -244,6 +273,17 @@ SnapResult SnapQuery::find(int layout, Point at, double pixels, double unitsPerP
         for (const IndexItem& item : index.items())
             if (item.box.intersects(box))
                 visit(item);
+    }
+    // Nearest boxes first. Every point an entity can offer lies in its box
+    // (parallel points aside), so once a point of a mode other than nearest
+    // is found, boxes farther away cannot beat it.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const bool prunable = !(base && (modes & SnapParallel));
+    for (const auto& [distance, item] : candidates) {
+        if (prunable && search.settled(distance))
+            break;
+        search.entity(*item);
     }
     search.intersections();
     return search.result();
