@@ -108,6 +108,23 @@ struct Pair {
 double toDouble(const QByteArray& v) { return v.trimmed().toDouble(); }
 long long toInt(const QByteArray& v) { return v.trimmed().toLongLong(); }
 
+// The base in which this dxflib reads entity handles (group 5), learnt once
+// from a one-entity file: our ordinals are written in it.
+int handleBase()
+{
+    static const int base = [] {
+        struct Probe : DL_CreationAdapter {
+            int handle = -1;
+            void addPoint(const DL_PointData&) override { handle = getAttributes().getHandle(); }
+        } probe;
+        std::stringstream stream("0\nSECTION\n2\nENTITIES\n0\nPOINT\n5\n10\n0\nENDSEC\n0\nEOF\n");
+        DL_Dxf dxf;
+        dxf.in(stream, &probe);
+        return probe.handle == 16 ? 16 : 10;
+    }();
+    return base;
+}
+
 class GroupPass {
 public:
     GroupPass(const Limits& limits, PassResult& out) : limits_(limits), out_(out) {}
@@ -329,7 +346,7 @@ bool GroupPass::entityRecord(std::vector<Pair>& pairs, const QByteArray& type)
     out_.notes.push_back(std::move(note));
 
     put(0, type);
-    put(5, QByteArray::number(ordinal));
+    put(5, QByteArray::number(ordinal, handleBase()));
     for (const auto& [code, n] : counts)
         put(code, QByteArray::number(n));
     for (size_t i = 1; i < pairs.size(); ++i) {
@@ -850,7 +867,10 @@ private:
         if (n && n->own != Note::None)
             return {};
         Block& b = blockFor(n ? n->dest : QByteArray("*Model_Space"));
+        const bool isInsert = e.kind == EntityKind::Insert;
         b.entities.push_back(std::move(e));
+        if (!isInsert)
+            insert_ = {}; // attributes follow their insert directly
         if (o >= 0)
             nextOwn_ = std::max(nextOwn_, o + 1);
         return {int(&b - d_.blocks.data()), b.entities.size() - 1};
