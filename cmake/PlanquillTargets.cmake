@@ -1,14 +1,23 @@
-# pq_add_library(<target> [QT <Qt components>] [DEPS <targets>] [PKG <pkg-config imported targets>])
+# pq_add_library(<target> [SHARED] [QT <Qt components>] [DEPS <targets>] [LIBS <libraries>])
 # Builds the sources of the calling folder into one library. Public headers sit
 # beside the sources and are included as "<folder>/<header>.h" from the top.
+# A library is static unless SHARED is given. A shared library keeps the
+# static libraries it links to itself (their symbols are not exported), so a
+# process that links the same static library beside it never has one of its
+# symbols resolved into the other copy.
 function(pq_add_library target)
-  cmake_parse_arguments(ARG "" "" "QT;DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "QT;DEPS;LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources MATCHES "\\.cpp")
     return() # a folder that holds no code yet
   endif()
-  add_library(${target} STATIC ${sources})
+  if(ARG_SHARED)
+    add_library(${target} SHARED ${sources})
+    target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  else()
+    add_library(${target} STATIC ${sources})
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   foreach(component IN LISTS ARG_QT)
     target_link_libraries(${target} PUBLIC Qt6::${component})
