@@ -473,3 +473,27 @@ TEST(DxfReader, InsertNestingStopsAtTheDepthLimit)
     ASSERT_TRUE(dr);
     EXPECT_EQ(walkedLines(*dr).size(), size_t(dr->limits.maxInsertDepth));
 }
+
+TEST(DxfReader, LayerZeroEntitiesInBlocksTakeTheInsertsLayer)
+{
+    Dxf d;
+    d.header("AC1015").section("TABLES").pair(0, "TABLE").pair(2, "LAYER");
+    d.layer("0", 7).layer("Doors", 5).layer("Own", 3);
+    d.pair(0, "ENDTAB").endsec().section("BLOCKS").block("D").line(0, 0, 1, 0).line(0, 1, 1, 1, "Own");
+    d.pair(0, "LINE").pair(8, "0").pair(62, 0).pair(10, 0.0).pair(20, 2.0).pair(11, 1.0).pair(21, 2.0); // by block
+    d.endblk().endsec().section("ENTITIES").insert("D", 0, 0, 1, 1, 0, "Doors").pair(62, 1).endsec().eof();
+    auto dr = read(d.bytes());
+    ASSERT_TRUE(dr);
+    std::vector<WalkContext> seen;
+    dr->iterate(0, [&](const Entity& e, const Matrix&, const WalkContext& ctx) {
+        if (e.kind == EntityKind::Line)
+            seen.push_back(ctx);
+        return true;
+    });
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].layer, dr->layerIndex("Doors")); // layer 0 follows the insert's layer...
+    EXPECT_EQ(seen[0].color, 5);                       // ...and its colour
+    EXPECT_EQ(seen[1].layer, dr->layerIndex("Own"));
+    EXPECT_EQ(seen[1].color, 3);
+    EXPECT_EQ(seen[2].color, 1); // by block: the insert's own colour
+}
