@@ -166,7 +166,8 @@ TEST_F(Calls, VtableAndLateBoundGiveIdenticalResults)
     Bstr r;
     ASSERT_EQ(early->Concat(a.Get(), b.Get(), r.Receive()), S_OK);
     Variant lr;
-    ASSERT_EQ(CallByName(d, u"concat", DISPATCH_METHOD, {VariantOfString(QStringLiteral("Wall ")), VariantOfString(QStringLiteral("A-12"))}, lr.Ptr()), S_OK);
+    Variant la(VariantOfString(QStringLiteral("Wall "))), lb(VariantOfString(QStringLiteral("A-12")));
+    ASSERT_EQ(CallByName(d, u"concat", DISPATCH_METHOD, {la.Get(), lb.Get()}, lr.Ptr()), S_OK);
     EXPECT_EQ(r.ToQString(), QStringLiteral("Wall A-12"));
     EXPECT_EQ(Text(lr.Get()), r.ToQString());
 
@@ -240,7 +241,8 @@ TEST_F(Calls, VtableAndLateBoundGiveIdenticalResults)
     VARIANT_BOOL flag = 0;
     ASSERT_EQ(early->get_Flag(&flag), S_OK);
     EXPECT_EQ(flag, VARIANT_TRUE);
-    ASSERT_EQ(CallByName(d, u"Flag", DISPATCH_PROPERTYPUT, {VariantOfString(QStringLiteral("true"))}, nullptr), S_OK);
+    Variant trueText(VariantOfString(QStringLiteral("true")));
+    ASSERT_EQ(CallByName(d, u"Flag", DISPATCH_PROPERTYPUT, {trueText.Get()}, nullptr), S_OK);
     ASSERT_EQ(CallByName(d, u"Flag", DISPATCH_PROPERTYGET, {}, lr.Ptr()), S_OK);
     EXPECT_EQ(lr.Type(), VT_BOOL);
     EXPECT_EQ(lr.Get().boolVal, VARIANT_TRUE);
