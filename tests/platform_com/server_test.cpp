@@ -491,4 +491,49 @@ TEST_F(Calls, MessagesGoThroughTheSite)
     ASSERT_EQ(withSite->SetSite(nullptr), S_OK); // releases the site
 }
 
+class EventSink final : public DispatchObject<EventSink, ITestServerEvents> {
+public:
+    EventSink() : DispatchObject(nullptr, {}) {}
+    static const DispatchTable& Members()
+    {
+        static const DispatchTable none{std::vector<MemberInfo>{}};
+        return none;
+    }
+};
+
+TEST_F(Calls, EventSinksConnectAndNothingIsSent)
+{
+    auto server = Create();
+    ASSERT_TRUE(server);
+    auto container = ComPtr<ITestServer>(server).As<IConnectionPointContainer>();
+    ASSERT_TRUE(container);
+    ComPtr<IConnectionPoint> point;
+    EXPECT_EQ(container->FindConnectionPoint(ITestServer::Iid, point.Receive()), CONNECT_E_NOCONNECTION);
+    ASSERT_EQ(container->FindConnectionPoint(ITestServerEvents::Iid, point.Receive()), S_OK);
+    IID iid{};
+    ASSERT_EQ(point->GetConnectionInterface(&iid), S_OK);
+    EXPECT_EQ(iid, ITestServerEvents::Iid);
+    ComPtr<IConnectionPointContainer> back;
+    ASSERT_EQ(point->GetConnectionPointContainer(back.Receive()), S_OK);
+    EXPECT_EQ(back.Get(), container.Get());
+
+    ComPtr<EventSink> sink(new EventSink, false);
+    ComPtr<RecordingSite> notASink(new RecordingSite, false);
+    std::uint32_t cookie = 0;
+    EXPECT_EQ(point->Advise(notASink->Identity(), &cookie), CONNECT_E_CANNOTCONNECT);
+    ASSERT_EQ(point->Advise(sink->Identity(), &cookie), S_OK);
+    EXPECT_EQ(cookie, 1u);
+    EXPECT_EQ(point->Unadvise(cookie + 1), CONNECT_E_NOCONNECTION);
+    EXPECT_EQ(point->Unadvise(cookie), S_OK);
+    EXPECT_EQ(point->Unadvise(cookie), CONNECT_E_NOCONNECTION);
+    ASSERT_EQ(point->Advise(sink->Identity(), &cookie), S_OK);
+    EXPECT_EQ(cookie, 2u);
+
+    // The point outlives its container safely.
+    back.Reset();
+    container.Reset();
+    server.Reset();
+    EXPECT_EQ(point->GetConnectionPointContainer(back.Receive()), E_UNEXPECTED);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // created like any component.
 #include "test_server.h"
 
+#include "platform/com/connection_point.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/server.h"
 #include "platform/com/site.h"
@@ -44,9 +45,14 @@ ServerModule& module()
     return m;
 }
 
-class TestServer final : public DispatchObject<TestServer, ITestServer, IObjectWithSite> {
+class TestServer final : public DispatchObject<TestServer, ITestServer, IObjectWithSite, IConnectionPointContainer> {
 public:
-    explicit TestServer(ServerModule& m) : DispatchObject(&m, m.ContextFor(kClsid)) {}
+    explicit TestServer(ServerModule& m)
+        : DispatchObject(&m, m.ContextFor(kClsid)),
+          events_(new ConnectionPoint(this, ITestServerEvents::Iid), false)
+    {
+    }
+    ~TestServer() { events_->Detach(); }
 
     static const DispatchTable& Members()
     {
@@ -87,6 +93,18 @@ public:
     HRESULT GetSite(const IID& iid, void** site) override
     {
         return OnOwnThread() ? site_.Get(iid, site) : RPC_E_WRONG_THREAD;
+    }
+
+    // IConnectionPointContainer
+    HRESULT EnumConnectionPoints(void** enumerator) override
+    {
+        if (enumerator)
+            *enumerator = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT FindConnectionPoint(const IID& iid, IConnectionPoint** point) override
+    {
+        return events_->Find(iid, point);
     }
 
 private:
@@ -138,6 +156,7 @@ private:
     void DoPutColor(OLE_COLOR v) { color_ = v; }
 
     SiteHolder site_;
+    ComPtr<ConnectionPoint> events_;
     QString title_;
     std::map<std::int32_t, QString> items_;
     std::int32_t scaleCalls_ = 0;

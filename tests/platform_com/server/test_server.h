@@ -18,6 +18,14 @@ enum : DISPID {
     dispConcat = 1, dispTitle, dispItem, dispScale, dispFail, dispAsk, dispSpin, dispFlag, dispColor,
 };
 
+// The server's event interface: sinks may connect; no event is ever sent.
+struct ITestServerEvents : IDispatch {
+    static constexpr GUID Iid = MakeGuid(0x9B1C2D3E, 0x4F50, 0x4617, 0x82, 0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xFA);
+
+protected:
+    ~ITestServerEvents() = default;
+};
+
 struct ITestServer : IDispatch {
     static constexpr GUID Iid = MakeGuid(0x9B1C2D3E, 0x4F50, 0x4617, 0x82, 0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xF9);
     virtual HRESULT Concat(BSTR a, BSTR b, BSTR* result) = 0;
