@@ -87,22 +87,24 @@ QString PopLastCommaW(QString& Text)
 
 namespace {
 
-bool IsInteger(const QString& s)
+// Whether a field is an integer as TryStrToInt reads it. Looks from the end,
+// so a field that is no integer is mostly told after a character or two.
+bool IsIntegerField(QStringView s)
 {
+    const qsizetype digitsFrom = (!s.isEmpty() && (s.front() == u'+' || s.front() == u'-')) ? 1 : 0;
+    for (qsizetype i = s.size() - 1; i >= digitsFrom; --i)
+        if (s[i] < u'0' || s[i] > u'9')
+            return false;
+    if (digitsFrom == s.size())
+        return false;
+    // Leading zeros add nothing; what remains is short enough to convert.
+    qsizetype lead = digitsFrom;
+    while (lead < s.size() - 1 && s[lead] == u'0')
+        ++lead;
+    if (s.size() - lead > 10)
+        return false;
     int value = 0;
-    return platform::TryStrToInt(s, value);
-}
-
-// Whether a drawing key ends in ",<integer>,<integer>" (page and folder index).
-bool KeyEndsInPageAndPathIndex(const QString& key)
-{
-    const qsizetype last = key.lastIndexOf(u',');
-    if (last <= 0)
-        return false;
-    const qsizetype before = key.lastIndexOf(u',', last - 1);
-    if (before < 0)
-        return false;
-    return IsInteger(key.mid(last + 1)) && IsInteger(key.mid(before + 1, last - before - 1));
+    return platform::TryStrToInt(s.left(digitsFrom).toString() + s.mid(lead).toString(), value);
 }
 
 } // namespace
@@ -112,13 +114,23 @@ void ParseDrawingKey(const QString& Line, QString& Name, QString& Rest, int& Pag
     // A file name may itself hold "=": prefer the first "=" that follows a
     // complete key (name,page,path index). Lines whose first "=" ends such a
     // key, as every line the drawing list writes for a plain name, split
-    // exactly where they always did.
-    const qsizetype first = Line.indexOf(u'=');
+    // exactly where they always did. One pass: the key before each "=" ends
+    // in the two commas seen last.
+    const QStringView line(Line);
+    qsizetype first = -1;
     qsizetype split = -1;
-    for (qsizetype p = first; p >= 0; p = Line.indexOf(u'=', p + 1)) {
-        if (KeyEndsInPageAndPathIndex(Line.left(p))) {
-            split = p;
-            break;
+    qsizetype lastComma = -1;
+    qsizetype commaBefore = -1;
+    for (qsizetype p = 0; p < line.size() && split < 0; ++p) {
+        if (line[p] == u',') {
+            commaBefore = lastComma;
+            lastComma = p;
+        } else if (line[p] == u'=') {
+            if (first < 0)
+                first = p;
+            if (lastComma > 0 && commaBefore >= 0 && IsIntegerField(line.mid(lastComma + 1, p - lastComma - 1))
+                && IsIntegerField(line.mid(commaBefore + 1, lastComma - commaBefore - 1)))
+                split = p;
         }
     }
     if (split < 0)
@@ -178,7 +190,21 @@ QString FormatSigDigits(double Value, int Digits, const platform::FormatSettings
     // the integer rounding).
     const double rounded =
         std::fabs(scaled) >= 4503599627370496.0 ? scaled : static_cast<double>(platform::Round(scaled));
-    return platform::FloatToStrFixed(rounded / r, 0, Settings);
+    const double result = rounded / r;
+    if (std::isfinite(result))
+        return platform::FloatToStrFixed(result, 0, Settings);
+    // Rounded up beyond the largest double (1.7975E308 to 4 digits): write
+    // the rounded digits in the general format's scientific form
+    // ("1.798E308"), which reads back as the largest double, never "INF".
+    QString digits = QString::number(std::fabs(rounded), 'f', 0);
+    const qsizetype exponent = digits.size() - 1 - d;
+    while (digits.size() > 1 && digits.endsWith(u'0'))
+        digits.chop(1);
+    QString text = Value < 0 ? QStringLiteral("-") : QString();
+    text += digits.front();
+    if (digits.size() > 1)
+        text += Settings.DecimalSeparator + digits.mid(1);
+    return text + u'E' + QString::number(exponent);
 }
 
 QString PageFileName(const QString& FileName, int Page)
@@ -229,14 +255,29 @@ QByteArray GetXMLTagValueA(const QByteArray& Text, const QByteArray& Tag)
     return TagValue<QByteArray>(Text, Tag);
 }
 
+namespace {
+
+// Where the rest after the first "</Tag>" starts: at the second character of
+// the tag name, or at the text's third character when the tag is missing.
+qsizetype TextAfterTagStart(const QByteArray& Text, const QByteArray& Tag)
+{
+    const qsizetype closePos = Text.indexOf("</" + Tag + ">");
+    return closePos < 0 ? 2 : closePos + 3;
+}
+
+} // namespace
+
 QByteArray GetTextAfterTag(const QByteArray& Text, const QByteArray& Tag)
 {
-    const QByteArray close = "</" + Tag + ">";
-    const qsizetype closePos = Text.indexOf(close);
-    // From the second character of the tag name, or from the text's third
-    // character when the closing tag is missing.
-    const qsizetype from = closePos < 0 ? 2 : closePos + 3;
-    return Text.mid(from);
+    return Text.mid(TextAfterTagStart(Text, Tag));
+}
+
+QByteArray GetTextAfterTag(QByteArray&& Text, const QByteArray& Tag)
+{
+    // Removing from the front of an unshared array moves its start only, so
+    // a walk through a list of elements copies nothing.
+    Text.remove(0, TextAfterTagStart(Text, Tag));
+    return std::move(Text);
 }
 
 int PosA(const QByteArray& SubStr, const QByteArray& Text)

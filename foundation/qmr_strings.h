@@ -51,6 +51,9 @@ QString TrimCRLF(const QString& S);
 // even ("1230" for 1234.5678 and 3 digits). Writers of stored fields pass
 // FormatSettings::Invariant(); display callers pass the user's settings.
 // Digits < 1 raises EAssertionFailed; NaN and infinities raise EConvertError.
+// A value that rounds beyond the largest double is written in scientific
+// form ("1.798E308" for 1.7975E308 and 4 digits), which TryStrToFloat reads
+// as the largest double.
 QString FormatSigDigits(double Value, int Digits, const platform::FormatSettings& Settings);
 
 // The file name of one page of a multi-page drawing:
@@ -73,7 +76,11 @@ QByteArray GetXMLTagValueA(const QByteArray& Text, const QByteArray& Tag);
 // "</Tag>" (so that closing tag is no longer found in it), or Text from its
 // third character when there is no closing tag. Used to walk a list of equal
 // elements together with GetXMLTagValueA, until that gives an empty value.
+// Walk with `Text = GetTextAfterTag(std::move(Text), Tag)`: the rest is then
+// cut from Text in place and the walk takes time linear in the text (the
+// copying form makes a walk quadratic).
 QByteArray GetTextAfterTag(const QByteArray& Text, const QByteArray& Tag);
+QByteArray GetTextAfterTag(QByteArray&& Text, const QByteArray& Tag);
 
 // 1-based position of the first SubStr in Text; 0 when either is empty,
 // SubStr is longer than Text or does not occur.

@@ -57,7 +57,14 @@ QString resolvedTarget(const QString& path)
     return {};
 }
 
-// Creates a new, unique file next to `target` and returns its descriptor.
+// The name prefix of the temporary files written beside `target`.
+QString tempPrefixFor(const QString& target)
+{
+    return QLatin1Char('.') + QFileInfo(target).fileName() + QLatin1Char('.');
+}
+
+// Creates a new, unique file next to `target`, holds it (see HoldTempFile)
+// and returns its descriptor.
 int createTempBeside(const QString& target, QString& tempPath, QString* error)
 {
     const QFileInfo info(target);
@@ -66,14 +73,19 @@ int createTempBeside(const QString& target, QString& tempPath, QString* error)
         setError(error, QStringLiteral("Cannot create the folder %1").arg(dir));
         return -1;
     }
+    RemoveStaleTempFiles(dir, tempPrefixFor(target));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = QStringLiteral("%1/.%2.%3.tmp")
-                                      .arg(dir, info.fileName())
+        const QString candidate = QStringLiteral("%1/%2%3.tmp")
+                                      .arg(dir, tempPrefixFor(target))
                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         const int fd = ::open(encoded(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            tempPath = candidate;
-            return fd;
+            if (HoldTempFile(fd, candidate)) {
+                tempPath = candidate;
+                return fd;
+            }
+            ::close(fd); // taken for stale by a cleanup in another process: try another name
+            continue;
         }
         if (errno != EEXIST) {
             setError(error, QStringLiteral("Cannot create a temporary file in %1: %2").arg(dir, errnoText(errno)));
@@ -124,7 +136,50 @@ void syncFolder(const QString& dir)
     }
 }
 
+// Whether `fd` and `path` are the same file.
+bool sameFile(int fd, const QString& path)
+{
+    struct stat byFd {};
+    struct stat byName {};
+    return ::fstat(fd, &byFd) == 0 && ::lstat(encoded(path).constData(), &byName) == 0
+        && byFd.st_dev == byName.st_dev && byFd.st_ino == byName.st_ino;
+}
+
+bool isTempSuffix(QStringView rest)
+{
+    if (rest.size() != 12 || !rest.endsWith(QLatin1String(".tmp")))
+        return false;
+    for (QChar c : rest.left(8))
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    return true;
+}
+
 } // namespace
+
+bool HoldTempFile(int fd, const QString& path)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, path);
+}
+
+int RemoveStaleTempFiles(const QString& folder, const QString& prefix)
+{
+    int removed = 0;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!name.startsWith(prefix) || !isTempSuffix(QStringView(name).mid(prefix.size())))
+            continue;
+        const QString path = folder + QLatin1Char('/') + name;
+        const int fd = ::open(encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A live writer holds its file locked until it is renamed or removed.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, path) && ::unlink(encoded(path).constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
 
 bool AtomicWriteFile(const QString& path, const std::function<bool(QIODevice&)>& writer, QString* error)
 {
@@ -148,15 +203,25 @@ bool AtomicWriteFile(const QString& path, const std::function<bool(QIODevice&)>&
     struct stat st {};
     if (::stat(encoded(target).constData(), &st) == 0)
         ::fchmod(fd, st.st_mode & 07777); // keep the old file's permissions
+    // The lock on the temporary file lives as long as one descriptor of it:
+    // keep one open until the file is renamed or removed.
+    const int hold = ::dup(fd);
+    const auto release = [hold] {
+        if (hold >= 0)
+            ::close(hold);
+    };
     if (!writeAndSync(fd, writer, target, error)) {
         ::unlink(encoded(temp).constData());
+        release();
         return false;
     }
     if (::rename(encoded(temp).constData(), encoded(target).constData()) != 0) {
         setError(error, QStringLiteral("Cannot replace %1: %2").arg(target, errnoText(errno)));
         ::unlink(encoded(temp).constData());
+        release();
         return false;
     }
+    release();
     syncFolder(QFileInfo(target).absolutePath());
     return true;
 }
@@ -215,17 +280,20 @@ bool CopyFileNoOverwrite(const QString& from, const QString& to, QString* error)
                 return false;
         }
     };
-    const int keep = haveStat ? ::dup(fd) : -1;
-    if (!writeAndSync(fd, copier, target, error)) {
+    // `keep` also holds the temporary file's lock until it is linked.
+    const int keep = ::dup(fd);
+    const auto release = [keep] {
         if (keep >= 0)
             ::close(keep);
+    };
+    if (!writeAndSync(fd, copier, target, error)) {
         ::unlink(encoded(temp).constData());
+        release();
         return false;
     }
-    if (keep >= 0) { // the copy keeps the source's times, once written
+    if (keep >= 0 && haveStat) { // the copy keeps the source's times, once written
         const struct timespec times[2] = {srcStat.st_atim, srcStat.st_mtim};
         ::futimens(keep, times);
-        ::close(keep);
     }
 
     // link() fails when the target exists, so an existing file is never
@@ -239,6 +307,7 @@ bool CopyFileNoOverwrite(const QString& from, const QString& to, QString* error)
         err = placed ? 0 : errno;
     }
     ::unlink(encoded(temp).constData()); // after a rename this finds nothing
+    release();
     if (!placed) {
         setError(error, err == EEXIST ? QStringLiteral("%1 exists already").arg(target)
                                       : QStringLiteral("Cannot create %1: %2").arg(target, errnoText(err)));

@@ -16,10 +16,26 @@ namespace platform {
 // fails (including `writer` returning false) the temporary file is removed,
 // the old file stays untouched, the function returns false and `error` (when
 // given) says what failed. An existing file's permissions are kept; a new file
-// gets 0666 less the umask.
+// gets 0666 less the umask. The temporary file is ".<name>.<8 hex digits>.tmp"
+// and is held (HoldTempFile) while it exists; each write first removes the
+// temporary files of its own target that a killed writer left behind.
 bool AtomicWriteFile(const QString& path, const std::function<bool(QIODevice&)>& writer,
                      QString* error = nullptr);
 bool AtomicWriteFile(const QString& path, const QByteArray& content, QString* error = nullptr);
+
+// Takes an exclusive lock (flock) on a temporary file just created as `path`
+// and open as `fd`, which marks it as held by a live writer: the lock lasts
+// while any descriptor of that open file stays open, and the system drops it
+// when the process ends. False when a cleanup took the file first (then it
+// is or will be removed: close `fd` and create another).
+// Example: fd = open(".a.ini.0badf00d.tmp", O_CREAT | O_EXCL ...); HoldTempFile(fd, that name).
+bool HoldTempFile(int fd, const QString& path);
+
+// Removes the temporary files in `folder` named `prefix` + 8 lowercase hex
+// digits + ".tmp" that no live writer holds; returns how many it removed.
+// Example: RemoveStaleTempFiles("/home/u/.config", ".settings.ini.") removes
+// a ".settings.ini.0badf00d.tmp" left by a killed save.
+int RemoveStaleTempFiles(const QString& folder, const QString& prefix);
 
 // Reads a whole file. False (and `error`) when it cannot be opened or read.
 bool ReadWholeFile(const QString& path, QByteArray& content, QString* error = nullptr);

@@ -155,19 +155,47 @@ QString FloatToStrFixed(double value, int decimals, const FormatSettings& fs)
         decimals = 0;
     if (decimals > 30)
         decimals = 30;
-    if (std::fabs(value) >= 1e15)
-        return FloatToStr(value, fs);
     // Like the general format, the value counts with 15 significant digits
     // (so 1.005 is 1.01 with two decimals), then rounds at `decimals` places.
+    // Whether it reaches 1E15 is decided on those 15 digits, so a value that
+    // rounds up to 1E15 is written as 1E15 is.
     Decimal d = toDecimal17(value);
     roundDigits(d, 15);
+    if (!d.digits.empty() && d.exponent > 15)
+        return FloatToStr(value, fs);
     roundDigits(d, d.exponent + decimals);
     return fixedText(d, decimals, fs.DecimalSeparator);
 }
 
+namespace {
+
+// The blanks of the records: space and the control characters below it.
+bool isBlank(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+QStringView trimBlanks(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
+    return s.mid(b, e - b);
+}
+
+// The largest magnitude a text may have to read as the largest double: any
+// writer that rounds a finite double to one or more significant digits
+// stays at or below it ("2E308" for DBL_MAX with one digit).
+constexpr long double kLargestWrittenMagnitude = 2e308L;
+
+} // namespace
+
 bool TryStrToFloat(const QString& text, double& value, const FormatSettings& fs)
 {
-    const QString s = text.trimmed();
+    const QStringView s = trimBlanks(text);
     if (s.isEmpty())
         return false;
     std::string ascii;
@@ -215,11 +243,23 @@ bool TryStrToFloat(const QString& text, double& value, const FormatSettings& fs)
     if (res.ptr != last)
         return false;
     if (res.ec == std::errc::result_out_of_range) {
-        // Underflow reads as zero; overflow is refused.
-        const auto ePos = ascii.find('e');
-        if (ePos == std::string::npos || ePos + 1 >= ascii.size() || ascii[ePos + 1] != '-')
-            return false;
-        v = ascii[0] == '-' ? -0.0 : 0.0;
+        // Underflow reads as zero. Overflow reads as the largest double when
+        // a writer may have rounded that up into the text ("1.79769313486232E308"),
+        // and is refused beyond.
+        long double wide = 0;
+        const auto wideRes = std::from_chars(first, last, wide);
+        if (wideRes.ptr == last && wideRes.ec == std::errc() && std::isfinite(wide) && wide != 0
+            && std::fabs(wide) <= kLargestWrittenMagnitude) {
+            const bool huge = std::fabs(wide) > 1;
+            v = huge ? std::numeric_limits<double>::max() : 0.0;
+            if (ascii[0] == '-')
+                v = -v;
+        } else {
+            const auto ePos = ascii.find('e');
+            if (ePos == std::string::npos || ePos + 1 >= ascii.size() || ascii[ePos + 1] != '-')
+                return false;
+            v = ascii[0] == '-' ? -0.0 : 0.0;
+        }
     } else if (res.ec != std::errc()) {
         return false;
     }

@@ -30,12 +30,17 @@ QString FloatToStr(double value, const FormatSettings& fs = FormatSettings::Inva
 
 // Fixed notation with `decimals` decimals (0..30), rounded half away from zero
 // on the value's 15-significant-digit decimal form; no thousand separators. Values whose
-// magnitude is 1E15 or more fall back to the general format.
+// magnitude is 1E15 or more once rounded to 15 significant digits fall back to
+// the general format (999999999999999.5 gives "1E15", as 1E15 does).
 QString FloatToStrFixed(double value, int decimals, const FormatSettings& fs = FormatSettings::Invariant());
 
 // Strict parse: an optional sign, digits with one optional decimal separator,
 // an optional exponent ("E" or "e" with optional sign). Leading and trailing
-// blanks are ignored. NaN, infinities and values out of range are refused.
+// blanks (space and the control characters below it, no other Unicode
+// spaces) are ignored. NaN and infinities are refused. Values too small for
+// a double read as 0; values above the largest double up to 2E308 (what
+// writers rounding it produce, as "1.79769313486232E308") read as the
+// largest double, larger ones are refused.
 bool TryStrToFloat(const QString& text, double& value, const FormatSettings& fs = FormatSettings::Invariant());
 double StrToFloatDef(const QString& text, double def, const FormatSettings& fs = FormatSettings::Invariant());
 

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace platform {
 
@@ -98,28 +100,37 @@ bool hasLineBreak(const QString& s)
     return s.contains(u'\r') || s.contains(u'\n');
 }
 
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Hex digits only, leading zeros allowed, at most 32 bits of value.
 bool parseHexInt(QStringView digits, bool negative, int& value)
 {
-    if (digits.isEmpty() || digits.size() > 8)
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isHexDigit))
         return false;
-    bool ok = false;
-    const uint u = digits.toUInt(&ok, 16);
-    if (!ok)
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits = digits.mid(1);
+    if (digits.size() > 8)
         return false;
+    const uint u = digits.toUInt(nullptr, 16);
     // Hexadecimal covers the full 32 bits ("$FFFFFFFF" is -1). The sign is
     // applied in unsigned arithmetic, so "-$80000000" is the int minimum.
     value = static_cast<int>(negative ? 0u - u : u);
     return true;
 }
 
+// A decimal integer, or a hexadecimal one: an optional sign, then "$" or
+// "0x", then the digits directly ("-$10", "+0x10", "$000000FF").
 bool parseIniInt(const QString& text, int& value)
 {
     if (TryStrToInt(text, value))
         return true;
     QStringView s(text);
     bool negative = false;
-    if (s.startsWith(u'-')) {
-        negative = true;
+    if (s.startsWith(u'-') || s.startsWith(u'+')) {
+        negative = s.front() == u'-';
         s = s.mid(1);
     }
     if (s.startsWith(u'$'))
@@ -128,6 +139,15 @@ bool parseIniInt(const QString& text, int& value)
         return parseHexInt(s.mid(2), negative, value);
     return false;
 }
+
+// Collects names once each, the first spelling of names equal but for case.
+class DistinctNames {
+public:
+    bool add(const QString& name) { return seen_.insert(name.toCaseFolded()).second; }
+
+private:
+    std::unordered_set<QString> seen_;
+};
 
 } // namespace
 
@@ -231,10 +251,14 @@ template <class Change> void IniFile::modify(Change change)
 QString IniFile::ReadString(const QString& section, const QString& ident, const QString& def) const
 {
     const Section* s = load().find(section.trimmed());
-    if (!s)
-        return def;
-    const Line* l = findKey(s->lines, ident.trimmed());
-    return l ? l->value : def;
+    const Line* l = s ? findKey(s->lines, ident.trimmed()) : nullptr;
+    if (l)
+        return l->value;
+    // A missing key gives the default without its trailing spaces.
+    qsizetype end = def.size();
+    while (end > 0 && def[end - 1] == u' ')
+        --end;
+    return def.left(end);
 }
 
 int IniFile::ReadInteger(const QString& section, const QString& ident, int def) const
@@ -362,8 +386,9 @@ QStringList IniFile::ReadSection(const QString& section) const
 {
     QStringList keys;
     if (const Section* s = load().find(section.trimmed())) {
+        DistinctNames seen;
         for (const auto& l : s->lines)
-            if (l.isKey && !keys.contains(l.key, Qt::CaseInsensitive))
+            if (l.isKey && seen.add(l.key))
                 keys.append(l.key);
     }
     return keys;
@@ -382,10 +407,9 @@ void IniFile::ReadSectionValues(const QString& section, StringList& values) cons
     const Section* s = load().find(section.trimmed());
     if (!s)
         return;
-    QStringList seen;
+    DistinctNames seen;
     for (const auto& l : s->lines) {
-        if (l.isKey && !seen.contains(l.key, Qt::CaseInsensitive)) {
-            seen.append(l.key);
+        if (l.isKey && seen.add(l.key)) {
             values.Add(l.key + QLatin1Char('=') + l.value);
         }
     }
@@ -394,8 +418,9 @@ void IniFile::ReadSectionValues(const QString& section, StringList& values) cons
 QStringList IniFile::ReadSections() const
 {
     QStringList names;
+    DistinctNames seen;
     for (const auto& s : load().sections)
-        if (!names.contains(s.name, Qt::CaseInsensitive))
+        if (seen.add(s.name))
             names.append(s.name);
     return names;
 }

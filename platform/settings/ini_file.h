@@ -56,10 +56,12 @@ public:
 
     const QString& FileName() const { return fileName_; }
 
-    // The value, or `def` when the section or key is missing. A key that is
-    // present with an empty value reads as "".
+    // The value, or `def` without its trailing spaces when the section or
+    // key is missing. A key that is present with an empty value reads as "".
     QString ReadString(const QString& section, const QString& ident, const QString& def) const;
-    // Decimal, or hexadecimal with "$" or "0x"; anything else gives `def`.
+    // Decimal, or hexadecimal: an optional sign, "$" or "0x", then the hex
+    // digits directly ("-$10", "+0x10", "$000000FF"; 32 bits, "$FFFFFFFF"
+    // is -1). Anything else ("$ 10", "$+10") gives `def`.
     int ReadInteger(const QString& section, const QString& ident, int def) const;
     bool ReadBool(const QString& section, const QString& ident, bool def) const;
     // "." decimal separator; text that is not a number gives `def`.

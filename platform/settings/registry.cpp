@@ -101,7 +101,12 @@ QString Registry::resolve(const QString& key, bool* relative) const
 
 bool Registry::CreateKey(const QString& key)
 {
-    if (store_->CreateKey(root_, resolve(key)) != RegStatus::Ok)
+    const RegStatus status = store_->CreateKey(root_, resolve(key));
+    if (status == RegStatus::TooDeep)
+        throw RegistryError(QStringLiteral("Failed to create key %1: keys may lie at most %2 levels deep")
+                                .arg(key)
+                                .arg(kMaxKeyDepth));
+    if (status != RegStatus::Ok)
         raise("Failed to create key %1", key);
     return true;
 }

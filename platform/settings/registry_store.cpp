@@ -5,12 +5,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <unordered_map>
 
 namespace platform {
 
@@ -20,6 +23,23 @@ struct Key {
     QString name;
     std::vector<RegValue> values;
     std::vector<std::unique_ptr<Key>> subkeys;
+
+    Key() = default;
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    // Frees the subtree without recursion, so no depth of keys can exhaust
+    // the stack.
+    ~Key()
+    {
+        std::vector<std::unique_ptr<Key>> pending = std::move(subkeys);
+        while (!pending.empty()) {
+            std::unique_ptr<Key> k = std::move(pending.back());
+            pending.pop_back();
+            for (auto& sub : k->subkeys)
+                pending.push_back(std::move(sub));
+            k->subkeys.clear();
+        }
+    }
 
     Key* child(const QString& n) const
     {
@@ -32,6 +52,10 @@ struct Key {
     {
         if (Key* k = child(n))
             return k;
+        return addChild(n);
+    }
+    Key* addChild(const QString& n)
+    {
         subkeys.push_back(std::make_unique<Key>());
         subkeys.back()->name = n;
         return subkeys.back().get();
@@ -59,6 +83,8 @@ struct RegistryStore::Hive {
 };
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcRegistry, "planquill.registry")
 
 using registry_detail::Key;
 
@@ -91,6 +117,13 @@ bool validKeyPart(const QString& part)
 bool isStringType(RegType t)
 {
     return t == REG_SZ || t == REG_EXPAND_SZ;
+}
+
+// Types whose data is text: strings and multi-strings (strings each ended
+// by a NUL, the list by one more).
+bool isTextType(RegType t)
+{
+    return isStringType(t) || t == REG_MULTI_SZ;
 }
 
 QString utf16ToString(const QByteArray& data)
@@ -165,7 +198,7 @@ QString decodeHexText(const QByteArray& bytes)
 }
 
 // Parses the data after "=" into a value; false for a line to skip.
-bool parseData(QStringView data, RegValue& v)
+bool parseData(QStringView data, RegValue& v, bool utf16Strings)
 {
     data = data.trimmed();
     if (data.startsWith(u'"')) {
@@ -209,28 +242,86 @@ bool parseData(QStringView data, RegValue& v)
         if (!parseHexBytes(rest.mid(1), bytes))
             return false;
         v.type = type;
-        // String types hold UTF-8 text (Windows-1252 from older files). No
-        // byte order mark is looked for: a leading U+FEFF is part of the text.
-        v.data = isStringType(type) ? stringToUtf16(decodeHexText(bytes)) : bytes;
+        if (!isTextType(type)) {
+            v.data = bytes;
+        } else if (utf16Strings) {
+            // Already UTF-16LE, as the store holds strings; an odd count of
+            // bytes is no such string.
+            if (bytes.size() % 2 != 0)
+                return false;
+            v.data = bytes;
+        } else {
+            // REGEDIT4 text: UTF-8 (Windows-1252 from older files). No byte
+            // order mark is looked for: a leading U+FEFF is part of the text.
+            v.data = stringToUtf16(decodeHexText(bytes));
+        }
         return true;
     }
     return false;
 }
 
+// Finds a key's subkeys and values by name in constant time while a hive is
+// read (the tree's own lookups are linear); names fold case as the store's
+// lookups do, and the first spelling of a name is the one kept.
+class ParseIndex {
+public:
+    Key* ensureChild(Key& parent, const QString& name)
+    {
+        Key*& slot = children_[&parent][name.toCaseFolded()];
+        if (!slot)
+            slot = parent.addChild(name);
+        return slot;
+    }
+    // Stores `v` under its name; a later duplicate replaces the data and
+    // keeps the first spelling.
+    void setValue(Key& key, RegValue&& v)
+    {
+        auto& names = values_[&key];
+        const auto it = names.constFind(v.name.toCaseFolded());
+        if (it != names.constEnd()) {
+            RegValue& existing = key.values[static_cast<std::size_t>(*it)];
+            existing.type = v.type;
+            existing.data = std::move(v.data);
+            return;
+        }
+        names.insert(v.name.toCaseFolded(), static_cast<qsizetype>(key.values.size()));
+        key.values.push_back(std::move(v));
+    }
+
+private:
+    std::unordered_map<const Key*, QHash<QString, Key*>> children_;
+    std::unordered_map<const Key*, QHash<QString, qsizetype>> values_;
+};
+
+bool isVersion5Header(const QString& line)
+{
+    return line.compare(QLatin1String("Windows Registry Editor Version 5.00"), Qt::CaseInsensitive) == 0;
+}
+
+// Reads the hive's keys into `root` (an empty key). A file headed "Windows
+// Registry Editor Version 5.00" holds its string-typed hex data as UTF-16LE.
 void parseHive(const QString& text, const QString& rootName, Key& root)
 {
     const QStringList rawLines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    ParseIndex index;
     Key* current = nullptr;
+    bool version5 = false;
+    bool sawHeader = false;
     for (qsizetype i = 0; i < rawLines.size(); ++i) {
         QString line = rawLines[i].trimmed();
         // Hex data may continue on the next lines after a trailing "\".
-        while (line.endsWith(u'\\') && !line.startsWith(u'[') && line.contains(QLatin1String("=hex"), Qt::CaseInsensitive)
-               && i + 1 < rawLines.size()) {
-            line.chop(1);
-            line += rawLines[++i].trimmed();
+        if (line.endsWith(u'\\') && !line.startsWith(u'[') && line.contains(QLatin1String("=hex"), Qt::CaseInsensitive)) {
+            while (line.endsWith(u'\\') && i + 1 < rawLines.size()) {
+                line.chop(1);
+                line += rawLines[++i].trimmed();
+            }
         }
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
+        if (!sawHeader) {
+            sawHeader = true;
+            version5 = isVersion5Header(line);
+        }
         if (line.startsWith(u'[')) {
             current = nullptr;
             if (!line.endsWith(u']') || line.startsWith(QLatin1String("[-")))
@@ -238,9 +329,14 @@ void parseHive(const QString& text, const QString& rootName, Key& root)
             const QStringList parts = splitPath(line.mid(1, line.size() - 2));
             if (parts.isEmpty() || parts.first().compare(rootName, Qt::CaseInsensitive) != 0)
                 continue;
+            if (parts.size() - 1 > kMaxKeyDepth) {
+                qCWarning(lcRegistry).noquote() << "skipped a key of" << rootName << "nested" << parts.size() - 1
+                                                << "levels deep (at most" << kMaxKeyDepth << "are kept)";
+                continue;
+            }
             current = &root;
             for (qsizetype p = 1; p < parts.size(); ++p)
-                current = current->ensureChild(parts[p]);
+                current = index.ensureChild(*current, parts[p]);
             continue;
         }
         if (!current)
@@ -261,12 +357,9 @@ void parseHive(const QString& text, const QString& rootName, Key& root)
             continue;
         RegValue v;
         v.name = name;
-        if (!parseData(QStringView(line).mid(pos + 1), v))
+        if (!parseData(QStringView(line).mid(pos + 1), v, version5))
             continue;
-        if (RegValue* existing = current->value(name))
-            *existing = std::move(v);
-        else
-            current->values.push_back(std::move(v));
+        index.setValue(*current, std::move(v));
     }
 }
 
@@ -302,26 +395,51 @@ void writeValue(QString& out, const RegValue& v)
         out += name + QStringLiteral("=dword:%1\r\n").arg(d, 8, 16, QLatin1Char('0'));
         return;
     }
-    const QByteArray bytes = isStringType(v.type) ? utf16ToString(v.data).toUtf8() : v.data;
+    const QByteArray bytes = isTextType(v.type) ? utf16ToString(v.data).toUtf8() : v.data;
     const QString prefix = v.type == REG_BINARY ? QStringLiteral("=hex:") : QStringLiteral("=hex(%1):").arg(v.type, 0, 16);
     appendHex(out, name + prefix, bytes);
 }
 
-void writeKey(QString& out, const Key& key, const QString& path, bool isRoot)
+// Writes each key as a "[path]" header with its values, then its subkeys,
+// depth first. Iterative, with one path buffer cut back on the way up, so a
+// deep tree neither exhausts the stack nor builds a copy of every path.
+void writeKeys(QString& out, const Key& root, const QString& rootName)
 {
-    if (!isRoot || !key.values.empty()) {
+    struct Frame {
+        const Key* key;
+        std::size_t next; // the subkey to write next
+        qsizetype pathLength; // the path's length before this key's name
+    };
+    QString path = rootName;
+    const auto writeHeader = [&](const Key& key, bool isRoot) {
+        if (isRoot && key.values.empty())
+            return;
         out += QStringLiteral("\r\n[") + path + QStringLiteral("]\r\n");
         for (const auto& v : key.values)
             writeValue(out, v);
+    };
+    writeHeader(root, true);
+    std::vector<Frame> stack{{&root, 0, path.size()}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.key->subkeys.size()) {
+            path.truncate(top.pathLength);
+            stack.pop_back();
+            continue;
+        }
+        const Key& sub = *top.key->subkeys[top.next++];
+        const qsizetype before = path.size();
+        path += u'\\';
+        path += sub.name;
+        writeHeader(sub, false);
+        stack.push_back({&sub, 0, before});
     }
-    for (const auto& sub : key.subkeys)
-        writeKey(out, *sub, path + u'\\' + sub->name, false);
 }
 
 QByteArray serializeHive(const Key& root, const QString& rootName)
 {
     QString out = QStringLiteral("REGEDIT4\r\n");
-    writeKey(out, root, rootName, true);
+    writeKeys(out, root, rootName);
     return out.toUtf8();
 }
 
@@ -564,6 +682,8 @@ RegStatus RegistryStore::CreateKey(HKEY root, const QString& path)
         if (!validKeyPart(p))
             return RegStatus::Invalid;
     QString full = path;
+    if (splitPath(root == HKEY_CLASSES_ROOT ? joinPath(kClasses, path) : path).size() > kMaxKeyDepth)
+        return RegStatus::TooDeep;
     if (root == HKEY_CLASSES_ROOT) {
         full = joinPath(kClasses, path);
         if (findKey(HKEY_CURRENT_USER, full) || findKey(HKEY_LOCAL_MACHINE, full))
@@ -708,7 +828,7 @@ RegStatus RegistryStore::WriteValue(HKEY root, const QString& path, const QStrin
                                     const QByteArray& data)
 {
     std::lock_guard lock(mutex_);
-    if (hasLineBreak(name) || (isStringType(type) && data.size() % 2 != 0))
+    if (hasLineBreak(name) || (isTextType(type) && data.size() % 2 != 0))
         return RegStatus::Invalid;
     QString full = path;
     if (root == HKEY_CLASSES_ROOT) {

@@ -16,10 +16,14 @@
 //   "Data"=hex:01,02,ff
 //   "Path"=hex(2):25,54,45,4d,50,25,00
 //   @="the key's default value"
-// String-typed hex data (hex(1), hex(2)) is the string in the file's encoding
-// (UTF-8) with a terminating 00, as REGEDIT4 writes it in its code page; a
-// string with a line break is written as hex(1). Other types are their raw
-// bytes. Files are read as UTF-8, falling back to Windows-1252.
+// Text-typed hex data (hex(1), hex(2), hex(7)) is the text in the file's
+// encoding (UTF-8) with its terminating 00, as REGEDIT4 writes it in its code
+// page; a string with a line break is written as hex(1). Other types are their
+// raw bytes. Files are read as UTF-8, falling back to Windows-1252, or as
+// UTF-16LE after its byte order mark. A file headed "Windows Registry Editor
+// Version 5.00" (what Windows exports) is read too; its text-typed hex data is
+// UTF-16LE. A value named twice under one key keeps the first spelling of its
+// name and the last data.
 // Every operation first re-reads a hive file that another store or process
 // has changed; every change re-reads the hive under a lock on the file,
 // applies the change and replaces the file atomically. When the file cannot
@@ -94,7 +98,12 @@ enum class RegStatus {
     WriteFailed,  // the hive file could not be written; nothing changed
     Invalid,      // unknown root or a name the store cannot hold
     Exists,       // the target name is taken
+    TooDeep,      // the key would lie more than kMaxKeyDepth levels below its hive's root
 };
+
+// The deepest a key may lie below its hive's root, as on Windows. A hive file
+// holding deeper keys is read without them (each skipped key is logged).
+inline constexpr int kMaxKeyDepth = 512;
 
 enum class HiveAccess { ReadWrite, ReadOnly };
 

@@ -165,6 +165,71 @@ TEST(QMRStrings, ParseDrawingKey)
     }
 }
 
+// The split as first written: the first "=" whose key, copied out of the
+// line, ends in two integer fields. Quadratic, so only for small lines.
+void ReferenceDrawingKeySplit(const QString& line, QString& name, QString& rest, int& page, int& pathIndex)
+{
+    const auto isInt = [](const QString& s) {
+        int v = 0;
+        return platform::TryStrToInt(s, v);
+    };
+    qsizetype split = -1;
+    for (qsizetype p = line.indexOf(u'='); p >= 0 && split < 0; p = line.indexOf(u'=', p + 1)) {
+        const QString key = line.left(p);
+        const qsizetype last = key.lastIndexOf(u',');
+        const qsizetype before = last > 0 ? key.lastIndexOf(u',', last - 1) : -1;
+        if (before >= 0 && isInt(key.mid(last + 1)) && isInt(key.mid(before + 1, last - before - 1)))
+            split = p;
+    }
+    if (split < 0)
+        split = line.indexOf(u'=');
+    QString key = split < 0 ? line : line.left(split);
+    rest = split < 0 ? QString() : line.mid(split + 1);
+    QString head = PopLastComma(key);
+    pathIndex = platform::StrToIntDef(key, -1);
+    name = PopLastComma(head);
+    page = platform::StrToIntDef(head, 0);
+}
+
+TEST(QMRStrings, ParseDrawingKeyAgreesWithTheDirectSplitOnRandomLines)
+{
+    // Lines of the characters that matter, so integers, commas and "=" meet
+    // in every order; long digit runs test the int range.
+    const QString alphabet = QStringLiteral("=,,,0019-+a");
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        QString line;
+        const int length = static_cast<int>(next() % 24);
+        for (int i = 0; i < length; ++i)
+            line += next() % 9 == 0 ? QStringLiteral("2147483648") : QString(alphabet[next() % alphabet.size()]);
+        QString name, rest, refName, refRest;
+        int page = 0, pathIndex = 0, refPage = 0, refPathIndex = 0;
+        ParseDrawingKey(line, name, rest, page, pathIndex);
+        ReferenceDrawingKeySplit(line, refName, refRest, refPage, refPathIndex);
+        ASSERT_EQ(name, refName) << line.toStdString();
+        ASSERT_EQ(rest, refRest) << line.toStdString();
+        ASSERT_EQ(page, refPage) << line.toStdString();
+        ASSERT_EQ(pathIndex, refPathIndex) << line.toStdString();
+    }
+}
+
+TEST(QMRStrings, ParseDrawingKeyOfAHugeLineOfEqualsSigns)
+{
+    // One pass over the line: a megabyte of "=" (minutes when each "=" copied
+    // the key before it) and a long key of digits.
+    QString name, rest;
+    int page = 0, pathIndex = 0;
+    ParseDrawingKey(QString(1 << 20, u'='), name, rest, page, pathIndex);
+    EXPECT_EQ(rest.size(), (1 << 20) - 1);
+    ParseDrawingKey(QStringLiteral("a,1,") + QString(1 << 19, u'7') + QString(1 << 19, u'='), name, rest, page, pathIndex);
+    EXPECT_EQ(name, QStringLiteral("a"));
+    EXPECT_EQ(rest.size(), (1 << 19) - 1);
+}
+
 // ---------------------------------------------------------------------------
 // Lines, numbers and page file names
 // ---------------------------------------------------------------------------
@@ -225,6 +290,28 @@ TEST(QMRStrings, FormatSigDigits)
     for (const Case& c : cases)
         EXPECT_EQ(FormatSigDigits(c.value, c.digits, FormatSettings::Invariant()), S(c.text))
             << c.value << " with " << c.digits << " digits";
+}
+
+TEST(QMRStrings, FormatSigDigitsNearTheLargestDoubleNeverWritesINF)
+{
+    const FormatSettings fs = FormatSettings::Invariant();
+    const double max = std::numeric_limits<double>::max();
+    const struct {
+        double value;
+        int digits;
+        const char* text;
+    } cases[] = {
+        {1.7975e308, 4, "1.798E308"}, {-1.7975e308, 4, "-1.798E308"}, {max, 1, "2E308"},
+        {max, 2, "1.8E308"},           {max, 15, "1.79769313486232E308"}, {1.7e308, 4, "1.7E308"},
+    };
+    for (const auto& c : cases) {
+        const QString text = FormatSigDigits(c.value, c.digits, fs);
+        EXPECT_EQ(text, S(c.text)) << c.value << " to " << c.digits;
+        double back = 0;
+        ASSERT_TRUE(platform::TryStrToFloat(text, back)) << text.toStdString();
+        EXPECT_TRUE(std::isfinite(back));
+        EXPECT_EQ(back > 0, c.value > 0);
+    }
 }
 
 TEST(QMRStrings, FormatSigDigitsRefusesBadArguments)
@@ -315,6 +402,26 @@ TEST(QMRStrings, WalkingAListOfEqualElements)
     }
     EXPECT_EQ(values, (QList<QByteArray>{"a.exe", "b.dll", "c.txt"}));
     EXPECT_EQ(text, QByteArray("ile></List>"));
+}
+
+TEST(QMRStrings, WalkingInPlaceGivesWhatTheCopyingWalkGives)
+{
+    QByteArray list = "<List>";
+    for (int i = 0; i < 300; ++i)
+        list += "<Item>" + QByteArray::number(i) + "</Item>";
+    list += "</List>";
+    QByteArray copying = list;
+    QByteArray inPlace = list;
+    int count = 0;
+    while (!GetXMLTagValueA(inPlace, "Item").isEmpty()) {
+        ASSERT_EQ(GetXMLTagValueA(inPlace, "Item"), QByteArray::number(count));
+        copying = GetTextAfterTag(copying, "Item");
+        inPlace = GetTextAfterTag(std::move(inPlace), "Item");
+        ASSERT_EQ(inPlace, copying);
+        ++count;
+    }
+    EXPECT_EQ(count, 300);
+    EXPECT_TRUE(list.startsWith("<List><Item>0</Item>"));
 }
 
 TEST(QMRStrings, TextAfterTag)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -213,6 +214,65 @@ TEST_F(FilesTest, FileLockHoldsAgainstAnotherProcess)
         EXPECT_EQ(lockStateSeenByAnotherProcess(lock.lockFilePath()), 1);
     }
     EXPECT_EQ(lockStateSeenByAnotherProcess(file + QStringLiteral(".lock")), 0);
+}
+
+TEST_F(FilesTest, ASaveRemovesTheTemporaryFilesKilledSavesOfItsFileLeft)
+{
+    const QString file = path(QStringLiteral(".settings.ini"));
+    ASSERT_TRUE(AtomicWriteFile(file, QByteArray("old")));
+    // A save killed while writing leaves its temporary file behind.
+    for (int i = 0; i < 2; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            AtomicWriteFile(file, [](QIODevice& out) {
+                out.write("half");
+                ::kill(::getpid(), SIGKILL);
+                return true;
+            });
+            _exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    // The second killed save removed the first one's before it was killed.
+    QStringList left = entries().filter(QStringLiteral(".tmp"));
+    ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+
+    // A live writer's temporary file, and files of other names, stay.
+    const QString held = path(QStringLiteral("..settings.ini.0badf00d.tmp"));
+    const int fd = ::open(QFile::encodeName(held).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(HoldTempFile(fd, held));
+    const QStringList others = {QStringLiteral(".other.ini.0badf00d.tmp"), QStringLiteral("..settings.ini.0badf00d.tmp.bak"),
+                                QStringLiteral("..settings.ini.0BADF00D.tmp"), QStringLiteral("..settings.ini.badf00d.tmp")};
+    for (const QString& other : others)
+        ASSERT_TRUE(writeFileBytes(path(other), "x"));
+
+    ASSERT_TRUE(AtomicWriteFile(file, QByteArray("new")));
+    EXPECT_EQ(readFileBytes(file), "new");
+    left = entries();
+    for (const QString& stale : entries().filter(QStringLiteral(".tmp")))
+        EXPECT_TRUE(stale == QFileInfo(held).fileName() || others.contains(stale)) << stale.toStdString();
+    EXPECT_TRUE(left.contains(QFileInfo(held).fileName()));
+    for (const QString& other : others)
+        EXPECT_TRUE(left.contains(other)) << other.toStdString();
+    ::close(fd);
+
+    // Once its writer is gone, the next save removes it too.
+    ASSERT_TRUE(AtomicWriteFile(file, QByteArray("newer")));
+    EXPECT_FALSE(entries().contains(QFileInfo(held).fileName()));
+}
+
+TEST_F(FilesTest, ATemporaryFileACleanupTookIsNotHeld)
+{
+    const QString temp = path(QStringLiteral(".a.ini.00000001.tmp"));
+    const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    // A cleanup in another process runs between the writer's open and its hold.
+    EXPECT_EQ(RemoveStaleTempFiles(tmp_.path(), QStringLiteral(".a.ini.")), 1);
+    EXPECT_FALSE(HoldTempFile(fd, temp));
+    ::close(fd);
 }
 
 TEST_F(FilesTest, FileLockReportsAFolderItCannotCreate)

@@ -100,6 +100,9 @@ TEST(FloatToStrFixed, Table)
         {-2.5, 0, "-3"},     {1234.5678, 1, "1234.6"}, {-0.001, 2, "0.00"}, {99.995, 2, "100.00"},
         {0.5, 0, "1"},       {12, 3, "12.000"},    {1e-20, 3, "0.000"}, {-1.25, 1, "-1.3"},
         {123456.0, 0, "123456"},
+        // Whether the general format takes over is decided on the 15 digits.
+        {999999999999999.5, 1, "1E15"}, {-999999999999999.5, 0, "-1E15"}, {999999999999999.0, 1, "999999999999999.0"},
+        {1e15, 2, "1E15"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloatToStrFixed(c.value, c.decimals).toStdString(), c.text)
@@ -118,17 +121,40 @@ TEST(TryStrToFloat, AcceptsAndRefuses)
         {" 7 ", true, 7},       {"1e-400", true, 0},  {"", false, 0},       {"abc", false, 0},
         {"1,5", false, 0},      {"nan", false, 0},    {"inf", false, 0},    {"1e999", false, 0},
         {"1.2.3", false, 0},    {"1e", false, 0},     {"-", false, 0},      {"0x10", false, 0},
-        // The largest Double's 15-digit text lies above the largest Double.
-        {"1.79769313486232E308", false, 0},
+        // Texts that writers round the largest double up to read back as it;
+        // beyond what any rounding writes stays out of range.
+        {"1.79769313486232E308", true, DBL_MAX}, {"-1.797693135E308", true, -DBL_MAX},
+        {"1.798E308", true, DBL_MAX},  {"2E308", true, DBL_MAX},    {"-2e+308", true, -DBL_MAX},
+        {"2.0000001E308", false, 0},   {"1E309", false, 0},          {"-1e400", false, 0},
+        // Blanks are space and the control characters, no other Unicode spaces.
+        {"\t1.5\r\n", true, 1.5},     {"\x01" "1.5\x1f", true, 1.5},
+        {"\u00a0" "1.5", false, 0},    {"1.5\u00a0", false, 0},      {"\u2003" "1.5", false, 0},
+        {"1.5\u3000", false, 0},       {"\u0085" "1.5", false, 0},
     };
     for (const auto& c : cases) {
         double v = -42;
-        EXPECT_EQ(TryStrToFloat(c.text, v), c.ok) << c.text;
+        EXPECT_EQ(TryStrToFloat(QString::fromUtf8(c.text), v), c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(v, c.value) << c.text;
         }
     }
     EXPECT_EQ(StrToFloatDef("x", 3.5), 3.5);
+}
+
+TEST(FloatText, EveryFiniteValueWrittenReadsBackFinite)
+{
+    for (const double v : {DBL_MAX, -DBL_MAX, std::nextafter(DBL_MAX, 0.0), 1.7976931348623e308, DBL_MIN,
+                           std::numeric_limits<double>::denorm_min()}) {
+        const QStringList texts = std::fabs(v) > 1 ? QStringList{FloatToStr(v), FloatToStrFixed(v, 3)}
+                                                   : QStringList{FloatToStr(v)};
+        for (const QString& text : texts) {
+            double back = 0;
+            ASSERT_TRUE(TryStrToFloat(text, back)) << text.toStdString();
+            EXPECT_TRUE(std::isfinite(back)) << text.toStdString();
+            EXPECT_LE(std::fabs(back - v), std::fabs(v) * 1e-14 + std::numeric_limits<double>::denorm_min())
+                << text.toStdString();
+        }
+    }
 }
 
 TEST(FloatText, RoundTripsThroughGeneralFormat)

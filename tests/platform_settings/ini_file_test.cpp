@@ -154,6 +154,10 @@ TEST_F(IniFileTest, IntegerAndBooleanParsing)
         {"0x10", 16, 1},  {"$FFFFFFFF", -1, 1}, {"true", -7, 1}, {"FALSE", -7, 0}, {"12abc", -7, -1},
         {"", -7, -1},     {"yes", -7, -1}, {"2147483648", -7, -1},
         {"-$FF", -255, 1}, {"-$80000000", INT_MIN, 1}, {"-0x80000000", INT_MIN, 1}, {"-$FFFFFFFF", 1, 1},
+        // A sign goes before "$" or "0x", the digits follow directly, leading zeros are fine.
+        {"+$10", 16, 1},  {"+0x10", 16, 1}, {"$00000000FF", 255, 1}, {"0x000000000010", 16, 1},
+        {"$ 10", -7, -1}, {"0x 10", -7, -1}, {"$+10", -7, -1}, {"0x+10", -7, -1}, {"$-10", -7, -1},
+        {"$", -7, -1},    {"+$", -7, -1},   {"$100000000", -7, -1}, {"$1G", -7, -1},
     };
     const QString file = path(QStringLiteral("values.ini"));
     QByteArray content = "[V]\r\n";
@@ -175,6 +179,43 @@ TEST_F(IniFileTest, IntegerAndBooleanParsing)
         }
     }
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("V"), QStringLiteral("missing"), 3), 3);
+}
+
+TEST_F(IniFileTest, AMissingKeyGivesTheDefaultWithoutTrailingSpaces)
+{
+    const QString file = path(QStringLiteral("defaults.ini"));
+    ASSERT_TRUE(writeFileBytes(file, "[S]\r\nk=  v  \r\n"));
+    IniFile ini(file);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("missing"), QStringLiteral("  dflt \t  ")),
+              QStringLiteral("  dflt \t"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("none"), QStringLiteral("k"), QStringLiteral("x   ")), QStringLiteral("x"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("x  ")), QStringLiteral("v"));
+}
+
+TEST_F(IniFileTest, ListingsOfManyNamesKeepTheFirstSpellingAndTheOrder)
+{
+    constexpr int kNames = 20000;
+    QByteArray content = "[Big]\r\n";
+    for (int i = 0; i < kNames; ++i)
+        content += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+    content += "KEY7=again\r\n[big]\r\nkey1=x\r\n";
+    for (int i = 0; i < kNames; ++i)
+        content += "[S" + QByteArray::number(i) + "]\r\n";
+    const QString file = path(QStringLiteral("many.ini"));
+    ASSERT_TRUE(writeFileBytes(file, content));
+    IniFile ini(file);
+    const QStringList keys = ini.ReadSection(QStringLiteral("BIG"));
+    ASSERT_EQ(keys.size(), kNames);
+    EXPECT_EQ(keys[7], QStringLiteral("Key7"));
+    EXPECT_EQ(keys.last(), QStringLiteral("Key19999"));
+    StringList values;
+    ini.ReadSectionValues(QStringLiteral("Big"), values);
+    ASSERT_EQ(values.Count(), kNames);
+    EXPECT_EQ(values.Strings(7), QStringLiteral("Key7=7"));
+    const QStringList sections = ini.ReadSections();
+    ASSERT_EQ(sections.size(), kNames + 1);
+    EXPECT_EQ(sections[0], QStringLiteral("Big"));
+    EXPECT_EQ(sections[1], QStringLiteral("S0"));
 }
 
 TEST_F(IniFileTest, FloatsAndDatesUseThePointWhateverTheLocale)

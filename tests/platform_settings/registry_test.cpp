@@ -158,6 +158,127 @@ TEST_F(RegistryTest, HexStringDataKeepsALeadingByteOrderMarkCharacter)
     EXPECT_EQ(again.ReadString(QStringLiteral("Utf8Mark")), QStringLiteral("\uFEFFA"));
 }
 
+QByteArray utf16(const QString& s)
+{
+    return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+}
+
+TEST_F(RegistryTest, ReadsAVersion5ExportInUtf16AndTextDataOfEveryTextType)
+{
+    // What Windows exports by default: UTF-16LE with a byte order mark, text
+    // hex data in UTF-16LE.
+    const QString export5 = QStringLiteral(
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Test]\r\n"
+        "\"p\"=hex(2):25,00,54,00,25,00,00,00\r\n"
+        "\"s\"=hex(1):e9,00,00,00\r\n"
+        "\"m\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
+        "\"odd\"=hex(2):25,00,54\r\n"
+        "\"b\"=hex:25,00,54\r\n"
+        "\"n\"=\"Caf\u00E9\"\r\n");
+    ASSERT_TRUE(writeFileBytes(userFile(), QByteArray("\xFF\xFE") + utf16(export5)));
+    const auto store = openStore();
+    const QString key = QStringLiteral("Software\\Test");
+    RegValue v;
+    ASSERT_EQ(store->ReadValue(HKEY_CURRENT_USER, key, QStringLiteral("p"), v), RegStatus::Ok);
+    EXPECT_EQ(v.type, REG_EXPAND_SZ);
+    EXPECT_EQ(v.data, utf16(QStringLiteral("%T%") + QChar(0)));
+    ASSERT_EQ(store->ReadValue(HKEY_CURRENT_USER, key, QStringLiteral("s"), v), RegStatus::Ok);
+    EXPECT_EQ(v.data, utf16(QStringLiteral("\u00E9") + QChar(0)));
+    ASSERT_EQ(store->ReadValue(HKEY_CURRENT_USER, key, QStringLiteral("m"), v), RegStatus::Ok);
+    EXPECT_EQ(v.type, REG_MULTI_SZ);
+    EXPECT_EQ(v.data, utf16(QStringView(u"a\0b\0\0", 5).toString()));
+    EXPECT_EQ(store->ReadValue(HKEY_CURRENT_USER, key, QStringLiteral("odd"), v), RegStatus::NotFound);
+    ASSERT_EQ(store->ReadValue(HKEY_CURRENT_USER, key, QStringLiteral("b"), v), RegStatus::Ok);
+    EXPECT_EQ(v.data, QByteArray("\x25\x00\x54", 3));
+    ASSERT_EQ(store->ReadValue(HKEY_CURRENT_USER, key, QStringLiteral("n"), v), RegStatus::Ok);
+    EXPECT_EQ(v.data, utf16(QStringLiteral("Caf\u00E9")));
+
+    // Written back in REGEDIT4 form, every value reads back the same.
+    ASSERT_EQ(store->WriteValue(HKEY_CURRENT_USER, key, QStringLiteral("new"), REG_DWORD, QByteArray(4, '\1')),
+              RegStatus::Ok);
+    EXPECT_TRUE(readFileBytes(userFile()).startsWith("REGEDIT4\r\n"));
+    const auto again = openStore();
+    for (const char* name : {"p", "s", "m", "b", "n"}) {
+        RegValue before;
+        RegValue after;
+        ASSERT_EQ(store->ReadValue(HKEY_CURRENT_USER, key, QLatin1String(name), before), RegStatus::Ok);
+        ASSERT_EQ(again->ReadValue(HKEY_CURRENT_USER, key, QLatin1String(name), after), RegStatus::Ok) << name;
+        EXPECT_EQ(after.type, before.type) << name;
+        EXPECT_EQ(after.data, before.data) << name;
+    }
+}
+
+TEST_F(RegistryTest, Regedit4MultiStringsAreTextAndADuplicateNameKeepsItsFirstSpelling)
+{
+    ASSERT_TRUE(writeFileBytes(userFile(),
+                               "REGEDIT4\r\n\r\n"
+                               "[HKEY_CURRENT_USER\\Software\\Test]\r\n"
+                               "\"m\"=hex(7):61,00,c3,a9,00,00\r\n"
+                               "\"v\"=\"1\"\r\n"
+                               "\"V\"=\"2\"\r\n"));
+    const auto store = openStore();
+    const QString key = QStringLiteral("Software\\Test");
+    RegValue v;
+    ASSERT_EQ(store->ReadValue(HKEY_CURRENT_USER, key, QStringLiteral("m"), v), RegStatus::Ok);
+    EXPECT_EQ(v.data, utf16(QStringView(u"a\0\u00E9\0\0", 5).toString()));
+    QStringList names;
+    ASSERT_EQ(store->GetValueNames(HKEY_CURRENT_USER, key, names), RegStatus::Ok);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("m"), QStringLiteral("v")}));
+    ASSERT_EQ(store->ReadValue(HKEY_CURRENT_USER, key, QStringLiteral("V"), v), RegStatus::Ok);
+    EXPECT_EQ(v.name, QStringLiteral("v"));
+    EXPECT_EQ(v.data, utf16(QStringLiteral("2")));
+
+    // A multi-string written by the store is UTF-8 text in the file.
+    ASSERT_EQ(store->WriteValue(HKEY_CURRENT_USER, key, QStringLiteral("w"), REG_MULTI_SZ,
+                                utf16(QStringView(u"x\0\u00E9\0\0", 5).toString())),
+              RegStatus::Ok);
+    EXPECT_TRUE(readFileBytes(userFile()).contains("\"w\"=hex(7):78,00,c3,a9,00,00\r\n"));
+    EXPECT_EQ(store->WriteValue(HKEY_CURRENT_USER, key, QStringLiteral("w"), REG_MULTI_SZ, QByteArray(3, 'x')),
+              RegStatus::Invalid);
+}
+
+TEST_F(RegistryTest, KeysDeeperThanWindowsAllowsAreSkippedOnReadAndRefusedOnCreate)
+{
+    const auto nested = [](int levels) {
+        QByteArray path = "HKEY_CURRENT_USER";
+        for (int i = 0; i < levels; ++i)
+            path += "\\k";
+        return path;
+    };
+    // One key nested 50,000 levels deep among ordinary keys: reading,
+    // writing and freeing the store must neither crash nor lose the rest.
+    ASSERT_TRUE(writeFileBytes(userFile(),
+                               "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Before]\r\n\"a\"=\"1\"\r\n"
+                               "\r\n[" + nested(50000) + "]\r\n\"deep\"=\"x\"\r\n"
+                               "\r\n[" + nested(kMaxKeyDepth) + "]\r\n\"edge\"=\"y\"\r\n"
+                               "\r\n[" + nested(kMaxKeyDepth + 1) + "]\r\n\"over\"=\"z\"\r\n"
+                               "\r\n[HKEY_CURRENT_USER\\Software\\After]\r\n\"b\"=\"2\"\r\n"));
+    {
+        Registry reg(openStore());
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Before"), false));
+        EXPECT_EQ(reg.ReadString(QStringLiteral("a")), QStringLiteral("1"));
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\After"), false));
+        EXPECT_EQ(reg.ReadString(QStringLiteral("b")), QStringLiteral("2"));
+        reg.WriteString(QStringLiteral("c"), QStringLiteral("3"));
+    }
+    const QByteArray written = readFileBytes(userFile());
+    EXPECT_TRUE(written.contains("[" + nested(kMaxKeyDepth) + "]\r\n\"edge\"=\"y\"\r\n"));
+    EXPECT_FALSE(written.contains(nested(kMaxKeyDepth + 1)));
+    EXPECT_TRUE(written.contains("[HKEY_CURRENT_USER\\Software\\Before]\r\n\"a\"=\"1\"\r\n"));
+
+    const auto store = openStore();
+    QString path;
+    for (int i = 0; i < kMaxKeyDepth - 1; ++i)
+        path += QStringLiteral("n\\");
+    EXPECT_EQ(store->CreateKey(HKEY_CURRENT_USER, path + QStringLiteral("last")), RegStatus::Ok);
+    EXPECT_EQ(store->CreateKey(HKEY_CURRENT_USER, path + QStringLiteral("last\\over")), RegStatus::TooDeep);
+    EXPECT_EQ(store->CreateKey(HKEY_CLASSES_ROOT, path), RegStatus::TooDeep); // below Software\Classes
+    Registry reg(store);
+    EXPECT_EQ(errorOf([&] { reg.CreateKey(path + QStringLiteral("last\\over")); }),
+              QStringLiteral("Failed to create key %1last\\over: keys may lie at most 512 levels deep").arg(path));
+}
+
 TEST_F(RegistryTest, KeysAndPathsFollowTheCurrentKey)
 {
     Registry reg(RegistryStore::InMemory());

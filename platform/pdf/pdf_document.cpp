@@ -1,0 +1,238 @@
+#include "platform/pdf/pdf_document.h"
+
+#include "platform/pdf/pdf_handle_p.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <qpdf/QPDFExc.hh>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <set>
+
+namespace platform {
+
+namespace {
+
+// Page-tree nodes followed upwards for inherited attributes.
+constexpr int kMaxTreeDepth = 64;
+
+} // namespace
+
+struct PdfDocumentLibrary::Document {
+    QByteArray bytes; // the file's bytes, which qpdf reads in place
+    std::shared_ptr<QPDF> qpdf;
+    std::vector<PdfObject> pages;
+    int selectedPage = 1;
+    mutable std::optional<PdfOptionalContent> optionalContent;
+};
+
+PdfObject InheritedPageAttribute(const PdfObject& page, const char* key)
+{
+    PdfObject node = page;
+    std::set<std::pair<int, int>> seen;
+    for (int depth = 0; depth < kMaxTreeDepth && node.IsDictionary(); ++depth) {
+        PdfObject value = node.Get(key);
+        if (!value.IsNull())
+            return value;
+        if (node.ObjectNumber() != 0 && !seen.insert({node.ObjectNumber(), node.Generation()}).second)
+            break;
+        node = node.Get("Parent");
+    }
+    return PdfObject();
+}
+
+bool PdfPageBox(const PdfObject& page, const char* boxName, PdfRect& box)
+{
+    PdfObject a = InheritedPageAttribute(page, boxName);
+    if (a.Count() != 4)
+        return false;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i] = a.At(i).Number(std::nan(""));
+        if (std::isnan(v[i]))
+            return false;
+    }
+    box = PdfRect{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+    return true;
+}
+
+PdfObject PdfPageResource(const PdfObject& page, const char* category, const QByteArray& name)
+{
+    return InheritedPageAttribute(page, "Resources").Get(category).Get(name.constData());
+}
+
+PdfDocumentLibrary::PdfDocumentLibrary() = default;
+PdfDocumentLibrary::~PdfDocumentLibrary() = default;
+
+int PdfDocumentLibrary::LoadFromFile(const QString& fileName)
+{
+    QFileInfo info(fileName);
+    if (fileName.isEmpty() || !info.exists()) {
+        fLastErrorCode = ErrorNotFound;
+        fLastErrorText = QStringLiteral("File not found: %1").arg(fileName);
+        return 0;
+    }
+    QFile file(fileName);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        fLastErrorCode = ErrorCannotOpen;
+        fLastErrorText = QStringLiteral("Cannot open file: %1").arg(fileName);
+        return 0;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        fLastErrorCode = ErrorCannotOpen;
+        fLastErrorText = QStringLiteral("Cannot read file: %1").arg(fileName);
+        return 0;
+    }
+    return LoadFromString(bytes);
+}
+
+int PdfDocumentLibrary::LoadFromString(const QByteArray& bytes)
+{
+    auto doc = std::make_unique<Document>();
+    doc->bytes = bytes;
+    doc->qpdf = std::make_shared<QPDF>();
+    try {
+        doc->qpdf->setSuppressWarnings(true);
+        doc->qpdf->processMemoryFile("PDF document", doc->bytes.constData(), std::size_t(doc->bytes.size()), "");
+        for (const QPDFObjectHandle& page : doc->qpdf->getAllPages())
+            doc->pages.push_back(MakePdfObject(page, doc->qpdf));
+    } catch (const QPDFExc& e) {
+        bool password = e.getErrorCode() == qpdf_e_password;
+        fLastErrorCode = password ? ErrorPassword : ErrorDamaged;
+        fLastErrorText = password ? QStringLiteral("The document needs a password")
+                                  : QStringLiteral("Damaged document: %1").arg(QString::fromStdString(e.getMessageDetail()));
+        return 0;
+    } catch (const std::exception& e) {
+        fLastErrorCode = ErrorDamaged;
+        fLastErrorText = QStringLiteral("Damaged document: %1").arg(QString::fromUtf8(e.what()));
+        return 0;
+    }
+    if (doc->pages.empty()) {
+        fLastErrorCode = ErrorDamaged;
+        fLastErrorText = QStringLiteral("Damaged document: no pages");
+        return 0;
+    }
+    return Add(std::move(doc));
+}
+
+int PdfDocumentLibrary::Add(std::unique_ptr<Document> doc)
+{
+    int id = fNextID++;
+    fDocuments[id] = std::move(doc);
+    fSelected = id;
+    fLastErrorCode = 0;
+    fLastErrorText.clear();
+    return id;
+}
+
+int PdfDocumentLibrary::SelectDocument(int documentID)
+{
+    if (!fDocuments.count(documentID))
+        return 0;
+    fSelected = documentID;
+    return 1;
+}
+
+int PdfDocumentLibrary::RemoveDocument(int documentID)
+{
+    if (!fDocuments.erase(documentID))
+        return 0;
+    if (fSelected == documentID)
+        fSelected = 0;
+    return 1;
+}
+
+int PdfDocumentLibrary::SelectPage(int pageNumber)
+{
+    Document* doc = Selected();
+    if (!doc || pageNumber < 1 || pageNumber > int(doc->pages.size()))
+        return 0;
+    doc->selectedPage = pageNumber;
+    return 1;
+}
+
+PdfDocumentLibrary::Document* PdfDocumentLibrary::Selected() const
+{
+    auto it = fDocuments.find(fSelected);
+    return it == fDocuments.end() ? nullptr : it->second.get();
+}
+
+int PdfDocumentLibrary::SelectedDocument() const { return Selected() ? fSelected : 0; }
+
+int PdfDocumentLibrary::SelectedPage() const
+{
+    Document* doc = Selected();
+    return doc ? doc->selectedPage : 0;
+}
+
+int PdfDocumentLibrary::DocumentCount() const { return int(fDocuments.size()); }
+
+int PdfDocumentLibrary::PageCount() const
+{
+    Document* doc = Selected();
+    return doc ? int(doc->pages.size()) : 0;
+}
+
+PdfObject PdfDocumentLibrary::PageDictionary() const
+{
+    Document* doc = Selected();
+    if (!doc)
+        return PdfObject();
+    return doc->pages[std::size_t(doc->selectedPage - 1)];
+}
+
+bool PdfDocumentLibrary::PageBox(const char* boxName, PdfRect& box) const
+{
+    return PdfPageBox(PageDictionary(), boxName, box);
+}
+
+int PdfDocumentLibrary::PageRotation() const
+{
+    double r = InheritedPageAttribute(PageDictionary(), "Rotate").Number();
+    if (r > 1e9 || r < -1e9)
+        return 0;
+    return int(r);
+}
+
+QByteArray PdfDocumentLibrary::PageContent() const
+{
+    PdfObject contents = PageDictionary().Get("Contents");
+    if (contents.IsStream())
+        return contents.StreamData();
+    QByteArray out;
+    int n = contents.Count();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            out.append('\n');
+        out.append(contents.At(i).StreamData());
+    }
+    return out;
+}
+
+PdfObject PdfDocumentLibrary::PageResource(const char* category, const QByteArray& name) const
+{
+    return PdfPageResource(PageDictionary(), category, name);
+}
+
+const PdfOptionalContent& PdfDocumentLibrary::OptionalContent() const
+{
+    static const PdfOptionalContent kNone;
+    Document* doc = Selected();
+    if (!doc)
+        return kNone;
+    if (!doc->optionalContent) {
+        PdfObject catalog;
+        try {
+            catalog = MakePdfObject(doc->qpdf->getRoot(), doc->qpdf);
+        } catch (const std::exception&) {
+        }
+        doc->optionalContent = ReadOptionalContent(catalog);
+    }
+    return *doc->optionalContent;
+}
+
+} // namespace platform
