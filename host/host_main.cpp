@@ -146,9 +146,10 @@ int RunHost(int argc, char** argv)
             timeLimit = args[++i].toInt(&ok);
             if (!ok || timeLimit <= 0)
                 return usage(QStringLiteral("the time limit is a number of seconds"));
-        } else if (a == u"--help" || a == u"-h")
-            return usage({}), kExitPassed;
-        else
+        } else if (a == u"--help" || a == u"-h") {
+            usage({});
+            return kExitPassed;
+        } else
             return usage(QStringLiteral("unknown argument \"%1\"").arg(a));
     }
 
