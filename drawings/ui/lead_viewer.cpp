@@ -393,8 +393,9 @@ void TQMRLEADViewer::RestoreToFullSize()
 }
 
 // Moves the view by d pixels along one axis (negative d towards the start),
-// never so far that the destination's edge passes the box's edge.
-void TQMRLEADViewer::scrollLines(bool horizontal, int d)
+// never so far that the destination's edge passes the box's edge. Answers
+// the distance moved.
+int TQMRLEADViewer::scrollLines(bool horizontal, int d)
 {
     const int lo = horizontal ? fDestRect.Left : fDestRect.Top;
     const int hi = horizontal ? fDestRect.Right : fDestRect.Bottom;
@@ -402,61 +403,75 @@ void TQMRLEADViewer::scrollLines(bool horizontal, int d)
     int step = 0;
     if (d < 0) {
         if (lo >= 0)
-            return;
-        step = std::min(-d, -lo); // the view moves towards the start
+            return 0;
+        step = -std::min(-d, -lo);
     } else if (d > 0) {
         const int over = hi - (box - 1);
         if (over <= 0)
-            return;
-        step = -std::min(d, over);
+            return 0;
+        step = std::min(d, over);
     }
     if (step != 0)
-        ScrollByOffset(horizontal ? step : 0, horizontal ? 0 : step, false);
+        ScrollByOffset(horizontal ? -step : 0, horizontal ? 0 : -step, false);
+    return step;
+}
+
+// The move of a thumb from one position to another; at the bar's ends the
+// view goes all the way to its edge, so the last pixel is never left out.
+int TQMRLEADViewer::thumbMove(QScrollBar* bar, bool horizontal, int from, int to)
+{
+    constexpr int kToEdge = 1 << 29;
+    if (to >= bar->maximum() && to != from)
+        return scrollLines(horizontal, kToEdge);
+    if (to <= bar->minimum() && to != from)
+        return scrollLines(horizontal, -kToEdge);
+    return scrollLines(horizontal, to - from);
 }
 
 void TQMRLEADViewer::scrollAction(QScrollBar* bar, bool horizontal, int action)
 {
+    constexpr int kToEdge = 1 << 29;
     int& track = horizontal ? FHTrackPos : FVTrackPos;
     const int large = bar->property("LargeChange").toInt();
+    const int value = bar->value();
     fPanning = true;
+    int moved = 0;
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
-        if (bar->value() > bar->minimum())
-            scrollLines(horizontal, -bar->singleStep());
+        if (value > bar->minimum())
+            moved = scrollLines(horizontal, -bar->singleStep());
         break;
     case QAbstractSlider::SliderPageStepSub:
-        if (bar->value() > bar->minimum())
-            scrollLines(horizontal, -large);
+        if (value > bar->minimum())
+            moved = scrollLines(horizontal, -large);
         break;
     case QAbstractSlider::SliderSingleStepAdd:
-        if (bar->value() < bar->maximum())
-            scrollLines(horizontal, bar->singleStep());
+        if (value < bar->maximum())
+            moved = scrollLines(horizontal, bar->singleStep());
         break;
     case QAbstractSlider::SliderPageStepAdd:
-        if (bar->value() < bar->maximum())
-            scrollLines(horizontal, large);
+        if (value < bar->maximum())
+            moved = scrollLines(horizontal, large);
         break;
-    case QAbstractSlider::SliderToMinimum:
-    case QAbstractSlider::SliderToMaximum: {
-        const int target = action == QAbstractSlider::SliderToMinimum ? bar->minimum() : bar->maximum();
-        scrollLines(horizontal, target - bar->value());
-        break;
-    }
+    case QAbstractSlider::SliderToMinimum: moved = scrollLines(horizontal, -kToEdge); break;
+    case QAbstractSlider::SliderToMaximum: moved = scrollLines(horizontal, kToEdge); break;
     case QAbstractSlider::SliderMove: {
         const int pos = bar->sliderPosition();
         if (fPanContDisplay) {
-            const int from = track >= 0 ? track : bar->value();
-            scrollLines(horizontal, pos - from);
+            thumbMove(bar, horizontal, track >= 0 ? track : value, pos);
             track = pos;
         } else if (track < 0) {
-            track = bar->value();
+            track = value;
         }
         return; // the drag ends with the slider's release
     }
     default: break;
     }
-    if (!bar->isSliderDown())
-        fPanning = false;
+    // The bar follows the view: a page moves the view by LargeChange, not by
+    // the bar's page step (which is the page size).
+    if (action != QAbstractSlider::SliderToMinimum && action != QAbstractSlider::SliderToMaximum)
+        bar->setSliderPosition(value + moved);
+    fPanning = false;
 }
 
 void TQMRLEADViewer::scrollEnd(QScrollBar* bar, bool horizontal)
@@ -465,12 +480,9 @@ void TQMRLEADViewer::scrollEnd(QScrollBar* bar, bool horizontal)
     // Without continuous display the recorded position is where the drag
     // began; with it, where the view was last moved to.
     if (track >= 0)
-        scrollLines(horizontal, bar->sliderPosition() - track);
+        thumbMove(bar, horizontal, track, bar->sliderPosition());
     track = -1;
     fPanning = false;
-    if (fPanContDisplay)
-        return;
-    fPaintBox->Invalidate();
 }
 
 // --- tools ---------------------------------------------------------------------------

@@ -197,7 +197,8 @@ private:
     void setupBar(QScrollBar* bar, int lo, int hi, int box);
     void scrollAction(QScrollBar* bar, bool horizontal, int action);
     void scrollEnd(QScrollBar* bar, bool horizontal);
-    void scrollLines(bool horizontal, int d);
+    int scrollLines(bool horizontal, int d);
+    int thumbMove(QScrollBar* bar, bool horizontal, int from, int to);
 
     bool fViewScrollBars = false;
     QWidget* fImagePanel = nullptr;
