@@ -226,6 +226,9 @@ public:
 
     // Whether every mouse move counts as a new point (CAD viewers).
     virtual bool IsCADViewer() const { return false; }
+    // Brings the drawing surface up to date now when a repaint is pending,
+    // so that figures drawn next in xor land on the new picture.
+    virtual void FlushPaint() {}
     // The widget that receives the drawing's mouse events.
     virtual QWidget* DrawingSurface() { return this; }
     // Shows the part of DrawCanvas that was drawn on outside the viewer's

@@ -149,6 +149,7 @@ public:
     bool Error(QString& ErrorMess) override;
     void setZoomRectangle(bool v) override;
     QWidget* DrawingSurface() override { return fPaintBox; }
+    void FlushPaint() override { fPaintBox->RenderIfNeeded(); }
     void CanvasChanged(const QRect& rect) override { fPaintBox->CanvasChanged(rect); }
 
     // --- the operations that move the view (the PDF viewer's) --------------
