@@ -12,45 +12,49 @@ TQMRDrawSurface::TQMRDrawSurface(QWidget* parent) : QWidget(parent)
 
 TQMRDrawSurface::~TQMRDrawSurface()
 {
-    if (fPainter)
-        fPainter->end();
+    if (fPainter.isActive())
+        fPainter.end();
 }
 
 void TQMRDrawSurface::makeImage()
 {
-    if (fPainter)
-        fPainter->end();
-    fPainter.reset();
+    if (fPainter.isActive())
+        fPainter.end();
     fBack = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     fBack.fill(Qt::white);
-    fPainter = std::make_unique<QPainter>(&fBack);
+    fPainter.begin(&fBack);
     fDirty = true;
 }
 
-QPainter* TQMRDrawSurface::Canvas() { return fPainter.get(); }
+QPainter* TQMRDrawSurface::Canvas() { return &fPainter; }
 
 void TQMRDrawSurface::Invalidate()
 {
     fDirty = true;
+    RenderIfNeeded();
     update();
 }
 
 void TQMRDrawSurface::RenderIfNeeded()
 {
-    if (fDirty)
+    if (fRendering)
+        return; // the running render picks the request up
+    fRendering = true;
+    for (int pass = 0; fDirty && pass < 2; ++pass)
         render();
+    fRendering = false;
 }
 
 void TQMRDrawSurface::render()
 {
     fDirty = false;
     ++fRenderCount;
-    fPainter->save();
-    fPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    fPainter->setClipping(false);
+    fPainter.save();
+    fPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    fPainter.setClipping(false);
     if (OnRender)
-        OnRender(*fPainter);
-    fPainter->restore();
+        OnRender(fPainter);
+    fPainter.restore();
 }
 
 void TQMRDrawSurface::CanvasChanged(const QRect& rect)
@@ -74,6 +78,7 @@ void TQMRDrawSurface::resizeEvent(QResizeEvent* e)
     makeImage();
     if (OnResized)
         OnResized();
+    RenderIfNeeded();
 }
 
 void TQMRDrawSurface::mousePressEvent(QMouseEvent* e)

@@ -3,15 +3,18 @@
 // back image.
 //
 // The surface keeps one QImage (RGB32) the size of the widget. The drawing
-// and the owner's takeoff are rendered into it through OnRender only after
-// Invalidate (the view or the drawing changed) or a resize; paintEvent only
-// copies it, so an expose never erases what is on it. Figures that follow
+// and the owner's takeoff are rendered into it through OnRender at once on
+// Invalidate (the view or the drawing changed) and on a resize; paintEvent
+// only copies it, so an expose never erases what is on it, and a figure
+// drawn in xor after an Invalidate always lands on the new picture. Figures that follow
 // the mouse (rubber band, zoom rectangle, copy outline) are drawn into it in
 // xor through Canvas() and then shown with CanvasChanged(rect), which
 // updates only that rectangle: drawing a figure twice restores every pixel.
 //
-// Canvas() is a painter open on the back image; it stays valid until the
-// next resize (a new image). Whoever changes its state restores it.
+// Canvas() is a painter open on the back image. The painter object stays
+// the same for the surface's lifetime (a resize re-opens it on the new
+// image), so a pointer to it never dangles. Whoever changes its state
+// restores it.
 //
 // Mouse and enter/leave events go to the matching callbacks; the surface is
 // a TObject so that it can be the Sender of the viewer's mouse events.
@@ -33,10 +36,11 @@ public:
     // The painter on the back image (never null).
     QPainter* Canvas();
     const QImage& BackImage() const { return fBack; }
-    // The view or the drawing changed: render again before the next paint.
+    // The view or the drawing changed: renders the back image now and
+    // schedules its paint. An Invalidate from inside OnRender renders once
+    // more after the current render.
     void Invalidate();
-    // Renders now when a render is pending (tests and benchmarks use it to
-    // settle the back image without a paint).
+    // Renders now when a render is pending.
     void RenderIfNeeded();
     // Shows the part of the back image that was drawn on.
     void CanvasChanged(const QRect& rect);
@@ -68,7 +72,8 @@ private:
     void render();
 
     QImage fBack;
-    std::unique_ptr<QPainter> fPainter;
+    QPainter fPainter;
     bool fDirty = true;
+    bool fRendering = false;
     int fRenderCount = 0;
 };

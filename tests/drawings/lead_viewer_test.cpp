@@ -3,8 +3,10 @@
 #include "viewer_test_support.h"
 
 #include "common/test_support.h"
+#include "drawings/ui/rubber_band.h"
 #include "foundation/busy_dialogs.h"
 
+#include <QStyle>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -381,11 +383,80 @@ TEST_F(ViewerFixture, PaintingShowsTheBitmapWhereTheViewerMapsAndRaisesOnDraw)
         ++draws;
         ASSERT_NE(v.DrawCanvas(), nullptr);
     };
-    v.PaintBox()->RenderIfNeeded();
+    v.InvalidateControl(); // renders at once
     EXPECT_EQ(draws, 1);
     const TPoint s = v.PointDrawingToScreen(MakeRealPoint(2, 1));
     EXPECT_EQ(qGray(v.PaintBox()->BackImage().pixel(s + QPoint(10, 10))), 0);
     EXPECT_EQ(qGray(v.PaintBox()->BackImage().pixel(v.PointDrawingToScreen(MakeRealPoint(0.5, 0.5)))), 255);
     EXPECT_EQ(v.GetColor(s + QPoint(10, 10)), 0);
     EXPECT_EQ(v.GetColor(TPoint(-5000, 3)), 0xFFFFFF);
+}
+
+TEST_F(ViewerFixture, ARubberBandStepNeverRepaintsTheDrawing)
+{
+    givePage(image, 300, 200);
+    v.RestoreToFullSize();
+    TQMRRubberband band;
+    band.setCanvas(v.DrawCanvas());
+    band.OnGetScaledPoint = [&](double X, double Y, TPoint& P, TObject*) {
+        P = v.PointDrawingToScreen(MakeRealPoint(X, Y));
+    };
+    band.OnCanvasChanged = [&](const QRect& r, TObject*) { v.CanvasChanged(r); };
+    v.PaintBox()->repaint();
+    const QImage before = v.PaintBox()->BackImage().copy();
+    const int renders = v.PaintBox()->RenderCount();
+    for (int i = 0; i < 20; ++i) {
+        band.Rubberband(MakeRealPoint(10, 10), MakeRealPoint(50 + i * 7, 40 + i * 5), MakeRealPoint(280, 190), true,
+                        i % 3 == 0, 2);
+        v.PaintBox()->repaint();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.PaintBox()->RenderCount(), renders);
+    band.BandOff();
+    EXPECT_EQ(v.PaintBox()->BackImage(), before);
+}
+
+TEST_F(ViewerFixture, AResizeKeepsTheCanvasAndTellsTheOwnerOnce)
+{
+    givePage(image, 300, 200);
+    v.RestoreToFullSize();
+    QPainter* canvas = v.DrawCanvas();
+    int resizes = 0;
+    v.OnResize = [&](TObject*) { ++resizes; };
+    v.setResized(false);
+    v.resize(320, 240);
+    v.resize(330, 250);
+    EXPECT_EQ(resizes, 1); // until the owner clears Resized
+    EXPECT_TRUE(v.Resized());
+    v.setResized(false);
+    v.resize(340, 260);
+    EXPECT_EQ(resizes, 2);
+    EXPECT_EQ(v.DrawCanvas(), canvas);
+    EXPECT_TRUE(canvas->isActive());
+    EXPECT_EQ(canvas->device()->width(), 340);
+    EXPECT_EQ(v.LogicalWidth(), 340);
+
+    v.setViewScrollBars(true);
+    const int ext = v.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_EQ(v.LogicalWidth(), 340 - ext);
+    EXPECT_EQ(v.LogicalHeight(), 260 - ext);
+}
+
+TEST_F(ViewerFixture, ResetDrawingReloadsThroughTheOwnerAndRefits)
+{
+    givePage(image, 300, 200);
+    v.RestoreToFullSize();
+    v.setRotation(4500);
+    v.setView(v.PictureRect(), TRect{-50, -50, 900, 600}, 3.0);
+    int asked = 0;
+    v.OnResetDrawing = [&](bool& result, TObject*) {
+        ++asked;
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
+        result = true;
+    };
+    v.ResetDrawing();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(v.Rotation(), 0);
+    EXPECT_TRUE(v.Restored());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

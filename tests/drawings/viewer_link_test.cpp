@@ -40,7 +40,7 @@ TEST(ViewerLinkTest, ABoundDrawListPaintsWhereTheViewerMaps)
         dl.DrawCell();
         dl.SetDrawCanvas(nullptr);
     };
-    viewer.PaintBox()->RenderIfNeeded();
+    viewer.InvalidateControl(); // renders at once
 
     const QImage& shown = viewer.PaintBox()->BackImage();
     const TPoint mid = viewer.PointDrawingToScreen(MakeRealPoint(200, 100));
