@@ -5,6 +5,7 @@
 #include "platform/com/loader.h"
 #include "platform/com/registration.h"
 #include "platform/com/server.h"
+#include "platform/os/host_channel.h"
 
 #include <QApplication>
 #include <QFile>
@@ -194,7 +195,18 @@ int RunHost(int argc, char** argv)
                 window.close();
         });
         interruptPoll.start(100);
+        // The updater asks a running host to close (or to come to the front)
+        // through its control channel before it replaces files.
+        platform::THostChannelServer channel;
+        channel.OnClose = [&window] { window.close(); };
+        channel.OnActivate = [&window] {
+            window.showNormal();
+            window.raise();
+            window.activateWindow();
+        };
         interpreter.OnLog(QStringLiteral("Planquill XL Host: type a command below, or help."));
+        if (!channel.Listen(QStringLiteral("XlMain")))
+            interpreter.OnLog(QStringLiteral("No control channel: ") + channel.ErrorString());
         const int code = app.exec();
         interpreter.ReleaseAll();
         return code;
