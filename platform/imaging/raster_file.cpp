@@ -275,6 +275,11 @@ FileKind DetectFileKind(const QString& path, const QByteArray& head)
     if (StartsWith(head, "II*\0") || StartsWith(head, "MM\0*") || StartsWith(head, "II+\0") ||
         StartsWith(head, "MM\0+"))
         return FileKind::Tiff;
+    // The common picture formats first, so that text inside them (a "%PDF-"
+    // in a PNG comment) cannot make them something else.
+    if (StartsWith(head, "\x89PNG") || StartsWith(head, "\xFF\xD8\xFF") || StartsWith(head, "GIF8") ||
+        StartsWith(head, "BM"))
+        return FileKind::QtImage;
     if (head.left(1024).contains("%PDF-"))
         return FileKind::Pdf;
     if (StartsWith(head, "%!PS") || StartsWith(head, "\xC5\xD0\xD3\xC6"))

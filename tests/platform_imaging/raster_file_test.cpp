@@ -335,6 +335,13 @@ TEST_F(RasterFileTest, RefusedKindsAnswerTheirOwnCode)
         EXPECT_EQ(LoadPage(file, 1, page), c.code);
         EXPECT_FALSE(page.Allocated());
     }
+    // A PNG whose comment holds "%PDF-" is still a PNG.
+    QImage png(4, 4, QImage::Format_Grayscale8);
+    png.fill(0);
+    png.setText("Comment", "%PDF-1.4");
+    ASSERT_TRUE(png.save(path("comment.png")));
+    EXPECT_EQ(DetectFileKind(path("comment.png")), FileKind::QtImage);
+
     BitmapHandle page;
     EXPECT_EQ(LoadPage(path("missing.tif"), 1, page), kFileNotFound);
     EXPECT_EQ(LoadPage(QString(), 1, page), kInvalidFilename);
