@@ -108,6 +108,43 @@ TEST_F(UpdaterProcessTest, HandOffClosesTheHostDownloadsAndStartsTheInstaller)
     EXPECT_EQ(readAll(updates() + QStringLiteral("setup.run")).toStdString(), kInstaller);
 }
 
+#ifdef PQ_HOST_PROGRAM
+// The real host serving its channel: the updater closes it like the window
+// manager would, then downloads and hands the installer to its elevator.
+TEST_F(UpdaterProcessTest, ClosesPlanquillHostThroughItsChannel)
+{
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(PQ_HOST_PROGRAM), QStringList());
+    ASSERT_TRUE(host.waitForStarted(10000));
+    const QString socket = runtime.path() + QStringLiteral("/quorvane/XlMain.") + QString::number(host.processId());
+    QDeadlineTimer deadline(30000);
+    while (!platform::HostSocketAccepts(socket) && !deadline.hasExpired() && host.state() == QProcess::Running)
+        host.waitForFinished(20);
+    ASSERT_TRUE(platform::HostSocketAccepts(socket)) << host.readAllStandardError().toStdString();
+
+    const QStringList args = {QStringLiteral("/updates/setup.run"), QStringLiteral("setup.run"), QStringLiteral("3"),
+                              QStringLiteral("20"), QStringLiteral("XlMain"), QStringLiteral("Planquill XL"),
+                              QStringLiteral("Excel")};
+    EXPECT_EQ(run(args), 0);
+    if (host.state() != QProcess::NotRunning)
+        host.waitForFinished(10000);
+    EXPECT_EQ(host.state(), QProcess::NotRunning);
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(socket));
+    EXPECT_EQ(readAll(messages()), QByteArray());
+    EXPECT_EQ(readAll(record()), QFile::encodeName(QStringLiteral("/usr/bin/pkexec\n") + updates()
+                                                   + QStringLiteral("setup.run\n")));
+    if (host.state() != QProcess::NotRunning) {
+        host.kill();
+        host.waitForFinished();
+    }
+}
+#endif
+
 TEST_F(UpdaterProcessTest, RefusalsEndTheProgramWithTheirMessage)
 {
     struct Case {
