@@ -6,7 +6,10 @@
 #include "updater/update_services.h"
 
 #include "platform/os/host_channel.h"
+#include "platform/os/x11_host_locator.h"
 #include "platform/settings/ini_file.h"
+
+#include "platform_os/xvfb_server.h"
 
 #include "loopback_https.h"
 
@@ -48,10 +51,12 @@ protected:
     ~UpdaterProcessTest() override { qputenv("XDG_RUNTIME_DIR", oldRuntime); }
 
     // Runs the test build to its end while this process serves its peers.
-    int run(const QStringList& args)
+    int run(const QStringList& args, const QByteArray& display = QByteArray())
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("PLANQUILL_COMMONAPPDATA"), machine.path());
         env.insert(QStringLiteral("PLANQUILL_LOCALAPPDATA"), local.path());
@@ -135,6 +140,53 @@ TEST_F(UpdaterProcessTest, ClosesPlanquillHostThroughItsChannel)
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(socket));
+    EXPECT_EQ(readAll(messages()), QByteArray());
+    EXPECT_EQ(readAll(record()), QFile::encodeName(QStringLiteral("/usr/bin/pkexec\n") + updates()
+                                                   + QStringLiteral("setup.run\n")));
+    if (host.state() != QProcess::NotRunning) {
+        host.kill();
+        host.waitForFinished();
+    }
+}
+
+// Under Xvfb, a host that serves no channel the updater can reach: its
+// real Qt window of class "XlMain" is found on the display and closed by
+// the client message, like the window manager's close.
+TEST_F(UpdaterProcessTest, ClosesPlanquillHostThroughItsX11Window)
+{
+    ostest::Xvfb xvfb;
+    if (!xvfb.ok())
+        GTEST_SKIP() << xvfb.why();
+    QTemporaryDir hostRuntime;
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(xvfb.display()));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), hostRuntime.path());
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(PQ_HOST_PROGRAM), QStringList());
+    ASSERT_TRUE(host.waitForStarted(10000));
+    auto x11 = platform::TX11HostLocator::Open(xvfb.display());
+    ASSERT_TRUE(x11);
+    QDeadlineTimer deadline(30000);
+    while (!x11->FindHostWindow(QStringLiteral("XlMain")) && !deadline.hasExpired()
+           && host.state() == QProcess::Running)
+        host.waitForFinished(20);
+    if (!x11->FindHostWindow(QStringLiteral("XlMain"))) {
+        host.kill();
+        host.waitForFinished();
+        GTEST_SKIP() << "the host shows no window on Xvfb: " << host.readAllStandardError().toStdString();
+    }
+
+    const QStringList args = {QStringLiteral("/updates/setup.run"), QStringLiteral("setup.run"), QStringLiteral("3"),
+                              QStringLiteral("20"), QStringLiteral("XlMain"), QStringLiteral("Planquill XL"),
+                              QStringLiteral("Excel")};
+    EXPECT_EQ(run(args, xvfb.display()), 0);
+    if (host.state() != QProcess::NotRunning)
+        host.waitForFinished(10000);
+    EXPECT_EQ(host.state(), QProcess::NotRunning);
+    EXPECT_EQ(host.exitCode(), 0);
+    EXPECT_FALSE(x11->FindHostWindow(QStringLiteral("XlMain")));
     EXPECT_EQ(readAll(messages()), QByteArray());
     EXPECT_EQ(readAll(record()), QFile::encodeName(QStringLiteral("/usr/bin/pkexec\n") + updates()
                                                    + QStringLiteral("setup.run\n")));
