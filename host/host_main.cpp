@@ -8,7 +8,6 @@
 #include "platform/os/host_channel.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -185,27 +184,9 @@ int RunHost(int argc, char** argv)
     window.show();
 
     // Other programs of this user (the updater) ask the host to come to the
-    // front or to close through its control channel. A CLOSE is handled like
-    // the window manager's close: a running modal loop ends first, then the
-    // window closes and releases its objects.
+    // front or to close through its control channel.
     platform::THostChannelServer channel;
-    channel.OnActivate = [&window] {
-        window.showNormal();
-        window.raise();
-        window.activateWindow();
-    };
-    channel.OnClose = [&window] {
-        for (int guard = 0; guard < 16; ++guard) {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                break;
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        }
-        QTimer::singleShot(0, &window, [&window] { window.close(); });
-    };
+    ServeControlChannel(window, channel);
     if (!channel.Listen(QStringLiteral("XlMain")))
         interpreter.OnLog(QStringLiteral("control channel not available: ") + channel.ErrorString());
 

@@ -1,0 +1,68 @@
+// The host's side of the control channel: requests from another program of
+// this user raise the window or close it like the window manager's close.
+#include "host/host_window.h"
+
+#include "platform/os/host_channel.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RuntimeDir {
+    QTemporaryDir dir;
+    QByteArray old = qgetenv("XDG_RUNTIME_DIR");
+    RuntimeDir() { qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8()); }
+    ~RuntimeDir() { qputenv("XDG_RUNTIME_DIR", old); }
+};
+
+template <class F>
+bool pumpUntil(F done)
+{
+    for (int i = 0; i < 2000 && !done(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+} // namespace
+
+TEST(HostControlChannel, CloseEndsARunningModalLoopThenClosesTheWindow)
+{
+    RuntimeDir runtime;
+    host::HostWindow window;
+    int released = 0;
+    window.OnClose = [&] { ++released; };
+    platform::THostChannelServer channel;
+    host::ServeControlChannel(window, channel);
+    ASSERT_TRUE(channel.Listen(QStringLiteral("XlMain")));
+    window.show();
+
+    // A modal dialog of the window is open when the request comes.
+    QDialog dialog(&window);
+    QTimer::singleShot(0, [&] { EXPECT_TRUE(platform::SendHostRequest(channel.SocketPath(), "CLOSE")); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &dialog, [&] { dialog.done(99); });
+    guard.start(20000);
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    ASSERT_TRUE(pumpUntil([&] { return !window.isVisible(); }));
+    EXPECT_EQ(released, 1);
+}
+
+TEST(HostControlChannel, ActivateShowsAMinimizedWindow)
+{
+    RuntimeDir runtime;
+    host::HostWindow window;
+    platform::THostChannelServer channel;
+    host::ServeControlChannel(window, channel);
+    ASSERT_TRUE(channel.Listen(QStringLiteral("XlMain")));
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+    ASSERT_TRUE(platform::SendHostRequest(channel.SocketPath(), "ACTIVATE"));
+    ASSERT_TRUE(pumpUntil([&] { return !window.isMinimized(); }));
+    EXPECT_TRUE(window.isVisible());
+}
