@@ -5,7 +5,7 @@
 
 #include "platform/net/qmr_http.h"
 
-#include "loopback_https.h"
+#include "loopback_big_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,31 +18,13 @@
 
 namespace {
 
-constexpr size_t kFileSize = 64u * 1024 * 1024;
+constexpr size_t kFileSize = benchsupport::kBigFileSize;
 
-struct Fixture {
-    std::string body;
-    nettest::LoopbackHttps server;
-    QTemporaryDir dir;
-
-    Fixture() : body(kFileSize, '\0')
-    {
-        nettest::NoProxy();
-        for (size_t i = 0; i < body.size(); ++i)
-            body[i] = char((i * 2654435761u) >> 24);
-        server.server().Get("/updates/big.run", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(body.size(), "application/octet-stream",
-                                     [this](size_t offset, size_t length, httplib::DataSink& sink) {
-                                         return sink.write(body.data() + offset, std::min<size_t>(length, 256 * 1024));
-                                     });
-        });
-        server.start();
-    }
-};
+using Fixture = benchsupport::LoopbackBigFile;
 
 Fixture& Shared()
 {
-    static Fixture f;
+    static Fixture f("/updates/big.run");
     return f;
 }
 

@@ -4,35 +4,17 @@
 
 #include "platform/os/host_channel.h"
 
+#include "platform_os/os_test_support.h"
+
 #include <QApplication>
 #include <QDialog>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct RuntimeDir {
-    QTemporaryDir dir;
-    QByteArray old = qgetenv("XDG_RUNTIME_DIR");
-    RuntimeDir() { qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8()); }
-    ~RuntimeDir() { qputenv("XDG_RUNTIME_DIR", old); }
-};
-
-template <class F>
-bool pumpUntil(F done)
-{
-    for (int i = 0; i < 2000 && !done(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-} // namespace
-
 TEST(HostControlChannel, CloseEndsARunningModalLoopThenClosesTheWindow)
 {
-    RuntimeDir runtime;
+    ostest::ScopedRuntimeDir runtime;
     host::HostWindow window;
     int released = 0;
     window.OnClose = [&] { ++released; };
@@ -49,13 +31,13 @@ TEST(HostControlChannel, CloseEndsARunningModalLoopThenClosesTheWindow)
     QObject::connect(&guard, &QTimer::timeout, &dialog, [&] { dialog.done(99); });
     guard.start(20000);
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
-    ASSERT_TRUE(pumpUntil([&] { return !window.isVisible(); }));
+    ASSERT_TRUE(ostest::pumpUntil([&] { return !window.isVisible(); }));
     EXPECT_EQ(released, 1);
 }
 
 TEST(HostControlChannel, ActivateShowsAMinimizedWindow)
 {
-    RuntimeDir runtime;
+    ostest::ScopedRuntimeDir runtime;
     host::HostWindow window;
     platform::THostChannelServer channel;
     host::ServeControlChannel(window, channel);
@@ -63,6 +45,6 @@ TEST(HostControlChannel, ActivateShowsAMinimizedWindow)
     window.showMinimized();
     ASSERT_TRUE(window.isMinimized());
     ASSERT_TRUE(platform::SendHostRequest(channel.SocketPath(), "ACTIVATE"));
-    ASSERT_TRUE(pumpUntil([&] { return !window.isMinimized(); }));
+    ASSERT_TRUE(ostest::pumpUntil([&] { return !window.isMinimized(); }));
     EXPECT_TRUE(window.isVisible());
 }

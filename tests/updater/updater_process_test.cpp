@@ -9,6 +9,7 @@
 #include "platform/os/x11_host_locator.h"
 #include "platform/settings/ini_file.h"
 
+#include "platform_os/os_test_support.h"
 #include "platform_os/xvfb_server.h"
 
 #include "loopback_https.h"
@@ -45,10 +46,7 @@ protected:
         platform::IniFile ini(machine.path() + QStringLiteral("/Quorvane/Planquill XL/PlanquillXL.ini"));
         ini.WriteString(QStringLiteral("Update"), QStringLiteral("Update Server"), QString::fromLatin1(server.hostPort()));
         ini.WriteString(QStringLiteral("Update"), QStringLiteral("CA File"), nettest::Pki().caFile);
-        oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     }
-    ~UpdaterProcessTest() override { qputenv("XDG_RUNTIME_DIR", oldRuntime); }
 
     // Runs the test build to its end while this process serves its peers.
     int run(const QStringList& args, const QByteArray& display = QByteArray())
@@ -82,13 +80,28 @@ protected:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
     }
 
+    // The run handed exactly the downloaded installer to its elevator, silently.
+    void expectInstallerStarted()
+    {
+        EXPECT_EQ(readAll(messages()), QByteArray());
+        EXPECT_EQ(readAll(record()), QFile::encodeName(QStringLiteral("/usr/bin/pkexec\n") + updates()
+                                                       + QStringLiteral("setup.run\n")));
+    }
+    static void end(QProcess& p)
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+        }
+    }
+
     QString record() const { return work.filePath(QStringLiteral("argv.txt")); }
     QString messages() const { return work.filePath(QStringLiteral("messages.txt")); }
     QString updates() const { return local.path() + QStringLiteral("/Quorvane/Updates/"); }
 
     nettest::LoopbackHttps server;
-    QTemporaryDir machine, local, work, runtime;
-    QByteArray oldRuntime;
+    QTemporaryDir machine, local, work;
+    ostest::ScopedRuntimeDir runtime;
 };
 
 } // namespace
@@ -107,9 +120,7 @@ TEST_F(UpdaterProcessTest, HandOffClosesTheHostDownloadsAndStartsTheInstaller)
                               QStringLiteral("XlMain"), QStringLiteral("Planquill XL"), QStringLiteral("Excel")};
     ASSERT_EQ(run(args), 0);
     EXPECT_EQ(closeRequests, 1);
-    EXPECT_EQ(readAll(messages()), QByteArray());
-    EXPECT_EQ(readAll(record()), QFile::encodeName(QStringLiteral("/usr/bin/pkexec\n") + updates()
-                                                   + QStringLiteral("setup.run\n")));
+    expectInstallerStarted();
     EXPECT_EQ(readAll(updates() + QStringLiteral("setup.run")).toStdString(), kInstaller);
 }
 
@@ -140,13 +151,8 @@ TEST_F(UpdaterProcessTest, ClosesPlanquillHostThroughItsChannel)
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(socket));
-    EXPECT_EQ(readAll(messages()), QByteArray());
-    EXPECT_EQ(readAll(record()), QFile::encodeName(QStringLiteral("/usr/bin/pkexec\n") + updates()
-                                                   + QStringLiteral("setup.run\n")));
-    if (host.state() != QProcess::NotRunning) {
-        host.kill();
-        host.waitForFinished();
-    }
+    expectInstallerStarted();
+    end(host);
 }
 
 // Under Xvfb, a host that serves no channel the updater can reach: its
@@ -187,13 +193,8 @@ TEST_F(UpdaterProcessTest, ClosesPlanquillHostThroughItsX11Window)
     EXPECT_EQ(host.state(), QProcess::NotRunning);
     EXPECT_EQ(host.exitCode(), 0);
     EXPECT_FALSE(x11->FindHostWindow(QStringLiteral("XlMain")));
-    EXPECT_EQ(readAll(messages()), QByteArray());
-    EXPECT_EQ(readAll(record()), QFile::encodeName(QStringLiteral("/usr/bin/pkexec\n") + updates()
-                                                   + QStringLiteral("setup.run\n")));
-    if (host.state() != QProcess::NotRunning) {
-        host.kill();
-        host.waitForFinished();
-    }
+    expectInstallerStarted();
+    end(host);
 }
 #endif
 
