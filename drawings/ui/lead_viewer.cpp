@@ -64,7 +64,10 @@ TQMRLEADViewer::TQMRLEADViewer(QWidget* parent) : TQMRCustomViewer(parent)
     }
     fPaintBox = new TQMRDrawSurface(fImagePanel);
     fPaintBox->OnRender = [this](QPainter& canvas) { PaintViewer(canvas); };
-    fPaintBox->OnMousePress = [this](QMouseEvent* e) { paintBoxMouseDown(e); };
+    fPaintBox->OnMousePress = [this](QMouseEvent* e) { paintBoxMouseDown(e, false); };
+    // Qt delivers the second press of a double click as a double-click
+    // event only; it is a press with ssDouble.
+    fPaintBox->OnMouseDoubleClick = [this](QMouseEvent* e) { paintBoxMouseDown(e, true); };
     fPaintBox->OnMouseMove = [this](QMouseEvent* e) { paintBoxMouseMove(e); };
     fPaintBox->OnMouseRelease = [this](QMouseEvent* e) { paintBoxMouseUp(e); };
     fPaintBox->OnEnter = [this] {
@@ -369,7 +372,7 @@ void TQMRLEADViewer::setupBar(QScrollBar* bar, int lo, int hi, int box)
     bar->setRange(0, std::max(0, max - page + 1));
     bar->setPageStep(std::max(1, page));
     bar->setSingleStep(small);
-    bar->setProperty("LargeChange", large);
+    (bar == fScrollBarH ? fLargeChangeH : fLargeChangeV) = large;
     bar->setValue(std::max(0, position));
 }
 
@@ -432,7 +435,7 @@ void TQMRLEADViewer::scrollAction(QScrollBar* bar, bool horizontal, int action)
 {
     constexpr int kToEdge = 1 << 29;
     int& track = horizontal ? FHTrackPos : FVTrackPos;
-    const int large = bar->property("LargeChange").toInt();
+    const int large = horizontal ? fLargeChangeH : fLargeChangeV;
     const int value = bar->value();
     fPanning = true;
     int moved = 0;
@@ -515,7 +518,7 @@ void TQMRLEADViewer::selectTool(Qt::KeyboardModifiers modifiers)
 
 // --- mouse -----------------------------------------------------------------------------
 
-void TQMRLEADViewer::paintBoxMouseDown(QMouseEvent* e)
+void TQMRLEADViewer::paintBoxMouseDown(QMouseEvent* e, bool doubleClick)
 {
     if (fMousing || fRectZooming)
         return;
@@ -537,7 +540,7 @@ void TQMRLEADViewer::paintBoxMouseDown(QMouseEvent* e)
         fRectDrawn = false;
         fRectZooming = true;
     } else if (fCursorNumber != platform::crQMRZoomIn && OnMouseDown) {
-        OnMouseDown(ButtonOf(e), ShiftStateFromQt(e->modifiers(), e->buttons()), X, Y, fPaintBox);
+        OnMouseDown(ButtonOf(e), ShiftStateFromQt(e->modifiers(), e->buttons(), doubleClick), X, Y, fPaintBox);
     }
 }
 

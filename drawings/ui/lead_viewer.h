@@ -191,7 +191,7 @@ private:
     void layoutChildren();
     void selectTool(Qt::KeyboardModifiers modifiers);
     void selectToolByIndex(TTool tool);
-    void paintBoxMouseDown(QMouseEvent* e);
+    void paintBoxMouseDown(QMouseEvent* e, bool doubleClick);
     void paintBoxMouseMove(QMouseEvent* e);
     void paintBoxMouseUp(QMouseEvent* e);
     void drawZoomRect();
@@ -217,6 +217,8 @@ private:
     double fMaxColorVar = 0;
     bool fClipToView = false;
     int FHTrackPos = -1, FVTrackPos = -1;
+    // A page move of each bar (the bar's own page step is the page size).
+    int fLargeChangeH = 1, fLargeChangeV = 1;
     TQMRDrawSurface* fPaintBox = nullptr;
     QScrollBar* fScrollBarH = nullptr;
     QScrollBar* fScrollBarV = nullptr;

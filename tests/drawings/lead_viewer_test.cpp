@@ -242,6 +242,25 @@ TEST_F(ViewerFixture, TheMiddleButtonPansWithTheCtrlToolAndRestoresThePlainTool)
     EXPECT_EQ(v.CursorNumber(), platform::crQMRCursor1);
 }
 
+TEST_F(ViewerFixture, TheSecondPressOfADoubleClickIsAPressWithDouble)
+{
+    givePage(image, 100, 100);
+    v.RestoreToFullSize();
+    std::vector<TShiftState> downs;
+    v.OnMouseDown = [&](TMouseButton b, TShiftState s, int, int, TObject* sender) {
+        EXPECT_EQ(b, mbLeft);
+        EXPECT_EQ(sender, static_cast<TObject*>(v.PaintBox()));
+        downs.push_back(s);
+    };
+    press(box(), QPoint(20, 20));
+    release(box(), QPoint(20, 20));
+    sendMouse(box(), QEvent::MouseButtonDblClick, QPoint(20, 20), Qt::LeftButton, Qt::LeftButton);
+    release(box(), QPoint(20, 20));
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[0], (TShiftState{ssLeft}));
+    EXPECT_EQ(downs[1], (TShiftState{ssLeft, ssDouble}));
+}
+
 TEST_F(ViewerFixture, ZoomClicksZoomAboutTheMouse)
 {
     givePage(image, 500, 500);
