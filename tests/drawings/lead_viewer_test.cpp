@@ -479,3 +479,31 @@ TEST_F(ViewerFixture, ResetDrawingReloadsThroughTheOwnerAndRefits)
     EXPECT_TRUE(v.Restored());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+TEST_F(ViewerFixture, ClosingTheRotationDialogNeverLeavesAHalfTurnedPage)
+{
+    givePage(image, 40, 20);
+    v.RestoreToFullSize();
+    bool closed = false;
+    std::function<void()> closeSoon = [&] {
+        QTimer::singleShot(0, [&] {
+            if (v.BusyDialog()) {
+                v.BusyDialog()->Dialog()->close();
+                closed = true;
+            } else if (!closed) {
+                closeSoon();
+            }
+        });
+    };
+    closeSoon();
+    v.doRotate(150, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closed);
+    // Either the page turned and the angle with it, or neither did.
+    if (v.Rotation() == 150)
+        EXPECT_GT(v.SizeX(), 40);
+    else
+        EXPECT_EQ((std::pair{v.Rotation(), v.SizeX()}), (std::pair{0, 40}));
+    EXPECT_EQ(v.BusyDialog(), nullptr);
+    EXPECT_FALSE(image.OnProgress);
+}

@@ -1,6 +1,7 @@
 // The viewer mouse router: event order, minimum move, snapping, cursors and
 // the xor copy outline, against a fake viewer.
 #include "drawings/ui/mouse_router.h"
+#include "viewer_test_support.h"
 
 #include "foundation/standard_tables.h"
 #include "platform/ui/cursors.h"
@@ -346,4 +347,36 @@ TEST_F(RouterFixture, TheCopyOutlineIsDrawnInXorAndErasedExactly)
     router.setCopyArea(false);
     EXPECT_FALSE(c.Allocated);
     EXPECT_EQ(c.Count, 0);
+}
+
+TEST(RouterOnARasterViewer, InvalidateRepaintsAndPutsTheOutlineBackOnTop)
+{
+    TQMRLEADImage image;
+    QImage page(100, 100, QImage::Format_Grayscale8);
+    page.fill(200);
+    image.BitmapHdl().Image = page;
+    image.BitmapHdl().BitsPerPixel = 8;
+    image.UpdateDrawingBitmap();
+    TestLEADViewer viewer;
+    viewer.resize(200, 200);
+    viewer.show();
+    viewer.setLEADImage(&image);
+    viewer.RestoreToFullSize();
+    const QImage blank = viewer.PaintBox()->BackImage().copy();
+
+    TQMRViewerMouseIF router;
+    router.setViewer(&viewer);
+    router.setCopyArea(true);
+    router.setShowCursor(true);
+    TCopyAreaCursor& c = *router.CopyAreaCursor();
+    c.Allocated = true;
+    c.Cursor = {{0, 0}, {30, 0}, {30, 20}};
+    c.Count = 3;
+    router.setCursorXY(TPoint(40, 40));
+    const QImage withOutline = viewer.PaintBox()->BackImage().copy();
+    ASSERT_NE(withOutline, blank);
+    router.Invalidate();
+    EXPECT_EQ(viewer.PaintBox()->BackImage(), withOutline);
+    router.setCursorXY(TPoint(-1, -1));
+    EXPECT_EQ(viewer.PaintBox()->BackImage(), blank);
 }
