@@ -15,6 +15,7 @@
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/point_list.h"
 #include "takeoff_model/style_sets.h"
+#include "tests/common/pdf_builder.h"
 #include "tests/takeoff_model/cell_info_samples.h"
 
 #include <QCoreApplication>
@@ -255,6 +256,34 @@ void registryFiles()
     putAll("registry_file", {bytes, QByteArray("\xFF\xFE") + utf16(export5)});
 }
 
+// ---- PDF content and documents ---------------------------------------------------------
+
+void pdfContent()
+{
+    const QList<QByteArray>& snippets = testsupport::ContentSnippets();
+    QList<QByteArray> in = snippets;
+    QByteArray all;
+    for (const QByteArray& s : snippets)
+        all += s;
+    in << all << "/OC /ob BDC 0 0 m 1 1 l S EMC /OC /oa BDC BT /F1 10 Tf (A) Tj ET EMC EMC EMC"
+       << QByteArray("q ").repeated(5000) << QByteArray("(").repeated(1001);
+    putAll("pdf_content", in);
+}
+
+void pdfDocuments()
+{
+    using testsupport::PdfBuilder;
+    QList<QByteArray> in;
+    in << testsupport::ResourceRichDocument("/OC /oa BDC 0 0 m 10 10 l S EMC BT /F0 9 Tf <00010002> Tj ET");
+    in << PdfBuilder().SinglePage("0 0 m 1 1 l S", "/Rotate 90 /CropBox [10 10 300 400]");
+    PdfBuilder b;
+    int c = b.AddStream("1 1 m 2 2 l S");
+    in << b.Pages({"/Contents " + PdfBuilder::Ref(c), "/Contents [" + PdfBuilder::Ref(c) + "] /Rotate 180"},
+                  "/MediaBox [0 0 200 100] /Resources << >>");
+    in << "%PDF-1.7\nno document\n";
+    putAll("pdf_document", in);
+}
+
 // ---- large regression inputs ---------------------------------------------------------------
 
 void largeInputs()
@@ -306,6 +335,8 @@ int main(int argc, char** argv)
     styleSets();
     iniFiles();
     registryFiles();
+    pdfContent();
+    pdfDocuments();
     largeInputs();
     QDir(gOut + QStringLiteral("/.work")).removeRecursively();
     return 0;
