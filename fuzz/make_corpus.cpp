@@ -14,7 +14,7 @@
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/point_list.h"
-#include "takeoff_model/ui/style_sets.h"
+#include "takeoff_model/style_set.h"
 #include "tests/common/pdf_builder.h"
 #include "tests/takeoff_model/cell_info_samples.h"
 
