@@ -1,8 +1,6 @@
 // Writing plus reading the drawing-data text of one cell (about 32,000
 // characters) against a plain line split of the same text.
-#include "takeoff_model/draw_list.h"
-#include "tests/takeoff_model/stub_draw_list.h"
-#include "takeoff_model/drawing_list.h"
+#include "idle_draw_list.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,17 +12,7 @@ namespace {
 
 // A draw list that only keeps its drawing list: enough to write and read
 // drawing-data texts.
-class TextDrawList : public StubDrawList {
-public:
-    TextDrawList() { TextDrawList::CreateCellList(); }
-
-    TQMRDrawingListOS& drawings() const { return static_cast<TQMRDrawingListOS&>(*DrawingList()); }
-
-    bool RoundUp() const override { return false; }
-    void setRoundUp(bool) override {}
-    void CreateCellList() override { setOwnedDrawingList(std::make_unique<TQMRDrawingListOS>()); }
-    QString ExtDrawingName(const QString&) override { return QString(); }
-};
+using TextDrawList = IdleDrawList;
 
 constexpr int TargetLength = 32000;
 

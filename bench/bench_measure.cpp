@@ -1,8 +1,6 @@
 // The area of a 10,000-point figure measured through the draw list, against a
 // plain shoelace loop over the same points.
-#include "takeoff_model/draw_list.h"
-#include "tests/takeoff_model/stub_draw_list.h"
-#include "takeoff_model/drawing_list.h"
+#include "idle_draw_list.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,13 +13,9 @@
 
 namespace {
 
-class BenchDrawList : public StubDrawList {
+class BenchDrawList : public IdleDrawList {
 public:
-    BenchDrawList() { setOwnedDrawingList(std::make_unique<TQMRDrawingListOS>()); }
-    TQMRDrawingListOS& os() { return static_cast<TQMRDrawingListOS&>(*DrawingList()); }
-
-    bool RoundUp() const override { return false; }
-    void setRoundUp(bool) override {}
+    TQMRDrawingListOS& os() { return drawings(); }
 };
 
 constexpr int kPoints = 10000; // lines of the figure, the closing line included

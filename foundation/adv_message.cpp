@@ -179,7 +179,7 @@ TdlgAdvMessage::TdlgAdvMessage(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Information"));
-    setFont(TFont().toQFont());
+    setFont(platform::FontToQFont(TFont()));
     setMinimumSize(300, 197);
     resize(292, 166);
 

@@ -150,7 +150,7 @@ public:
     void setHelpFile(const QString& f) { fHelpFile = f; }
     bool ShowHint() const { return fShowHint; }
     void setShowHint(bool on) { fShowHint = on; }
-    void setFormFont(const TFont& f) { setFont(f.toQFont()); }
+    void setFormFont(const TFont& f) { setFont(platform::FontToQFont(f)); }
     // The context the Help button asks for (the form's, from its show).
     int HelpButtonContext() const { return fHelpButtonContext; }
     bool Activated() const { return fActivated; }

@@ -139,7 +139,7 @@ TdlgAdvBaseNP::TdlgAdvBaseNP(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgAdvBaseNP"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(fFont.toQFont());
+    setFont(platform::FontToQFont(fFont));
     resize(265, 218);
 
     afsDialog = new TAdvFormStyler(this);
@@ -234,7 +234,7 @@ void TdlgAdvBaseNP::SetINISection(const QString& Value)
 void TdlgAdvBaseNP::setFormFont(const TFont& f)
 {
     fFont = f;
-    setFont(f.toQFont());
+    setFont(platform::FontToQFont(f));
 }
 
 void TdlgAdvBaseNP::SetDialogCaption(const QString& ACaption)

@@ -253,7 +253,7 @@ TdlgBusy::TdlgBusy(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("dlgBusy"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Calculating"));
-    setFont(TFont().toQFont());
+    setFont(platform::FontToQFont(TFont()));
     resize(396, 225);
 
     auto* layout = new QVBoxLayout(this);

@@ -290,62 +290,6 @@ void DrawPointText(QPoint C, QPainter& Graphics, const QString& Text, const TFon
 
 // ---------------------------------------------------------------------------
 
-QString ByteToBinStr(std::uint8_t B)
-{
-    QString s(8, u'0');
-    for (int i = 0; i < 8; ++i)
-        if (B & (0x80u >> i))
-            s[i] = u'1';
-    return s;
-}
-
-QString BinStrToHexStr(const QString& Flags, QChar Padding)
-{
-    const QString bits = Flags + QString(7, Padding);
-    QString out;
-    for (qsizetype pos = 0; bits.size() - pos >= 8; pos += 8) {
-        unsigned byte = 0;
-        for (int i = 0; i < 8; ++i)
-            if (bits[pos + i] == u'1')
-                byte |= 0x80u >> i;
-        out += QStringLiteral("%1").arg(byte, 2, 16, QChar(u'0')).toUpper();
-    }
-    return out;
-}
-
-namespace {
-int hexDigit(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return -1;
-}
-} // namespace
-
-QString HexStrToBinStr(const QString& Hex)
-{
-    QString out;
-    for (qsizetype pos = 0; pos < Hex.size(); pos += 2) {
-        int value = 0;
-        if (pos + 1 < Hex.size()) {
-            const int hi = hexDigit(Hex[pos]);
-            const int lo = hexDigit(Hex[pos + 1]);
-            value = (hi < 0 || lo < 0) ? 255 : hi * 16 + lo;
-        } else {
-            const int d = hexDigit(Hex[pos]);
-            value = d < 0 ? 255 : d;
-        }
-        out += ByteToBinStr(static_cast<std::uint8_t>(value));
-    }
-    return out;
-}
-
-// ---------------------------------------------------------------------------
-
 int FontStylesToGPStyle(TFontStyles Styles)
 {
     if (Styles.contains(platform::fsStrikeOut))

@@ -8,7 +8,7 @@
 // Pens and brushes are returned by value; painting goes through QPainter.
 // Colours are BGR integers (platform::TColor).
 #include "foundation/qmr_base_const.h"
-#include "platform/ui/graphics.h"
+#include "platform/core/graphic_records.h"
 #include "platform/ui/image_list.h"
 
 #include <QBrush>
@@ -25,10 +25,8 @@
 
 class QWidget;
 
-using TColor = platform::TColor;
 using platform::TFont;
 using platform::TFontStyles;
-using platform::TPenStyle;
 
 // ---------------------------------------------------------------------------
 // Colours, pens and brushes
@@ -105,22 +103,6 @@ QRectF PointTextRect(QPoint C, const QString& Text, const TFont& Font);
 // are half the box height. Nothing for an empty text or a size below 1.
 void DrawPointText(QPoint C, QPainter& Graphics, const QString& Text, const TFont& Font, TColor Color,
                    bool ShowCross);
-
-// ---------------------------------------------------------------------------
-// Layer-visibility flags packed to hexadecimal text
-// ---------------------------------------------------------------------------
-
-// 8 characters "0"/"1", most significant bit first.
-QString ByteToBinStr(std::uint8_t B);
-// Groups of 8 flags ("1" set, anything else clear) as two upper-case
-// hexadecimal digits each. The last group is padded with `Padding`: the
-// value a flag beyond the string stands for ("1" for layer visibility, where
-// a layer beyond the string is visible; "0" for frozen layers), so the
-// padded flags read back meaning what they meant.
-QString BinStrToHexStr(const QString& Flags, QChar Padding = u'0');
-// Two digits per byte back to 8 flags each; a pair that is not hexadecimal
-// reads as FF, a single trailing digit as one hexadecimal digit.
-QString HexStrToBinStr(const QString& Hex);
 
 // ---------------------------------------------------------------------------
 // Fonts

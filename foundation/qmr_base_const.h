@@ -8,6 +8,8 @@
 //
 // The names are the system's own and live in the global namespace, as the
 // rest of the system refers to them (taCount, kxpsBox, pqft_PDF, ...).
+#include "platform/core/graphic_records.h"
+
 #include <QByteArray>
 #include <QPoint>
 #include <QString>
@@ -33,6 +35,13 @@ public:
     TObject& operator=(const TObject&) = default;
     virtual ~TObject();
 };
+
+// The event every component raises with itself as the sender.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// The stored colour and pen-style records, by their short names.
+using TColor = platform::TColor;
+using platform::TPenStyle;
 
 // Base of every exception the system raises: a message and a help context.
 class Exception : public std::exception {

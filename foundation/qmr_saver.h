@@ -30,8 +30,6 @@ class IniFile;
 class Registry;
 } // namespace platform
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-
 // Every error of the settings saver.
 class ePosSaverException : public Exception {
 public:

@@ -4,7 +4,7 @@
 // the named colours, and the unit-system codes with their order in the user
 // interface.
 #include "foundation/qmr_base_const.h"
-#include "platform/ui/graphics.h"
+#include "platform/core/graphic_records.h"
 
 #include <QString>
 

@@ -109,7 +109,6 @@ enum TAnnotationType : std::uint8_t {
 
 // Maps a drawing point to a screen point.
 using TOffsetScalePointEvent = std::function<void(double X, double Y, TPoint& thePoint, TObject* Sender)>;
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Where an annotation paints. Texts hold their lines separated by CR LF.
 class TAnnotationCanvas {

@@ -1,6 +1,5 @@
 #include "takeoff_model/cell_info.h"
 
-#include "foundation/drawing_helpers.h"
 #include "foundation/qmr_strings.h"
 #include "takeoff_model/record_text.h"
 

@@ -15,15 +15,12 @@
 // on-screen record (long tail with the view settings and the version).
 #include "foundation/qmr_base_const.h"
 #include "platform/core/numbers.h"
-#include "platform/ui/graphics.h" // TColor and TPenStyle: plain value types
+#include "platform/core/graphic_records.h"
 #include "takeoff_model/point_list.h"
 
 #include <QString>
 
 #include <memory>
-
-using TColor = platform::TColor;
-using platform::TPenStyle;
 
 // The version of the cell-info string that the writers produce.
 inline constexpr int CellInfoCurrentVersion = 4;

@@ -34,7 +34,6 @@ public:
     using Exception::Exception;
 };
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 // A drawing's description changed; DrawingNo 0 with an empty description is
 // the "drawing changed" signal the list raises when it repairs an entry.
 using TDescriptionChangeEvent = std::function<void(int DrawingNo, const QString& Description, TObject* Sender)>;

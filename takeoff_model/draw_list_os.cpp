@@ -2,13 +2,14 @@
 // settings of a cell, painting over the viewer and the printing parts.
 #include "takeoff_model/draw_list_os.h"
 
+#include "platform/ui/graphics.h"
 #include "foundation/drawing_helpers.h"
 #include "foundation/geometry.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 #include "platform/ui/screen.h"
 #include "takeoff_model/cell_list.h"
-#include "takeoff_model/style_sets.h"
+#include "takeoff_model/style_set.h"
 
 #include <QImage>
 #include <QPainter>
@@ -714,7 +715,7 @@ int TQMRAdvDrawListOS::ChangeStyle(int iNewStyle)
     if (!l || !stylesInUse())
         return 3;
     l->setStyle(iNewStyle);
-    TQMRAdvStyleSet* set = StyleControl();
+    TQMRStyleSet* set = StyleControl();
     set->setStyleIndex(iNewStyle);
     setFillStyle(set->FillStyle());
     setLineColor(set->LineColor());
@@ -769,7 +770,7 @@ void TQMRAdvDrawListOS::ApplySettings()
     setRoundUp(roundUp);
     if (stylesInUse()) {
         setStyle(style);
-        TQMRAdvStyleSet* set = StyleControl();
+        TQMRStyleSet* set = StyleControl();
         set->setStyleIndex(style);
         setFillStyle(set->FillStyle());
         setLineColor(set->LineColor());
@@ -1167,7 +1168,7 @@ void TQMRAdvDrawListOS::NewPreview(bool bRotate)
     for (int i = 0; i < cells->Count(); ++i) {
         cells->setCellIndex(i);
         if (stylesInUse()) {
-            TQMRAdvStyleSet* set = StyleControl();
+            TQMRStyleSet* set = StyleControl();
             set->setStyleIndex(cells->Style());
             cells->setFillStyle(set->FillStyle());
             cells->setLineColor(set->LineColor());

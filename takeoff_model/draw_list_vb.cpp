@@ -8,13 +8,14 @@
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/current_values.h"
 #include "takeoff_model/drawing_list.h"
-#include "takeoff_model/style_examples.h"
-#include "takeoff_model/style_sets.h"
+#include "takeoff_model/style_example_paint.h"
+#include "takeoff_model/style_set.h"
 
 #include <QDate>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPaintDevice>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <cmath>
@@ -93,26 +94,28 @@ TQMRAdvCustomDrawListVB::~TQMRAdvCustomDrawListVB() = default;
 // ---------------------------------------------------------------------------
 // Properties
 
-TQMRAdvStyleSet* TQMRAdvCustomDrawListVB::StyleControl() const
+TQMRStyleSet* TQMRAdvCustomDrawListVB::StyleControl() const
 {
-    return fStyleControl.data();
+    return fStyleControlAlive.expired() ? nullptr : fStyleControl;
 }
 
-void TQMRAdvCustomDrawListVB::setStyleControl(TQMRAdvStyleSet* v)
+void TQMRAdvCustomDrawListVB::setStyleControl(TQMRStyleSet* v)
 {
-    if (fStyleControl.data() != v)
-        fStyleControl = v;
+    fStyleControl = v;
+    fStyleControlAlive = v ? v->Alive() : std::weak_ptr<const void>();
 }
 
 void TQMRAdvCustomDrawListVB::Notification(const void* AComponent)
 {
-    if (AComponent && AComponent == static_cast<const void*>(fStyleControl.data()))
-        fStyleControl = nullptr;
+    // The component may name the set by the address of its whole object.
+    const TQMRStyleSet* set = StyleControl();
+    if (AComponent && set && (AComponent == static_cast<const void*>(set) || AComponent == dynamic_cast<const void*>(set)))
+        setStyleControl(nullptr);
 }
 
 bool TQMRAdvCustomDrawListVB::stylesInUse() const
 {
-    return fUseStyles && !fStyleControl.isNull();
+    return fUseStyles && StyleControl();
 }
 
 QString TQMRAdvCustomDrawListVB::DrawingData() const
@@ -195,7 +198,7 @@ void TQMRAdvCustomDrawListVB::setUnits(int v)
 TColor TQMRAdvCustomDrawListVB::LineColor() const
 {
     if (stylesInUse())
-        return fStyleControl->LineColor();
+        return StyleControl()->LineColor();
     return fDrawingList ? fDrawingList->LineColor() : fLineColor;
 }
 
@@ -563,7 +566,7 @@ void TQMRAdvCustomDrawListVB::PrintCurrentCell(double /*OriginX*/, double /*Orig
 
 void TQMRAdvCustomDrawListVB::PrintStyles(QPainter* theCanvas, QRect& theRect, bool FullPage)
 {
-    TQMRAdvStyleSet* set = fStyleControl.data();
+    TQMRStyleSet* set = StyleControl();
     TQMRCustomCellList* cells = currentCellList();
     if (!theCanvas || !set || !cells)
         return;
@@ -576,8 +579,9 @@ void TQMRAdvCustomDrawListVB::PrintStyles(QPainter* theCanvas, QRect& theRect, b
     const bool onLeft = Loc == 0 || Loc == 1;
     const bool fromBottom = Loc == 1 || Loc == 3;
 
-    auto example = std::make_unique<TQMRPrintStyleExample>(nullptr);
-    example->hide();
+    // Custom glyphs of the legend are written in the application's font.
+    const platform::TFont glyphFont = platform::FontOfQFont(QGuiApplication::font());
+    TStyleExampleValues example;
     TextColourScope colourScope(c);
 
     // Swatch size from the canvas font's height.
@@ -627,20 +631,19 @@ void TQMRAdvCustomDrawListVB::PrintStyles(QPainter* theCanvas, QRect& theRect, b
             Y = B - (S + 4) * (n + 1);
         else
             Y = T + 4 + (S + 4) * n;
-        example->setFillStyle(set->FillStyle());
-        example->setLineColor(set->LineColor());
-        example->setLineStyle(set->LineStyle());
-        example->setLineWidth(set->LineWidth());
-        example->setPointStyle(set->PointStyle());
-        example->setPointText(set->PointText());
-        example->setTOType(K);
+        example.FillStyle = set->FillStyle();
+        example.LineColor = set->LineColor();
+        example.LineStyle = set->LineStyle();
+        example.LineWidth = set->LineWidth();
+        example.PointStyle = set->PointStyle();
+        example.PointText = set->PointText();
         const QRect frame = edgeRect(frameLeft, Y, frameRight, Y + S).adjusted(-2, -2, 2, 2);
         c.setPen(platform::ColorToQColor(set->LineColor()));
         c.setBrush(Qt::white);
-        // The example painter takes its rectangle's right() and bottom() as
-        // the edges (the palette's convention): the swatch runs from X0 to X1
-        // and from Y to Y + S.
-        example->PaintExample(c, QRect(QPoint(X0, Y), QPoint(X1, Y + S)), frame);
+        // The example painter takes its rectangle's right() and bottom() as the
+        // edges (the palette's convention): the swatch runs from X0 to X1 and
+        // from Y to Y + S.
+        PaintPrintStyleExample(c, example, K, QRect(QPoint(X0, Y), QPoint(X1, Y + S)), frame, glyphFont);
         const QString name = styleName();
         c.setPen(platform::ColorToQColor(set->LineColor()));
         const int x = onLeft ? X1 + 10 : X0 - textWidth(c, name) - 5;

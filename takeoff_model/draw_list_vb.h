@@ -15,14 +15,13 @@
 // styles count as off.
 #include "takeoff_model/draw_list.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
 class QPainter;
-class TQMRAdvStyleSet;
+class TQMRStyleSet;
 class TQMRCellList;
 
 // The extents of the project for the print preview.
@@ -44,8 +43,10 @@ public:
     void setUseStyles(bool v) { fUseStyles = v; }
     // The style set component (not owned; forgotten when it is destroyed or
     // when Notification reports its removal).
-    TQMRAdvStyleSet* StyleControl() const;
-    void setStyleControl(TQMRAdvStyleSet* v);
+    // The style set whose styles the cells take when UseStyles (not owned;
+    // forgotten when it is destroyed).
+    TQMRStyleSet* StyleControl() const;
+    void setStyleControl(TQMRStyleSet* v);
     // Forgets StyleControl when AComponent is that component.
     void Notification(const void* AComponent);
     // The drawing list's whole text ("" without one).
@@ -125,7 +126,8 @@ protected:
 
     bool fAllCells = false;
     bool fUseStyles = false;
-    QPointer<TQMRAdvStyleSet> fStyleControl;
+    TQMRStyleSet* fStyleControl = nullptr;
+    std::weak_ptr<const void> fStyleControlAlive;
     bool fUseDrawings = false;
     std::unique_ptr<TQMRCellList> fCellList;
 };

@@ -1,6 +1,5 @@
 #include "takeoff_model/drawing_list.h"
 
-#include "foundation/drawing_helpers.h"
 #include "foundation/qmr_strings.h"
 #include "platform/core/paths.h"
 #include "takeoff_model/record_text.h"

@@ -2,6 +2,8 @@
 // on a printer and writing pages into a PDF file.
 #include "takeoff_model/report_page.h"
 
+#include "platform/pdf/pdf_rewrite.h"
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
@@ -11,18 +13,8 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
-// qpdf's modern smart-pointer interface (no PointerHolder).
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 namespace {
 
@@ -114,33 +106,12 @@ void TQRPDFDocumentFilter::Finish()
     fWriter.reset();
     fTarget.reset();
 
-    std::shared_ptr<Buffer> out;
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processMemoryFile(fFileName.toStdString().c_str(), data.constData(), static_cast<size_t>(data.size()));
-        QPDFWriter w(pdf);
-        w.setOutputMemory();
-        if (fCompression) {
-            w.setCompressStreams(true);
-            w.setStreamDataMode(qpdf_s_compress);
-            w.setRecompressFlate(true);
-            w.setObjectStreamMode(qpdf_o_generate);
-        } else {
-            w.setStreamDataMode(qpdf_s_uncompress);
-            w.setObjectStreamMode(qpdf_o_disable);
-        }
-        w.write();
-        out = w.getBufferSharedPointer();
-    } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Unable to write the PDF file ") + fFileName + QStringLiteral(": ") +
-                        QString::fromLocal8Bit(e.what()));
-    }
+    QByteArray out;
+    QString error;
+    if (!platform::RewritePdf(data, fCompression, fFileName, out, error))
+        throw Exception(QStringLiteral("Unable to write the PDF file ") + fFileName + QStringLiteral(": ") + error);
     QSaveFile file(fFileName);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(out->getBuffer()), static_cast<qint64>(out->getSize())) !=
-            static_cast<qint64>(out->getSize()) ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
         throw Exception(QStringLiteral("Unable to write the PDF file ") + fFileName + QStringLiteral(": ") +
                         file.errorString());
 }
@@ -302,77 +273,41 @@ void TfrmPrintQR_A_Port::QuickRep1BeforePrint(TObject* Sender, bool& PrintReport
 
 namespace {
 
-template <typename F>
-auto withPdf(const QString& FileName, F f)
+Exception readError(const QString& FileName, const QString& Error)
 {
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processFile(FileName.toLocal8Bit().constData());
-        return f(pdf);
-    } catch (const Exception&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Unable to read the PDF file ") + FileName + QStringLiteral(": ") +
-                        QString::fromLocal8Bit(e.what()));
-    }
+    return Exception(QStringLiteral("Unable to read the PDF file ") + FileName + QStringLiteral(": ") + Error);
 }
 
 } // namespace
 
 std::vector<QSizeF> PdfPageSizes(const QString& FileName)
 {
-    return withPdf(FileName, [](QPDF& pdf) {
-        std::vector<QSizeF> sizes;
-        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-            QPDFObjectHandle box = page.getMediaBox();
-            if (!box.isArray() || box.getArrayNItems() != 4) {
-                sizes.emplace_back();
-                continue;
-            }
-            const double x0 = box.getArrayItem(0).getNumericValue();
-            const double y0 = box.getArrayItem(1).getNumericValue();
-            const double x1 = box.getArrayItem(2).getNumericValue();
-            const double y1 = box.getArrayItem(3).getNumericValue();
-            sizes.emplace_back(std::fabs(x1 - x0), std::fabs(y1 - y0));
-        }
-        return sizes;
-    });
+    std::vector<QSizeF> sizes;
+    QString error;
+    if (!platform::ReadPdfPageSizes(FileName, sizes, error))
+        throw readError(FileName, error);
+    return sizes;
 }
 
 QImage PdfPageImage(const QString& FileName, int PageIndex)
 {
-    return withPdf(FileName, [PageIndex](QPDF& pdf) {
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-        if (PageIndex < 0 || PageIndex >= static_cast<int>(pages.size()))
-            return QImage();
-        std::map<std::string, QPDFObjectHandle> images = pages[static_cast<size_t>(PageIndex)].getImages();
-        if (images.empty())
-            return QImage();
-        QPDFObjectHandle image = images.begin()->second;
-        QPDFObjectHandle dict = image.getDict();
-        const int w = dict.getKey("/Width").getIntValueAsInt();
-        const int h = dict.getKey("/Height").getIntValueAsInt();
-        const int bpc = dict.getKey("/BitsPerComponent").isInteger() ? dict.getKey("/BitsPerComponent").getIntValueAsInt()
-                                                                    : 8;
-        if (w <= 0 || h <= 0 || bpc != 8)
-            return QImage();
-        std::shared_ptr<Buffer> data = image.getStreamData(qpdf_dl_all);
-        const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
-        const size_t components = pixels ? data->getSize() / pixels : 0;
-        if (components != 1 && components != 3)
-            return QImage();
-        QImage result(w, h, QImage::Format_RGB888);
-        const unsigned char* src = data->getBuffer();
-        for (int y = 0; y < h; ++y) {
-            uchar* line = result.scanLine(y);
-            for (int x = 0; x < w; ++x) {
-                const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * components;
-                line[3 * x] = src[i];
-                line[3 * x + 1] = src[components == 3 ? i + 1 : i];
-                line[3 * x + 2] = src[components == 3 ? i + 2 : i];
-            }
+    platform::PdfImagePixels pixels;
+    QString error;
+    if (!platform::ReadPdfPageImage(FileName, PageIndex, pixels, error))
+        throw readError(FileName, error);
+    if (pixels.Components == 0)
+        return QImage();
+    QImage result(pixels.Width, pixels.Height, QImage::Format_RGB888);
+    const auto* src = reinterpret_cast<const unsigned char*>(pixels.Bytes.constData());
+    const size_t components = static_cast<size_t>(pixels.Components);
+    for (int y = 0; y < pixels.Height; ++y) {
+        uchar* line = result.scanLine(y);
+        for (int x = 0; x < pixels.Width; ++x) {
+            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(pixels.Width) + static_cast<size_t>(x)) * components;
+            line[3 * x] = src[i];
+            line[3 * x + 1] = src[components == 3 ? i + 1 : i];
+            line[3 * x + 2] = src[components == 3 ? i + 2 : i];
         }
-        return result;
-    });
+    }
+    return result;
 }

@@ -154,7 +154,7 @@ struct Limits {
     int maxArrayCells = 10'000;    // rows x columns of one insert
     int maxInsertDepth = 16;       // nested inserts
     int maxReferenceDepth = 4;     // nested external references
-    long long maxExpanded = 20'000'000; // entities one walk visits
+    long long maxExpanded = 4'000'000; // entities one walk visits
 };
 
 constexpr int kMaxSegments = 100'000;

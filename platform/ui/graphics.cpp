@@ -1,7 +1,5 @@
 #include "platform/ui/graphics.h"
 
-#include "platform/core/numbers.h"
-
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -33,26 +31,28 @@ TColor QColorToColor(const QColor& c)
     return MakeColor(rgb.red(), rgb.green(), rgb.blue());
 }
 
-int TFont::Size() const
+QFont FontToQFont(const TFont& font)
 {
-    return -MulDiv(height_, 72, pixelsPerInch_);
-}
-
-void TFont::setSize(int points)
-{
-    height_ = -MulDiv(points, pixelsPerInch_, 72);
-}
-
-QFont TFont::toQFont() const
-{
-    QFont f(name_);
-    const int px = height_ < 0 ? -height_ : height_;
+    QFont f(font.Name());
+    const int height = font.Height();
+    const int px = height < 0 ? -height : height;
     if (px > 0)
         f.setPixelSize(px);
-    f.setBold(style_.contains(fsBold));
-    f.setItalic(style_.contains(fsItalic));
-    f.setUnderline(style_.contains(fsUnderline));
-    f.setStrikeOut(style_.contains(fsStrikeOut));
+    f.setBold(font.Style().contains(fsBold));
+    f.setItalic(font.Style().contains(fsItalic));
+    f.setUnderline(font.Style().contains(fsUnderline));
+    f.setStrikeOut(font.Style().contains(fsStrikeOut));
+    return f;
+}
+
+TFont FontOfQFont(const QFont& qf)
+{
+    TFont f;
+    f.setName(qf.family());
+    if (qf.pixelSize() > 0)
+        f.setHeight(-qf.pixelSize());
+    else if (qf.pointSize() > 0)
+        f.setSize(qf.pointSize());
     return f;
 }
 

@@ -175,6 +175,7 @@ void RecordingEngine::drawTextItem(const QPointF& p, const QTextItem& item)
     PaintOp op = make(PaintOp::Text);
     op.points.push_back(p);
     op.text = item.text();
+    op.font = item.font();
     ops.push_back(op);
 }
 

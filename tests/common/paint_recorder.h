@@ -7,6 +7,7 @@
 #include "common/test_paint_device.h"
 
 #include <QBrush>
+#include <QFont>
 #include <QImage>
 #include <QLine>
 #include <QPaintEngine>
@@ -31,6 +32,7 @@ struct PaintOp {
     QBrush brush;
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     QString text;
+    QFont font; // of a text
 
     QColor penColor() const { return pen.color(); }
     bool penless() const { return pen.style() == Qt::NoPen; }

@@ -1,6 +1,6 @@
 #include "foundation/adv_message.h"
 
-#include "base_dialog_test_support.h"
+#include "common/dialog_test_support.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screen.h"
 

@@ -1,6 +1,6 @@
 #include "foundation/base_dialog.h"
 
-#include "base_dialog_test_support.h"
+#include "common/dialog_test_support.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/screen.h"
 
@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,6 +16,25 @@
 using dialogtest::onModal;
 
 namespace {
+
+// The shared dialog driver: an action that returns with the dialog still
+// open fails the test and closes the dialog, so exec() returns.
+TEST(OnModal, AnActionThatLeavesTheDialogOpenFailsAndClosesIt)
+{
+    QDialog d;
+    int result = -1;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            onModal([](QDialog*) {});
+            result = d.exec();
+        },
+        "still open");
+    EXPECT_EQ(result, QDialog::Rejected);
+
+    // An action that closes the dialog passes.
+    onModal([](QDialog* dialog) { dialog->accept(); });
+    EXPECT_EQ(d.exec(), QDialog::Accepted);
+}
 
 // A form that records the order its settings arrive in.
 class RecordingForm : public TdlgAdvBaseNP {

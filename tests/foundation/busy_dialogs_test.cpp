@@ -1,6 +1,6 @@
 #include "foundation/busy_dialogs.h"
 
-#include "base_dialog_test_support.h"
+#include "common/dialog_test_support.h"
 #include "foundation/adv_message.h"
 
 #include <QApplication>

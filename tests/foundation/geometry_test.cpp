@@ -1,4 +1,5 @@
 #include "foundation/geometry.h"
+#include "common/kernel_state_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // both flags off) and leaves it that way for the other suites.
 class Geometry : public ::testing::Test {
 protected:
-    void SetUp() override { GKernel.Reset(); }
-    void TearDown() override { GKernel.Reset(); }
+    testsupport::KernelStateGuard kernel;
 };
 
 // A record whose every field is a value no routine computes here, to show

@@ -1,6 +1,6 @@
 #include "foundation/shortcut_editor.h"
 
-#include "base_dialog_test_support.h"
+#include "common/dialog_test_support.h"
 
 #include <QApplication>
 #include <QKeyEvent>

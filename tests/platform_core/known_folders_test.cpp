@@ -1,7 +1,7 @@
 #include "platform/core/known_folders.h"
 
 #include "common/test_support.h"
-#include "platform_core/qstring_printer.h"
+#include "common/qstring_printer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/core/text_codec.h"
 
-#include "platform_core/qstring_printer.h"
+#include "common/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

@@ -50,7 +50,6 @@ protected:
         http.OnGetFileStatus = [this](int block, bool& cancel, TQMRHTTPGet* sender) {
             EXPECT_EQ(sender, &http);
             blocks.push_back(block);
-            sizesSeen.push_back(QFileInfo(target).size());
             cancel = cancelAt > 0 && block == cancelAt;
         };
     }
@@ -76,7 +75,6 @@ protected:
     QString target;
     TQMRHTTPGet http;
     std::vector<int> blocks;
-    std::vector<qint64> sizesSeen;
     int cancelAt = 0;
     std::mutex m;
     int requests = 0;
@@ -122,7 +120,6 @@ TEST_F(DownloadTest, CountsBlocksOf1024Bytes)
         serveFile(server, body);
         server.start();
         blocks.clear();
-        sizesSeen.clear();
         QFile::remove(target);
         EXPECT_EQ(http.GetInetFile(url(server), target), 0);
         EXPECT_EQ(ReadAll(target), QByteArray::fromStdString(body));
@@ -130,8 +127,9 @@ TEST_F(DownloadTest, CountsBlocksOf1024Bytes)
         ASSERT_EQ(int(blocks.size()), expected);
         for (int i = 0; i < expected; ++i)
             EXPECT_EQ(blocks[size_t(i)], i + 1);
-        if (!c.blocks.empty())
+        if (!c.blocks.empty()) {
             EXPECT_EQ(blocks, c.blocks);
+        }
     }
 }
 

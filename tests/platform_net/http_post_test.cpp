@@ -151,6 +151,8 @@ TEST_F(PostTest, CertificateFailures)
          ERROR_INTERNET_INVALID_CA},
         {"certificate for another host", nettest::Pki().wrongHostCertFile, nettest::Pki().wrongHostKeyFile,
          nettest::Pki().caFile, ERROR_INTERNET_SEC_CERT_CN_INVALID},
+        {"CA File that cannot be read", nettest::Pki().certFile, nettest::Pki().keyFile,
+         QStringLiteral("/nonexistent/ca.pem"), ERROR_INTERNET_INVALID_CA},
         {"expired certificate", nettest::Pki().expiredCertFile, nettest::Pki().expiredKeyFile, nettest::Pki().caFile,
          ERROR_INTERNET_SEC_CERT_DATE_INVALID},
     };

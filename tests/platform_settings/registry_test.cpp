@@ -1,7 +1,7 @@
 #include "platform/settings/registry.h"
 
 #include "common/test_support.h"
-#include "platform_core/qstring_printer.h"
+#include "common/qstring_printer.h"
 #include "platform_settings/file_size_limit.h"
 
 #include <QDir>

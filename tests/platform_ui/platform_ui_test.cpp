@@ -57,7 +57,7 @@ TEST(PlatformUi, FontSizeAndHeightFollowThePixelsPerInch)
     EXPECT_EQ(f.Height(), -20);
     f.setStyle({fsBold, fsStrikeOut});
     f.setName(QStringLiteral("DejaVu Sans"));
-    const QFont q = f.toQFont();
+    const QFont q = platform::FontToQFont(f);
     EXPECT_EQ(q.pixelSize(), 20);
     EXPECT_TRUE(q.bold());
     EXPECT_TRUE(q.strikeOut());

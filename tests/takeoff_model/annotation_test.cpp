@@ -2,7 +2,7 @@
 
 #include "common/test_support.h"
 #include "foundation/geometry.h"
-#include "platform_core/qstring_printer.h"
+#include "common/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

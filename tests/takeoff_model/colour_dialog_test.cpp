@@ -1,4 +1,5 @@
-#include "takeoff_model/colour_dialog.h"
+#include "takeoff_model/ui/colour_dialog.h"
+#include "common/dialog_test_support.h"
 
 #include "foundation/qmr_saver.h"
 #include "foundation/standard_tables.h"
@@ -329,25 +330,7 @@ TEST(ColourSelectionTest, NoCloseColoursIsReported)
     EXPECT_EQ(log.texts, QStringList{"No close colors found."});
 }
 
-// Runs `action` on the top modal dialog other than `outer` once it shows
-// (gives up after about five seconds).
-void onModal(std::function<void(QDialog*)> action, QWidget* outer = nullptr)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(2);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, ticks, action, outer] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        const bool found = d && d->isVisible() && d != outer;
-        if (!found && ++*ticks < 2500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (found)
-            action(d);
-    });
-    timer->start();
-}
+using dialogtest::onModal;
 
 class ColourDialogTest : public ::testing::Test {
 protected:

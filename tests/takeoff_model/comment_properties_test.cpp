@@ -1,6 +1,6 @@
-#include "takeoff_model/comment_properties.h"
+#include "takeoff_model/ui/comment_properties.h"
 
-#include "foundation/base_dialog_test_support.h"
+#include "common/dialog_test_support.h"
 
 #include <QFontDialog>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "takeoff_model/drawing_list.h"
 
-#include "platform_core/qstring_printer.h"
+#include "common/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
 // Point capture: adding points click by click, finding the point under the
 // mouse, moving and deleting points, figures and comments.
 #include "takeoff_model/draw_list.h"
+#include "common/kernel_state_guard.h"
 #include "tests/takeoff_model/stub_draw_list.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
 
 #include "platform/ui/screen.h"
-#include "platform_core/qstring_printer.h"
+#include "common/qstring_printer.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -52,9 +53,10 @@ public:
 };
 
 struct CaptureFixture : ::testing::Test {
+    // Declared first: the kernel is set before the fixture is built and reset after it is gone.
+    testsupport::KernelStateGuard kernel{1e-5};
     void SetUp() override
     {
-        SetTolerance(1e-5);
         dl.os().AddDrawing(QStringLiteral("C:\\Plans\\A1.tif"), 1, 4, 1);
         dl.setSRC(QStringLiteral("Sheet1!$B$2"));
         dl.setXRes(100);
@@ -78,7 +80,6 @@ struct CaptureFixture : ::testing::Test {
         });
         dl.setRedraw(false);
     }
-    void TearDown() override { GKernel.Reset(); }
 
     TQMRCellListOS& cells() { return *dl.os().CellListOS(); }
     TQMRPointList& points() { return *cells().pointlist(); }

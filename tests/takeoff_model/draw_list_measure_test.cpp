@@ -4,7 +4,8 @@
 #include "takeoff_model/drawing_list.h"
 
 #include "common/test_support.h"
-#include "platform_core/qstring_printer.h"
+#include "common/kernel_state_guard.h"
+#include "common/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,10 @@ struct Message {
 
 // A cell measured at 100 drawing units per inch, English units, factors 1.
 struct MeasureFixture : ::testing::Test {
+    // Declared first: the kernel is set before the fixture is built and reset after it is gone.
+    testsupport::KernelStateGuard kernel{1e-5};
     void SetUp() override
     {
-        SetTolerance(1e-5);
         dl.os().AddDrawing(QStringLiteral("C:\\Plans\\A1.tif"), 1, 4, 1);
         dl.setSRC(QStringLiteral("Sheet1!$B$2"));
         dl.setXRes(100);
@@ -49,7 +51,6 @@ struct MeasureFixture : ::testing::Test {
         dl.setAdjFactor(1);
         dl.setDecimalSeparator(1);
     }
-    void TearDown() override { GKernel.Reset(); }
 
     TQMRPointList& list() { return *dl.CurrentList(); }
     TQMRCustomCellList& cells() { return *dl.os().celllist(); }
@@ -726,7 +727,7 @@ TNewPolyArray polygon(std::initializer_list<RXYCoord> points)
 
 TEST(PolygonHelpers, EdgeListClosesOpenOutlinesAndSkipsRepeats)
 {
-    SetTolerance(1e-5);
+    const testsupport::KernelStateGuard kernel(1e-5);
     TLineArray lines;
     const TNewPolyArray open = polygon({{0, 0}, {1, 0}, {1, 0}, {1, 1}});
     EXPECT_EQ(BuildEdgeList(lines, open, 4), 3);
@@ -734,12 +735,11 @@ TEST(PolygonHelpers, EdgeListClosesOpenOutlinesAndSkipsRepeats)
     EXPECT_EQ(lines[2].pt1, (TQMRRealPoint{0, 0}));
     const TNewPolyArray closed = polygon({{0, 0}, {1, 0}, {1, 1}, {0, 0}});
     EXPECT_EQ(BuildEdgeList(lines, closed, 4), 3);
-    GKernel.Reset();
 }
 
 TEST(PolygonHelpers, EdgeIntersectionResults)
 {
-    SetTolerance(1e-5);
+    const testsupport::KernelStateGuard kernel(1e-5);
     int I = -1;
     int J = -1;
     // The same edge in both directions.
@@ -764,13 +764,12 @@ TEST(PolygonHelpers, EdgeIntersectionResults)
     EXPECT_EQ(EdgeOrientation({0, 0}, {1, 0}, {2, 0}), 0);
     EXPECT_EQ(EdgeOrientation({0, 0}, {1, 0}, {1, 1}), 2);
     EXPECT_EQ(EdgeOrientation({0, 0}, {1, 0}, {1, -1}), 1);
-    GKernel.Reset();
 }
 
 // The sweep of IsSimplePolygon gives the answer of testing every pair.
 TEST(PolygonHelpers, SimplePolygonAgreesWithTheFullPairTest)
 {
-    SetTolerance(1e-5);
+    const testsupport::KernelStateGuard kernel(1e-5);
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> coord(0, 20);
     std::uniform_int_distribution<int> size(3, 12);
@@ -792,7 +791,6 @@ TEST(PolygonHelpers, SimplePolygonAgreesWithTheFullPairTest)
         complexSeen += expected ? 0 : 1;
     }
     EXPECT_GT(complexSeen, 100);
-    GKernel.Reset();
 }
 
 TEST(PolygonHelpers, FarApartEdgesOfOneLineDoNotCross)
@@ -801,7 +799,7 @@ TEST(PolygonHelpers, FarApartEdgesOfOneLineDoNotCross)
     // line about 100 units apart. Exactly computed their orientations are all
     // 0; rounding noise must not turn them into a crossing, and the full pair
     // test must agree with the swept one.
-    SetTolerance(1e-5);
+    const testsupport::KernelStateGuard kernel(1e-5);
     const double pts[][2] = {{0, 0},           {86.889, 42.636}, {115.313, -15.29}, {202.202, 27.346},
                              {173.778, 85.272}, {289.63, 142.12}, {431.75, -147.51}, {142.12, -289.63},
                              {0, 0}};
@@ -814,12 +812,11 @@ TEST(PolygonHelpers, FarApartEdgesOfOneLineDoNotCross)
     int J = -1;
     EXPECT_EQ(FindEdgeIntersection(lines, I, J), 0);
     EXPECT_TRUE(IsSimplePolygon(p, 9));
-    GKernel.Reset();
 }
 
 TEST(PolygonHelpers, ArcPoints)
 {
-    SetTolerance(1e-5);
+    const testsupport::KernelStateGuard kernel(1e-5);
     // Collinear points: only the end point.
     TNewPolyArray poly(1);
     int next = 1;
@@ -851,7 +848,6 @@ TEST(PolygonHelpers, ArcPoints)
     EXPECT_NEAR(sweep, -kPi / 2, 1e-5);
     ArcParameters(c, n, start, end, sweep, RXYCoord{0, 0}, RXYCoord{1, 1}, RXYCoord{2, 2});
     EXPECT_EQ(c.Radius, -1);
-    GKernel.Reset();
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/viewer_link.h"
 
-#include "platform_core/qstring_printer.h"
+#include "common/paint_recorder.h"
+#include "common/qstring_printer.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@
 
 namespace {
 
-// --- a painter that records the lines drawn -----------------------------------
+// --- the lines a painting drew ------------------------------------------------
 
 struct Line {
     QPointF p0;
@@ -31,65 +32,15 @@ struct Line {
     QColor colour;
 };
 
-class LineEngine : public QPaintEngine {
-public:
-    LineEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return QPaintEngine::User; }
-    void updateState(const QPaintEngineState& st) override
-    {
-        if (st.state() & DirtyPen)
-            fPen = st.pen();
-    }
-    void drawLines(const QLineF* l, int n) override
-    {
-        for (int i = 0; i < n; ++i)
-            lines.push_back({l[i].p1(), l[i].p2(), fPen.color()});
-    }
-    void drawLines(const QLine* l, int n) override
-    {
-        for (int i = 0; i < n; ++i)
-            lines.push_back({QPointF(l[i].p1()), QPointF(l[i].p2()), fPen.color()});
-    }
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++others; }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-
-    std::vector<Line> lines;
-    int others = 0;
-
-private:
-    QPen fPen;
-};
-
-class LineDevice : public QPaintDevice {
-public:
-    QPaintEngine* paintEngine() const override { return &fEngine; }
-    LineEngine& engine() { return fEngine; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth:
-        case PdmHeight: return 1000;
-        case PdmWidthMM:
-        case PdmHeightMM: return 264;
-        case PdmDepth: return 32;
-        case PdmNumColors: return 0x7fffffff;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-
-private:
-    mutable LineEngine fEngine;
-};
+std::vector<Line> linesOf(const std::vector<testsupport::PaintOp>& ops)
+{
+    std::vector<Line> out;
+    for (const testsupport::PaintOp& op : ops)
+        if (op.kind == testsupport::PaintOp::Lines)
+            for (std::size_t i = 0; i + 1 < op.points.size(); i += 2)
+                out.push_back({op.points[i], op.points[i + 1], op.penColor()});
+    return out;
+}
 
 // A viewer showing the drawing at a fixed scale.
 class ScaledViewer : public TQMRDrawingViewerLink {
@@ -121,13 +72,13 @@ struct NFixture : ::testing::Test {
     // The grid lines Draw paints (there is no cell, so nothing else).
     std::vector<Line> drawGrid()
     {
-        LineDevice device;
+        testsupport::RecordingDevice device(1000, 1000);
         QPainter painter(&device);
         dl.SetDrawCanvas(&painter);
         dl.Draw();
         painter.end();
         dl.SetDrawCanvas(nullptr);
-        return device.engine().lines;
+        return linesOf(device.ops());
     }
     void setGrid(double size, double adj, int units, TQMRRealPoint start, TQMRRealPoint end)
     {

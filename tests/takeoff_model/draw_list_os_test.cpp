@@ -1,14 +1,14 @@
 // The on-screen draw list: drawing values and files, cell lookups, the
 // settings a cell applies, the screen mapping through a viewer, painting
 // over the viewer, the Acrobat conversion and the preview.
-#include "common/test_paint_device.h"
+#include "common/paint_recorder.h"
 #include "takeoff_model/draw_list_os.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
-#include "takeoff_model/style_sets.h"
+#include "takeoff_model/ui/style_sets.h"
 #include "takeoff_model/viewer_link.h"
 
-#include "platform_core/qstring_printer.h"
+#include "common/qstring_printer.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -23,65 +23,8 @@
 
 namespace {
 
-// --- a painter that records lines, polylines and polygons -------------------
-
-struct Op {
-    enum Kind { Lines, Polyline, Polygon, Path, Other } kind = Other;
-    std::vector<QPointF> points;
-    QPen pen;
-};
-
-class RecordingEngine : public QPaintEngine {
-public:
-    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return QPaintEngine::User; }
-    void updateState(const QPaintEngineState& st) override
-    {
-        if (st.state() & DirtyPen)
-            fPen = st.pen();
-    }
-    void drawLines(const QLineF* lines, int n) override
-    {
-        for (int i = 0; i < n; ++i)
-            add(Op::Lines, {lines[i].p1(), lines[i].p2()});
-    }
-    void drawLines(const QLine* lines, int n) override
-    {
-        for (int i = 0; i < n; ++i)
-            add(Op::Lines, {QPointF(lines[i].p1()), QPointF(lines[i].p2())});
-    }
-    void drawPolygon(const QPointF* pts, int n, PolygonDrawMode m) override
-    {
-        add(m == PolylineMode ? Op::Polyline : Op::Polygon, std::vector<QPointF>(pts, pts + n));
-    }
-    void drawPolygon(const QPoint* pts, int n, PolygonDrawMode m) override
-    {
-        std::vector<QPointF> v;
-        for (int i = 0; i < n; ++i)
-            v.emplace_back(pts[i]);
-        add(m == PolylineMode ? Op::Polyline : Op::Polygon, v);
-    }
-    void drawPath(const QPainterPath&) override { add(Op::Path, {}); }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawTextItem(const QPointF&, const QTextItem&) override { add(Op::Other, {}); }
-
-    std::vector<Op> ops;
-
-private:
-    void add(Op::Kind k, std::vector<QPointF> pts)
-    {
-        Op op;
-        op.kind = k;
-        op.points = std::move(pts);
-        op.pen = fPen;
-        ops.push_back(op);
-    }
-    QPen fPen;
-};
-
-using RecordingDevice = testsupport::TestPaintDevice<RecordingEngine>;
+using Op = testsupport::PaintOp;
+using testsupport::RecordingDevice;
 
 // A viewer showing the drawing at a fixed scale and offset.
 class FakeViewer : public TQMRDrawingViewerLink {

@@ -1,14 +1,15 @@
 // Takeoff painting: each takeoff kind painted through a recording painter
 // (style, symbols, selection markers, negative figures), the xor cursor and
 // the preview, and a few pixels of a rendered image.
-#include "common/test_paint_device.h"
+#include "common/paint_recorder.h"
+#include "common/kernel_state_guard.h"
 #include "takeoff_model/draw_list.h"
 #include "tests/takeoff_model/stub_draw_list.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
 
 #include "platform/ui/screen.h"
-#include "platform_core/qstring_printer.h"
+#include "common/qstring_printer.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -25,144 +26,8 @@
 
 namespace {
 
-// --- a painter that records what is painted ---------------------------------
-
-struct Op {
-    enum Kind { Lines, Polyline, Polygon, Ellipse, Rects, Path, Text, Other } kind = Other;
-    std::vector<QPointF> points; // line end points, polygon points, or the box corners
-    QRectF rect;
-    QPen pen;
-    QBrush brush;
-    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
-    QString text;
-
-    QColor penColor() const { return pen.color(); }
-    bool penless() const { return pen.style() == Qt::NoPen; }
-};
-
-class RecordingEngine : public QPaintEngine {
-public:
-    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return QPaintEngine::User; }
-    void updateState(const QPaintEngineState& st) override
-    {
-        if (st.state() & DirtyPen)
-            fPen = st.pen();
-        if (st.state() & DirtyBrush)
-            fBrush = st.brush();
-        if (st.state() & DirtyCompositionMode)
-            fMode = st.compositionMode();
-    }
-    void drawLines(const QLineF* lines, int n) override
-    {
-        Op op = make(Op::Lines);
-        for (int i = 0; i < n; ++i) {
-            op.points.push_back(lines[i].p1());
-            op.points.push_back(lines[i].p2());
-        }
-        ops.push_back(op);
-    }
-    void drawLines(const QLine* lines, int n) override
-    {
-        Op op = make(Op::Lines);
-        for (int i = 0; i < n; ++i) {
-            op.points.push_back(lines[i].p1());
-            op.points.push_back(lines[i].p2());
-        }
-        ops.push_back(op);
-    }
-    void drawPolygon(const QPointF* pts, int n, PolygonDrawMode m) override
-    {
-        Op op = make(m == PolylineMode ? Op::Polyline : Op::Polygon);
-        op.points.assign(pts, pts + n);
-        ops.push_back(op);
-    }
-    void drawPolygon(const QPoint* pts, int n, PolygonDrawMode m) override
-    {
-        Op op = make(m == PolylineMode ? Op::Polyline : Op::Polygon);
-        for (int i = 0; i < n; ++i)
-            op.points.push_back(pts[i]);
-        ops.push_back(op);
-    }
-    void drawEllipse(const QRectF& r) override
-    {
-        Op op = make(Op::Ellipse);
-        op.rect = r;
-        ops.push_back(op);
-    }
-    void drawEllipse(const QRect& r) override { drawEllipse(QRectF(r)); }
-    void drawRects(const QRectF* r, int n) override
-    {
-        for (int i = 0; i < n; ++i) {
-            Op op = make(Op::Rects);
-            op.rect = r[i];
-            ops.push_back(op);
-        }
-    }
-    void drawRects(const QRect* r, int n) override
-    {
-        for (int i = 0; i < n; ++i)
-            drawRects(std::vector<QRectF>{QRectF(r[i])}.data(), 1);
-    }
-    void drawPoints(const QPointF* pts, int n) override
-    {
-        Op op = make(Op::Other);
-        op.points.assign(pts, pts + n);
-        ops.push_back(op);
-    }
-    void drawPoints(const QPoint* pts, int n) override
-    {
-        Op op = make(Op::Other);
-        for (int i = 0; i < n; ++i)
-            op.points.push_back(pts[i]);
-        ops.push_back(op);
-    }
-    void drawPath(const QPainterPath& path) override
-    {
-        Op op = make(Op::Path);
-        op.rect = path.boundingRect();
-        ops.push_back(op);
-    }
-    void drawTextItem(const QPointF& p, const QTextItem& item) override
-    {
-        Op op = make(Op::Text);
-        op.points.push_back(p);
-        op.text = item.text();
-        ops.push_back(op);
-    }
-    void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override
-    {
-        Op op = make(Op::Other);
-        op.rect = r;
-        ops.push_back(op);
-    }
-    void drawImage(const QRectF& r, const QImage&, const QRectF&, Qt::ImageConversionFlags) override
-    {
-        Op op = make(Op::Other);
-        op.rect = r;
-        ops.push_back(op);
-    }
-
-    std::vector<Op> ops;
-
-private:
-    Op make(Op::Kind k) const
-    {
-        Op op;
-        op.kind = k;
-        op.pen = fPen;
-        op.brush = fBrush;
-        op.mode = fMode;
-        return op;
-    }
-    QPen fPen;
-    QBrush fBrush;
-    QPainter::CompositionMode fMode = QPainter::CompositionMode_SourceOver;
-};
-
-using RecordingDevice = testsupport::TestPaintDevice<RecordingEngine>;
+using Op = testsupport::PaintOp;
+using testsupport::RecordingDevice;
 
 // --- the draw list under test ------------------------------------------------
 
@@ -203,9 +68,10 @@ constexpr TColor kSelection = 0x00FF00;
 // A drawing with the current cell B2 of a given takeoff kind and style,
 // painted 1:1 on a recording device of 400 x 300.
 struct PaintFixture : ::testing::Test {
+    // Declared first: the kernel is set before the fixture is built and reset after it is gone.
+    testsupport::KernelStateGuard kernel{1e-5};
     void SetUp() override
     {
-        SetTolerance(1e-5);
         dl.os().AddDrawing(QStringLiteral("C:\\Plans\\A1.tif"), 1, 4, 1);
         dl.setSRC(QStringLiteral("Sheet1!$B$2"));
         dl.setXRes(100);
@@ -223,11 +89,7 @@ struct PaintFixture : ::testing::Test {
         dl.SetDrawCanvas(painter.get());
         dl.setSelectionColor(kSelection);
     }
-    void TearDown() override
-    {
-        painter->end();
-        GKernel.Reset();
-    }
+    void TearDown() override { painter->end(); }
 
     TQMRCellListOS& cells() { return *dl.os().CellListOS(); }
     void cell(TTabletAction kind, const char* points, TColor color = kBlue, int width = 2, int fill = 0,

@@ -8,7 +8,7 @@
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/report_page.h"
-#include "takeoff_model/style_sets.h"
+#include "takeoff_model/ui/style_sets.h"
 
 #include <QFile>
 #include <QImage>

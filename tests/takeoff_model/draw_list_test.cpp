@@ -1,9 +1,10 @@
 // The draw list core: cell selection, accessors and coordinate transforms.
 #include "takeoff_model/draw_list.h"
+#include "common/kernel_state_guard.h"
 #include "tests/takeoff_model/stub_draw_list.h"
 #include "takeoff_model/drawing_list.h"
 
-#include "platform_core/qstring_printer.h"
+#include "common/qstring_printer.h"
 
 #include <QImage>
 
@@ -51,16 +52,16 @@ public:
 
 // A draw list on a project with one drawing and the current cell B7.
 struct CoreFixture : ::testing::Test {
+    // Declared first: the kernel is set before the fixture is built and reset after it is gone.
+    testsupport::KernelStateGuard kernel{1e-5};
     void SetUp() override
     {
-        SetTolerance(1e-5);
         dl.os().AddDrawing(QStringLiteral("C:\\Plans\\A1.tif"), 1, 4, 1);
         dl.OnChangeCell = [this](TObject*) { ++changeCell; };
         dl.OnGetStyle = [this](TObject*) { ++getStyle; };
         dl.OnSetEdit = [this](TObject*) { ++edits; };
         dl.setSRC(QStringLiteral("Plan 1!$B$7"));
     }
-    void TearDown() override { GKernel.Reset(); }
 
     TQMRCustomCellList& cells() { return *dl.os().celllist(); }
 

@@ -2,7 +2,7 @@
 #include "tests/takeoff_model/stub_draw_list.h"
 
 #include "common/test_support.h"
-#include "platform_core/qstring_printer.h"
+#include "common/qstring_printer.h"
 #include "takeoff_model/drawing_list.h"
 
 #include <gtest/gtest.h>

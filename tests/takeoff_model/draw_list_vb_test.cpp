@@ -7,8 +7,8 @@
 #include "platform/ui/screen.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
-#include "takeoff_model/style_examples.h"
-#include "takeoff_model/style_sets.h"
+#include "takeoff_model/ui/style_examples.h"
+#include "takeoff_model/ui/style_sets.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "takeoff_model/drawing_list.h"
 
 #include "common/test_support.h"
-#include "platform_core/qstring_printer.h"
+#include "common/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "takeoff_model/fill_style_dialog.h"
+#include "takeoff_model/ui/fill_style_dialog.h"
+#include "common/dialog_test_support.h"
 
 #include "foundation/drawing_helpers.h"
 #include "platform/settings/ini_file.h"
@@ -165,24 +166,7 @@ TEST(FillGridTest, SampleShowsOnlyStoredCodes)
     EXPECT_EQ(img.pixel(10, 10), qRgb(255, 255, 255));
 }
 
-// Runs `action` on the modal dialog once it shows (rejects it after ~5 s).
-void onModal(std::function<void(QDialog*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(2);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, ticks, action] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        const bool found = d && d->isVisible();
-        if (!found && ++*ticks < 2500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (found)
-            action(d);
-    });
-    timer->start();
-}
+using dialogtest::onModal;
 
 TEST(FillStyleDialogTest, ClicksChooseCodesAndOkReturnsThem)
 {

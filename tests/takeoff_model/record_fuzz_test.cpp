@@ -1,6 +1,7 @@
 // Random and truncated record texts fed to the readers. Run under the
 // sanitizers: nothing here may crash, read out of bounds or overflow, and a
 // text once written must read back to the same text.
+#include "common/seeded_rng.h"
 #include "takeoff_model/cell_list.h"
 #include "tests/takeoff_model/cell_info_samples.h"
 
@@ -13,19 +14,7 @@
 
 namespace {
 
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : s_(seed) {}
-    std::uint64_t next()
-    {
-        s_ = s_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return s_ >> 17;
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-
-private:
-    std::uint64_t s_;
-};
+using testsupport::Rng;
 
 // A field as a broken writer or a damaged file might leave it.
 QString randomField(Rng& rng)

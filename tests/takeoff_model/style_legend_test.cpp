@@ -1,4 +1,4 @@
-#include "takeoff_model/style_legend.h"
+#include "takeoff_model/ui/style_legend.h"
 
 #include <QCoreApplication>
 #include <QLabel>

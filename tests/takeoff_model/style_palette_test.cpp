@@ -1,4 +1,4 @@
-#include "takeoff_model/style_palette.h"
+#include "takeoff_model/ui/style_palette.h"
 
 #include "platform/ui/screen.h"
 

@@ -1,6 +1,6 @@
-#include "takeoff_model/style_set_editor.h"
+#include "takeoff_model/ui/style_set_editor.h"
 
-#include "foundation/base_dialog_test_support.h"
+#include "common/dialog_test_support.h"
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
 

@@ -1,4 +1,4 @@
-#include "takeoff_model/style_sets.h"
+#include "takeoff_model/ui/style_sets.h"
 
 #include "common/test_support.h"
 
@@ -589,6 +589,37 @@ TEST(StyleSetListTest, TreeHoldsGroupsAndStylesUnderTheRoot)
     EXPECT_EQ(marker->StyleIndex(), 9);
     EXPECT_EQ(marker->PointText(), QStringLiteral("AB"));
     EXPECT_TRUE(view->isExpanded(model->indexFromItem(walls)));
+}
+
+} // namespace
+
+namespace {
+
+// The style data stand alone: a bare set loads, looks up and reports its
+// messages (with no sender) without the dialog component.
+TEST(StyleSetModel, ABareSetLoadsLooksUpAndReports)
+{
+    QTemporaryDir dir;
+    TQMRStyleSet set;
+    set.setStyleFile(dir.filePath(QStringLiteral("StyleSets.ini")));
+    EXPECT_TRUE(set.LoadStyleSets()); // no file yet: the default set
+    ASSERT_EQ(set.SetList()->Count(), 2);
+    set.setStyleIndex(1);
+    EXPECT_EQ(set.StyleName(), QStringLiteral("  Default"));
+    EXPECT_EQ(set.LineWidth(), 1);
+
+    TObject dummy;
+    TObject* sender = &dummy;
+    QString text;
+    set.OnMessage = [&](const QString&, const QString& AMessage, TMsgDlgType, TMsgDlgButtons, int, TMsgDlgBtn,
+                        int&, TObject* Sender) {
+        sender = Sender;
+        text = AMessage;
+    };
+    set.setStyleFile(QString());
+    set.SaveStyleSets();
+    EXPECT_EQ(sender, nullptr);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("No style file is set."))) << text.toStdString();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 //
 // To record the fixture again after a deliberate change of behaviour:
 //   PQ_RECORD_CORPUS=1 ./test_takeoff_model --gtest_filter='TakeoffCorpus.*'
+#include "common/kernel_state_guard.h"
 #include "common/paint_recorder.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/draw_list_os.h"
@@ -496,10 +497,7 @@ QString firstDifference(const QString& expected, const QString& actual)
 
 TEST(TakeoffCorpus, EveryCellMeasuresPaintsAndPrintsAsRecorded)
 {
-    SetTolerance(1e-5);
-    struct KernelReset {
-        ~KernelReset() { GKernel.Reset(); }
-    } kernelReset;
+    const testsupport::KernelStateGuard kernel(1e-5);
     Rng rng(kSeed);
     CellGenerator gen(rng);
     Pipeline pipe;
