@@ -2,7 +2,7 @@
 // style-set component does), saved and loaded again holds the same lines.
 #include "fuzz/fuzz_support.h"
 #include "platform/core/files.h"
-#include "takeoff_model/style_sets.h"
+#include "takeoff_model/style_set.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
