@@ -246,7 +246,9 @@ public:
                (layers[size_t(layer)].visible && !layers[size_t(layer)].frozen);
     }
 
-    // The layout's spatial index (built on first use, with inserts expanded).
+    // The layout's spatial index (built on first use, always with inserts
+    // expanded). Layer flags are read at query time; after editing blocks or
+    // entities call invalidateIndex (rotation and reindex do it themselves).
     const SpatialIndex& index(int layout) const;
     void invalidateIndex() const;
 

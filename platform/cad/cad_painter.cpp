@@ -308,8 +308,9 @@ QImage Painter::image(int definition, const QSize& need) const
     if (!def.loaded || def.resolvedPath.isEmpty())
         return {};
     auto it = images_.find(definition);
-    if (it != images_.end() && (it->width() >= need.width() || it->height() >= need.height()))
-        return *it;
+    if (it != images_.end() &&
+        (it->isNull() || it->width() >= need.width() || it->height() >= need.height()))
+        return *it; // a file that could not be read is not tried again
     QImage img = loader_(def.resolvedPath, need);
     images_.insert(definition, img);
     return img;

@@ -39,9 +39,9 @@ const Entity& only(const Drawing& d)
 TEST(DxfReader, LayersKeepTableOrderWithColoursAndFlags)
 {
     Dxf d;
-    d.header("AC1015").section("TABLES").pair(0, "TABLE").pair(2, "LAYER");
+    d.header("AC1015").layerTable();
     d.layer("Walls", 1).layer("0", 7).layer("Annotation", -3).layer("Doors", 5, 1);
-    d.pair(0, "ENDTAB").endsec().section("ENTITIES").line(0, 0, 1, 1, "Walls").line(0, 0, 2, 2, "Extra").endsec().eof();
+    d.endLayerTable().section("ENTITIES").line(0, 0, 1, 1, "Walls").line(0, 0, 2, 2, "Extra").endsec().eof();
     auto dr = read(d.bytes());
     ASSERT_TRUE(dr);
     ASSERT_EQ(dr->layers.size(), 5u);
@@ -477,9 +477,9 @@ TEST(DxfReader, InsertNestingStopsAtTheDepthLimit)
 TEST(DxfReader, LayerZeroEntitiesInBlocksTakeTheInsertsLayer)
 {
     Dxf d;
-    d.header("AC1015").section("TABLES").pair(0, "TABLE").pair(2, "LAYER");
+    d.header("AC1015").layerTable();
     d.layer("0", 7).layer("Doors", 5).layer("Own", 3);
-    d.pair(0, "ENDTAB").endsec().section("BLOCKS").block("D").line(0, 0, 1, 0).line(0, 1, 1, 1, "Own");
+    d.endLayerTable().section("BLOCKS").block("D").line(0, 0, 1, 0).line(0, 1, 1, 1, "Own");
     d.pair(0, "LINE").pair(8, "0").pair(62, 0).pair(10, 0.0).pair(20, 2.0).pair(11, 1.0).pair(21, 2.0); // by block
     d.endblk().endsec().section("ENTITIES").insert("D", 0, 0, 1, 1, 0, "Doors").pair(62, 1).endsec().eof();
     auto dr = read(d.bytes());

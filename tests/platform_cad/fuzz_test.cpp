@@ -22,8 +22,8 @@ namespace {
 QByteArray sampleDxf()
 {
     Dxf d;
-    d.header("AC1015", 0).section("TABLES").pair(0, "TABLE").pair(2, "LAYER").layer("0", 7, 0, "10").layer("A", 1, 0, "11");
-    d.pair(0, "ENDTAB").endsec();
+    d.header("AC1015", 0).layerTable().layer("0", 7, 0, "10").layer("A", 1, 0, "11");
+    d.endLayerTable();
     d.section("BLOCKS").block("U", 1, 1).line(0, 0, 1, 1).circle(0, 0, 2).insert("U", 1, 1).endblk().endsec();
     d.section("ENTITIES").line(0, 0, 10, 10, "A").circle(5, 5, 3).insert("U", 2, 2, 2, 3, 45);
     d.pair(0, "INSERT").pair(8, "0").pair(2, "U").pair(70, 3).pair(71, 2).pair(44, 5.0).pair(45, 5.0);
@@ -120,22 +120,20 @@ void exercise(const Drawing& d)
     }
 }
 
-} // namespace
-
-TEST(Fuzz, CorruptedDxfFailsCleanlyOrReads)
+// Reads 2000 mutations of the samples (taken in turn); some must fail with a
+// text, some must read and then survive walking, painting and snapping.
+void fuzz(const std::function<ReadResult(const QByteArray&)>& reader, const std::vector<QByteArray>& samples,
+          unsigned seed)
 {
-    const QByteArray ascii = sampleDxf();
-    ReadResult clean = readDxf(ascii);
-    ASSERT_TRUE(clean.drawing) << clean.error.toStdString();
-    exercise(*clean.drawing);
-    const QByteArray binary = toBinary(ascii);
-    ReadResult fromBinary = readDxf(binary);
-    ASSERT_TRUE(fromBinary.drawing) << fromBinary.error.toStdString();
-    std::mt19937 rng(20241);
+    for (const QByteArray& sample : samples) {
+        ReadResult clean = reader(sample);
+        ASSERT_TRUE(clean.drawing) << clean.error.toStdString();
+        exercise(*clean.drawing);
+    }
+    std::mt19937 rng(seed);
     int failed = 0, read = 0;
     for (int i = 0; i < 2000; ++i) {
-        const QByteArray input = mutate(i % 3 == 2 ? binary : ascii, rng);
-        ReadResult r = readDxf(input);
+        ReadResult r = reader(mutate(samples[size_t(i) % samples.size()], rng));
         if (!r.drawing) {
             EXPECT_FALSE(r.error.isEmpty());
             ++failed;
@@ -148,25 +146,18 @@ TEST(Fuzz, CorruptedDxfFailsCleanlyOrReads)
     EXPECT_GT(read, 0);
 }
 
+} // namespace
+
+TEST(Fuzz, CorruptedDxfFailsCleanlyOrReads)
+{
+    const QByteArray ascii = sampleDxf();
+    fuzz([](const QByteArray& b) { return readDxf(b); }, {ascii, ascii, toBinary(ascii)}, 20241);
+}
+
 TEST(Fuzz, CorruptedHpglFailsCleanlyOrReads)
 {
     const QByteArray plot = "IN;SP2;PW0.5;PU0,0;PD400,0,400,400;PR;PD-40,0;PA;CI100;PA800,800;AA600,600,270;"
                             "IP0,0,4000,4000;SC0,100,0,100;PU10,10;PD20,20;RO90;EA30,30;PM0;PD40,40,50,40;PM2;FP;EP;"
                             "DI0,1;SI0.2,0.3;LBLabel\x03PE<=\xbf\xbf\x7e\xc0\xc1;SP0;";
-    ReadResult clean = readHpgl(plot);
-    ASSERT_TRUE(clean.drawing) << clean.error.toStdString();
-    std::mt19937 rng(7);
-    int failed = 0, read = 0;
-    for (int i = 0; i < 2000; ++i) {
-        ReadResult r = readHpgl(mutate(plot, rng));
-        if (!r.drawing) {
-            EXPECT_FALSE(r.error.isEmpty());
-            ++failed;
-            continue;
-        }
-        ++read;
-        exercise(*r.drawing);
-    }
-    EXPECT_GT(failed, 0);
-    EXPECT_GT(read, 0);
+    fuzz([](const QByteArray& b) { return readHpgl(b); }, {plot}, 7);
 }

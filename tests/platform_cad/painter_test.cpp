@@ -18,9 +18,9 @@ namespace {
 std::unique_ptr<Drawing> scene()
 {
     Dxf d;
-    d.header("AC1015").section("TABLES").pair(0, "TABLE").pair(2, "LAYER");
+    d.header("AC1015").layerTable();
     d.layer("0", 7).layer("Red", 1).layer("Hidden", -3).layer("Frozen", 5, 1);
-    d.pair(0, "ENDTAB").endsec().section("ENTITIES");
+    d.endLayerTable().section("ENTITIES");
     d.line(10, 50, 60, 50, "Red").line(10, 20, 60, 20);
     d.line(10, 80, 60, 80).pair(370, 100);
     d.pair(0, "HATCH").pair(8, "Red").pair(2, "SOLID").pair(70, 1).pair(91, 1).pair(92, 1).pair(93, 4)
@@ -125,9 +125,9 @@ TEST(Painter, ASourceRectangleIsStretchedOntoTheTarget)
 TEST(Painter, PaperViewportShowsTheModelClippedAndWithoutItsFrozenLayers)
 {
     Dxf d;
-    d.header("AC1015", 0).section("TABLES").pair(0, "TABLE").pair(2, "LAYER");
+    d.header("AC1015", 0).layerTable();
     d.layer("0", 7, 0, "10").layer("Red", 1, 0, "11").layer("Blue", 5, 0, "12");
-    d.pair(0, "ENDTAB").endsec().section("ENTITIES");
+    d.endLayerTable().section("ENTITIES");
     d.line(-100, 0, 100, 0, "Red").line(-100, 5, 100, 5, "Blue");
     // viewport on paper: centre (50, 50), 40 x 40, shows model (0, 0) with view height 20 (x2)
     d.pair(0, "VIEWPORT").pair(8, "0").pair(67, 1).pair(10, 50.0).pair(20, 50.0).pair(40, 40.0).pair(41, 40.0)

@@ -27,8 +27,8 @@ QByteArray host(const QByteArray& stored)
 QByteArray referenced()
 {
     Dxf d;
-    d.header("AC1015").section("TABLES").pair(0, "TABLE").pair(2, "LAYER").layer("0", 7).layer("Walls", 1);
-    d.pair(0, "ENDTAB").endsec().section("ENTITIES").line(0, 0, 10, 0, "Walls").endsec().eof();
+    d.header("AC1015").layerTable().layer("0", 7).layer("Walls", 1);
+    d.endLayerTable().section("ENTITIES").line(0, 0, 10, 0, "Walls").endsec().eof();
     return d.bytes();
 }
 

@@ -14,9 +14,9 @@ namespace {
 std::unique_ptr<Drawing> geometry()
 {
     Dxf d;
-    d.header("AC1015").section("TABLES").pair(0, "TABLE").pair(2, "LAYER");
+    d.header("AC1015").layerTable();
     d.layer("0", 7).layer("A", 1);
-    d.pair(0, "ENDTAB").endsec();
+    d.endLayerTable();
     d.section("BLOCKS").block("U").circle(0, 0, 1).endblk().endsec();
     d.section("ENTITIES");
     d.line(0, 0, 10, 0, "A").line(5, -5, 5, 5);
