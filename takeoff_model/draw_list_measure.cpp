@@ -26,22 +26,15 @@ double round4(double v)
     return static_cast<double>(platform::Round(v * 10000.0)) / 10000.0;
 }
 
-bool isAnnotationAction(int a)
-{
-    return (a >= daAnnotateStart && a <= daHighlightEnd) || a == daAnnotateFont;
-}
-
 // An area line that only adds a point to the figure being gathered: every
 // action but figure starts, closes, the ends of arcs, circles and rectangles
-// and the annotation lines.
+// and the markup lines.
 bool isPlainAreaPoint(int a)
 {
     constexpr std::uint64_t kSpecial =
         (1ull << daMove) | (1ull << daNegMove) | (1ull << daCircle1) | (1ull << daRect1) | (1ull << daNegCircle1) |
-        (1ull << daNegRect1) | (1ull << daClose) | (1ull << daArc3) | (1ull << daCircle3) | (1ull << daRect3) |
-        (1ull << daAnnotateStart) | (1ull << daAnnotateLine) | (1ull << daAnnotateEnd) | (1ull << daHighlightStart) |
-        (1ull << daHighlightLine) | (1ull << daHighlightEnd) | (1ull << daAnnotateFont);
-    return a < 0 || a > 63 || (kSpecial & (1ull << a)) == 0;
+        (1ull << daNegRect1) | (1ull << daClose) | (1ull << daArc3) | (1ull << daCircle3) | (1ull << daRect3);
+    return a < 0 || a > 63 || ((kSpecial & (1ull << a)) == 0 && !IsMarkupAction(a));
 }
 
 RXYCoord toRXY(const TQMRRealPoint& P)
@@ -508,7 +501,7 @@ double TQMRCustomDrawList::digCount() const
         return 0;
     int n = 0;
     for (const int a : parsedLines(*list).actions) {
-        if (!isAnnotationAction(a))
+        if (!IsMarkupAction(a))
             ++n;
     }
     return n;
@@ -1118,7 +1111,7 @@ int TQMRCustomDrawList::CalcArea(bool ShowErrors)
                 }
                 break;
             default:
-                if (isAnnotationAction(p.action)) {
+                if (IsMarkupAction(p.action)) {
                     start = i + 1;
                     n = 0;
                 } else {

@@ -1201,9 +1201,6 @@ void TQMRAdvDrawListOS::DrawPreviewCell()
     QPoint arc(0, 0);
     QPoint first(0, 0);
     TBezierArray bez{};
-    auto isAnnotationText = [](TDrawAction a) {
-        return (a >= daAnnotateStart && a <= daHighlightEnd) || (a >= daAnnotateFont && a <= daCircleRad);
-    };
     auto screen = [&](int i) {
         const TQMRRealPoint p = list->getPoint(i);
         return RealToScreen(p.X, p.Y);
@@ -1244,7 +1241,7 @@ void TQMRAdvDrawListOS::DrawPreviewCell()
     const double pointScale = FPrintUnitLength / 8.0;
     for (int i = 0; i < list->Count(); ++i) {
         const TDrawAction a = list->getPointAction(i);
-        if (isAnnotationText(a)) {
+        if (IsAnnotationAction(a)) {
             annotationLines << list->Strings(i);
             continue;
         }

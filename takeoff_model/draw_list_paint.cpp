@@ -541,9 +541,6 @@ void TQMRCustomDrawList::DrawCell()
         fPaintWidth = 1;
     }
 
-    auto isAnnotationText = [](TDrawAction a) {
-        return (a >= daAnnotateStart && a <= daHighlightEnd) || (a >= daAnnotateFont && a <= daCircleRad);
-    };
 
     const int lines = list->Count();
     if (TabletAction() == taArea) {
@@ -586,7 +583,7 @@ void TQMRCustomDrawList::DrawCell()
             case daBez3: SetBezierPoint(p, 2); break;
             case daBez4: DrawCurve(p, negative); break;
             default:
-                if (isAnnotationText(a))
+                if (IsAnnotationAction(a))
                     annotationLines.append(list->Strings(i));
                 break;
             }
@@ -623,7 +620,7 @@ void TQMRCustomDrawList::DrawCell()
             case daCircle3: DrawCircleTo(p.X, p.Y, false, negative, false); break;
             case daRect3: DrawRectangle(p.X, p.Y, false, negative); break;
             default:
-                if (isAnnotationText(a))
+                if (IsAnnotationAction(a))
                     annotationLines.append(list->Strings(i));
                 break;
             }

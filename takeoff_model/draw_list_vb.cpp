@@ -543,7 +543,7 @@ void TQMRAdvCustomDrawListVB::PrintCurrentCell(double /*OriginX*/, double /*Orig
             break;
         }
         default:
-            if ((a >= daAnnotateStart && a <= daHighlightEnd) || a == daAnnotateFont)
+            if (IsMarkupAction(a))
                 annotationLines.append(list->Strings(i));
             break;
         }

@@ -21,6 +21,15 @@ enum Flag : unsigned {
     fOpen = 1u << 2,    // first line of a figure still being built
     fNoBox = 1u << 3,   // skipped by GetMinMax
     fSeg = 1u << 4,     // may end a segment
+    // The two sets of markup actions. fMarkup, comments and polygon
+    // highlights, is what counting, deleting the last line and printing
+    // treat as markup: it was fixed before cells could hold arrows and
+    // centre-radius highlights, and the counts stored with cells (the lines
+    // that are not markup) depend on it, so it stays as it is. fAnnotation,
+    // fMarkup plus the arrows and the centre-radius circles, is every line
+    // the annotation painter reads when a cell is painted on screen.
+    fMarkup = 1u << 5,
+    fAnnotation = 1u << 6,
 };
 
 // What DeletePoint removes for a line of this action.
@@ -53,19 +62,19 @@ constexpr ActionInfo kActions[TDrawActionCount] = {
     /* daCircle0        */ {0, DeleteRule::Nothing, " - Other"},
     /* daRect0          */ {0, DeleteRule::Nothing, " - Other"},
     /* daCloseArea      */ {0, DeleteRule::Nothing, " - Other"},
-    /* daAnnotateStart  */ {fStart, DeleteRule::Figure, " - Other"},
-    /* daAnnotateLine   */ {fNoBox, DeleteRule::Figure, " - Other"},
-    /* daAnnotateEnd    */ {fEnd | fNoBox, DeleteRule::Figure, " - Other"},
-    /* daHighlightStart */ {fStart | fOpen | fSeg, DeleteRule::Figure, " - Highlight Start"},
-    /* daHighlightLine  */ {fNoBox | fSeg, DeleteRule::Figure, " - Highlight Line"},
-    /* daHighlightEnd   */ {fEnd | fNoBox | fSeg, DeleteRule::Figure, " - Highlight End"},
+    /* daAnnotateStart  */ {fStart | fMarkup | fAnnotation, DeleteRule::Figure, " - Other"},
+    /* daAnnotateLine   */ {fNoBox | fMarkup | fAnnotation, DeleteRule::Figure, " - Other"},
+    /* daAnnotateEnd    */ {fEnd | fNoBox | fMarkup | fAnnotation, DeleteRule::Figure, " - Other"},
+    /* daHighlightStart */ {fStart | fOpen | fSeg | fMarkup | fAnnotation, DeleteRule::Figure, " - Highlight Start"},
+    /* daHighlightLine  */ {fNoBox | fSeg | fMarkup | fAnnotation, DeleteRule::Figure, " - Highlight Line"},
+    /* daHighlightEnd   */ {fEnd | fNoBox | fSeg | fMarkup | fAnnotation, DeleteRule::Figure, " - Highlight End"},
     /* daNegPoint       */ {0, DeleteRule::Line, " - Other"},
-    /* daAnnotateFont   */ {fNoBox, DeleteRule::Nothing, " - Other"},
-    /* daArrowStart     */ {0, DeleteRule::Nothing, " - Arrow Start"},
-    /* daArrowPoint     */ {0, DeleteRule::Nothing, " - Arrow Line"},
-    /* daArrowEnd       */ {0, DeleteRule::Nothing, " - Arrow End"},
-    /* daCircleCtr      */ {0, DeleteRule::Nothing, " - Other"},
-    /* daCircleRad      */ {0, DeleteRule::Nothing, " - Other"},
+    /* daAnnotateFont   */ {fNoBox | fMarkup | fAnnotation, DeleteRule::Nothing, " - Other"},
+    /* daArrowStart     */ {fAnnotation, DeleteRule::Nothing, " - Arrow Start"},
+    /* daArrowPoint     */ {fAnnotation, DeleteRule::Nothing, " - Arrow Line"},
+    /* daArrowEnd       */ {fAnnotation, DeleteRule::Nothing, " - Arrow End"},
+    /* daCircleCtr      */ {fAnnotation, DeleteRule::Nothing, " - Other"},
+    /* daCircleRad      */ {fAnnotation, DeleteRule::Nothing, " - Other"},
     /* daBez1           */ {0, DeleteRule::Nothing, " - Other"},
     /* daBez2           */ {0, DeleteRule::Nothing, " - Bezier 2"},
     /* daBez3           */ {0, DeleteRule::Nothing, " - Bezier 3"},
@@ -123,6 +132,16 @@ bool IsFigureStartAction(TDrawAction Action) { return (flagsOf(Action) & fStart)
 bool IsFigureEndAction(TDrawAction Action) { return (flagsOf(Action) & fEnd) != 0; }
 bool IsOpenFigureAction(TDrawAction Action) { return (flagsOf(Action) & fOpen) != 0; }
 bool IsSegmentAction(TDrawAction Action) { return (flagsOf(Action) & fSeg) != 0; }
+
+bool IsMarkupAction(int Action)
+{
+    return Action >= 0 && Action < TDrawActionCount && (kActions[Action].flags & fMarkup) != 0;
+}
+
+bool IsAnnotationAction(int Action)
+{
+    return Action >= 0 && Action < TDrawActionCount && (kActions[Action].flags & fAnnotation) != 0;
+}
 
 QString DrawActionToStr(TDrawAction Action)
 {

@@ -85,6 +85,14 @@ bool IsFigureStartAction(TDrawAction Action);   // begins a figure
 bool IsFigureEndAction(TDrawAction Action);     // last line of a complete figure
 bool IsOpenFigureAction(TDrawAction Action);    // first line of a figure still being built
 bool IsSegmentAction(TDrawAction Action);       // may end a segment of PointLineDistance
+// The markup sets (any number, also one outside the actions above).
+// Markup: comment and polygon-highlight lines (20 to 25 and 27), the lines
+// counting, deleting the last line and printing pass over. Annotation: the
+// markup plus arrows and centre-radius circles (28 to 32), every line the
+// annotation painter reads when a cell is painted on screen. The point
+// list's action table says why the two differ.
+bool IsMarkupAction(int Action);
+bool IsAnnotationAction(int Action);
 
 // The suffix shown after a point number: "Point Number: " + n + suffix.
 QString DrawActionToStr(TDrawAction Action);
