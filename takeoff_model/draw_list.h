@@ -616,6 +616,9 @@ protected:
     void drawAnnotationLines(const QStringList& lines);
     // Marks lines first .. last of CurrentList (clamped to its lines).
     void markRange(int first, int last, bool Highlight);
+    // The copy outline in xor at the screen point (x, y): drawing it twice
+    // erases it.
+    void drawCopyOutline(QPainter& g, int x, int y) const;
 
     bool fPaintOverride = false; // painting with the display colour and width below
     TColor fPaintColor = 0;
@@ -751,7 +754,7 @@ protected:
     void checkResolution() const;
     QString resultText(double v) const;
 
-    // Fields, in the order of the original component.
+    // The state of the draw list. Subclasses read and write these directly.
     bool fIgnoreChanges = false;
     QString fMeasurement;
     QString fProgram;

@@ -942,20 +942,7 @@ void TQMRAdvDrawListOS::DrawCursor()
     if (fCopyObject) {
         if (!fCopyCursor.Allocated || x == -1 || y == -1)
             return;
-        const QPen oldPen = g.pen();
-        const QPainter::CompositionMode oldMode = g.compositionMode();
-        g.setPen(QPen(QColor(Qt::white), 1, Qt::SolidLine, Qt::FlatCap));
-        g.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        const int n = std::min(fCopyCursor.Count, static_cast<int>(fCopyCursor.Cursor.size()));
-        if (n > 1) {
-            std::vector<QPoint> outline;
-            outline.reserve(static_cast<size_t>(n));
-            for (int k = 0; k < n; ++k)
-                outline.push_back(QPoint(x, y) + fCopyCursor.Cursor[static_cast<size_t>(k)]);
-            g.drawPolyline(outline.data(), n);
-        }
-        g.setPen(oldPen);
-        g.setCompositionMode(oldMode);
+        drawCopyOutline(g, x, y);
     } else if (!fDrawAnnotateCursor || x == -1 || y == -1 || fShowPoints) {
         return;
     }

@@ -706,21 +706,26 @@ void TQMRCustomDrawList::DrawCursor()
         }
         g.setCompositionMode(QPainter::CompositionMode_SourceOver);
     } else if (fCopyCursor.Allocated) {
-        const QPen oldPen = g.pen();
-        const QPainter::CompositionMode oldMode = g.compositionMode();
-        g.setPen(QPen(QColor(Qt::white), 1, Qt::SolidLine, Qt::FlatCap));
-        g.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        const int n = std::min(fCopyCursor.Count, static_cast<int>(fCopyCursor.Cursor.size()));
-        if (n > 1) {
-            std::vector<QPoint> outline;
-            outline.reserve(static_cast<size_t>(n));
-            for (int k = 0; k < n; ++k)
-                outline.push_back(QPoint(x, y) + fCopyCursor.Cursor[static_cast<size_t>(k)]);
-            g.drawPolyline(outline.data(), n);
-        }
-        g.setPen(oldPen);
-        g.setCompositionMode(oldMode);
+        drawCopyOutline(g, x, y);
     }
+}
+
+void TQMRCustomDrawList::drawCopyOutline(QPainter& g, int x, int y) const
+{
+    const QPen oldPen = g.pen();
+    const QPainter::CompositionMode oldMode = g.compositionMode();
+    g.setPen(QPen(QColor(Qt::white), 1, Qt::SolidLine, Qt::FlatCap));
+    g.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const int n = std::min(fCopyCursor.Count, static_cast<int>(fCopyCursor.Cursor.size()));
+    if (n > 1) {
+        std::vector<QPoint> outline;
+        outline.reserve(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k)
+            outline.push_back(QPoint(x, y) + fCopyCursor.Cursor[static_cast<size_t>(k)]);
+        g.drawPolyline(outline.data(), n);
+    }
+    g.setPen(oldPen);
+    g.setCompositionMode(oldMode);
 }
 
 void TQMRCustomDrawList::SetCursor(double X, double Y)
