@@ -676,3 +676,24 @@ void TQMRCustomDrawList::GetCellExtents(double& MinX, double& MaxX, double& MinY
     if (cells->MinY() < MinY)
         MinY = cells->MinY();
 }
+
+// ---------------------------------------------------------------------------
+// The operations a subclass supplies do nothing here
+
+void TQMRCustomDrawList::Draw() {}
+void TQMRCustomDrawList::DrawSubTotal() {}
+void TQMRCustomDrawList::CircleDrawn(int, int, int) {}
+double TQMRCustomDrawList::GetHitRadius() { return 0; }
+void TQMRCustomDrawList::CreateCellList() {}
+void TQMRCustomDrawList::ParseSheetInfo(int) {}
+void TQMRCustomDrawList::ApplySettings() {}
+void TQMRCustomDrawList::ChangeDrawingIndex(int) {}
+int TQMRCustomDrawList::ChangeStyle(int) { return 0; }
+QString TQMRCustomDrawList::ExtDrawingName(const QString&) { return QString(); }
+void TQMRCustomDrawList::PrintCurrentCell(double, double, int, int, int, bool, double, double, QPainter*) {}
+void TQMRCustomDrawList::RotatePrintPoint(int&, int&, bool) {}
+void TQMRCustomDrawList::doPrintTakeoff(double, double, int, int, int, bool, double, double) {}
+void TQMRCustomDrawList::doPrintDrawing(int, int, double, double, bool, double&, double&, QRect&) {}
+void TQMRCustomDrawList::doPrintStyles(QPainter*, QRect&) {}
+void TQMRCustomDrawList::PrintStyles(QPainter*, QRect&, bool) {}
+void TQMRCustomDrawList::PrintTitleBlock(QPainter*, QRect&, int, const QString&) {}

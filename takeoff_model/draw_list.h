@@ -393,26 +393,32 @@ public:
     TNotifyEvent OnChangeLastPoint;
 
     // --- operations the subclasses supply ----------------------------------
-    virtual void DrawSubTotal() = 0;
-    virtual void CircleDrawn(int CenterX, int CenterY, int Radius) = 0;
+    // Each does nothing here (and answers 0 or an empty text), so a draw
+    // list overrides the roles it fills and nothing else.
+    //
+    // Display: the takeoff on the linked control.
+    virtual void Draw();
+    virtual void DrawSubTotal();
+    virtual void CircleDrawn(int CenterX, int CenterY, int Radius);
+    virtual double GetHitRadius();
+    // Cells: where the cell list comes from and what a cell applies.
+    virtual void CreateCellList();
+    virtual void ParseSheetInfo(int Index);
+    virtual void ApplySettings();
+    virtual void ChangeDrawingIndex(int iNewIndex);
+    virtual int ChangeStyle(int iNewStyle);
+    virtual QString ExtDrawingName(const QString& newSRC);
+    // Printing: the parts of a printed page.
     virtual void PrintCurrentCell(double OriginX, double OriginY, int iViewLeft, int iViewTop, int lPageHeight,
-                                  bool bRotate, double nPixelX, double nPixelY, QPainter* Canvas) = 0;
-    virtual void RotatePrintPoint(int& X, int& Y, bool Rotate) = 0;
-    virtual void CreateCellList() = 0;
-    virtual double GetHitRadius() = 0;
+                                  bool bRotate, double nPixelX, double nPixelY, QPainter* Canvas);
+    virtual void RotatePrintPoint(int& X, int& Y, bool Rotate);
     virtual void doPrintTakeoff(double OriginX, double OriginY, int lPageHeight, int iViewLeft, int iViewTop,
-                                bool bRotate, double nPixelX, double nPixelY) = 0;
+                                bool bRotate, double nPixelX, double nPixelY);
     virtual void doPrintDrawing(int PageWidth, int PageHeight, double PixelX, double PixelY, bool Rotate,
-                                double& MinX, double& MinY, QRect& View) = 0;
-    virtual void doPrintStyles(QPainter* theCanvas, QRect& theRect) = 0;
-    virtual void ParseSheetInfo(int Index) = 0;
-    virtual void ApplySettings() = 0;
-    virtual void ChangeDrawingIndex(int iNewIndex) = 0;
-    virtual int ChangeStyle(int iNewStyle) = 0;
-    virtual void Draw() = 0;
-    virtual QString ExtDrawingName(const QString& newSRC) = 0;
-    virtual void PrintStyles(QPainter* theCanvas, QRect& theRect, bool FullPage) = 0;
-    virtual void PrintTitleBlock(QPainter* theCanvas, QRect& DrawRect, int iSpace, const QString& sScale) = 0;
+                                double& MinX, double& MinY, QRect& View);
+    virtual void doPrintStyles(QPainter* theCanvas, QRect& theRect);
+    virtual void PrintStyles(QPainter* theCanvas, QRect& theRect, bool FullPage);
+    virtual void PrintTitleBlock(QPainter* theCanvas, QRect& DrawRect, int iSpace, const QString& sScale);
 
     // --- printing (draw_list_print.cpp) ---
     // Page pixels of the drawing point (x, y): OriginX + Trunc(x * PixelX),
@@ -755,7 +761,6 @@ protected:
     QString resultText(double v) const;
 
     // The state of the draw list. Subclasses read and write these directly.
-    bool fIgnoreChanges = false;
     QString fMeasurement;
     QString fProgram;
     pTAxis fXAxis = nullptr;
@@ -795,8 +800,6 @@ protected:
     bool fPrintStyle_2nd = false;
     bool fListCleared = false;
     bool fCompressPDF = false;
-    int iPOrgX = 0;
-    int iPOrgY = 0;
     bool fFirstPage = false;
     bool fSecondPage = false;
     QString fReportTitle1;
@@ -820,7 +823,6 @@ protected:
     double lOrgX = 0;
     double lOrgY = 0;
     double fDrawScale = 1.0;
-    int fIndex = 0;
     QString fJob;
     QString fLocation;
     int fVersion = 0;
@@ -836,8 +838,6 @@ protected:
     QString fSheetDescription;
     int fArcX = 0;
     int fArcY = 0;
-    int fRectX = 0;
-    int fRectY = 0;
     TBezierArray fBezierArray{};
     int fPageHeight = 0;
     int fPageWidth = 0;

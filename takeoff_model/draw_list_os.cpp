@@ -46,7 +46,7 @@ TQMRAdvDrawListOS::TQMRAdvDrawListOS()
     auto list = std::make_unique<TQMRDrawingListOS>();
     list->OnMessageEvent = OnMessageEvent();
     setOwnedDrawingList(std::move(list));
-    fDrawScale = 1;
+    fViewDrawScale = 1;
 }
 
 TQMRAdvDrawListOS::~TQMRAdvDrawListOS()
@@ -834,7 +834,7 @@ void TQMRAdvDrawListOS::setRounding(int v)
 
 void TQMRAdvDrawListOS::Empty()
 {
-    fDrawScale = 1.0;
+    fViewDrawScale = 1.0;
     if (TQMRDrawingListOS* l = DrawingListOS())
         l->Empty();
     fSheet.clear();
