@@ -1,6 +1,7 @@
 // The on-screen draw list: drawing values, viewer mapping, cell lookups,
 // settings of a cell, painting over the viewer and the printing parts.
 #include "takeoff_model/draw_list_os.h"
+#include "takeoff_model/figure_reader.h"
 
 #include "platform/ui/graphics.h"
 #include "foundation/drawing_helpers.h"
@@ -1188,82 +1189,45 @@ void TQMRAdvDrawListOS::DrawPreviewCell()
     QPoint arc(0, 0);
     QPoint first(0, 0);
     TBezierArray bez{};
-    auto screen = [&](int i) {
-        const TQMRRealPoint p = list->getPoint(i);
-        return RealToScreen(p.X, p.Y);
-    };
     auto flushArea = [&]() {
         if (!pending.empty())
             DrawPolygon(pending, colour, negative, true, style, fill, PW, static_cast<int>(pending.size()), g);
         pending.clear();
     };
-    auto arcPoints = [&](int i, const QPoint& from, const QPoint& mid, const QPoint& to, std::vector<QPoint>& out) {
-        (void)i;
-        RCircle circle;
-        int N = 0;
-        double start = 0;
-        double end = 0;
-        double sweep = 0;
-        RXYCoord a;
-        a.X = from.x();
-        a.Y = from.y();
-        RXYCoord b;
-        b.X = mid.x();
-        b.Y = mid.y();
-        RXYCoord c;
-        c.X = to.x();
-        c.Y = to.y();
-        ArcThrough3Points(circle, N, start, end, sweep, a, b, c);
-        if (circle.Radius == -1 || N < 2) {
-            out.push_back(to);
-            return;
-        }
-        for (int k = 1; k < N; ++k) {
-            const double t = start + k * sweep / (N - 1);
-            out.emplace_back(roundInt(circle.X + circle.Radius * std::cos(t)),
-                             roundInt(circle.Y + circle.Radius * std::sin(t)));
-        }
-    };
     const bool area = cells->TabletAction() == taArea;
     const double pointScale = FPrintUnitLength / 8.0;
-    for (int i = 0; i < list->Count(); ++i) {
-        const TDrawAction a = list->getPointAction(i);
-        if (IsAnnotationAction(a)) {
-            annotationLines << list->Strings(i);
+    for (const TFigureStep& s : ReadFigureSteps(*list)) {
+        if (s.Annotation) {
+            annotationLines << list->Strings(s.Line);
             continue;
         }
-        const QPoint D = screen(i);
+        const QPoint D = RealToScreen(s.Point.X, s.Point.Y);
         if (area) {
-            switch (a) {
-            case daMove:
-            case daNegMove:
+            switch (s.Role) {
+            case TFigureRole::Start:
                 flushArea();
-                negative = a == daNegMove;
+                negative = s.Negative;
                 pending.push_back(D);
                 break;
-            case daLine:
+            case TFigureRole::LineTo:
                 pending.push_back(D);
                 break;
-            case daClose:
+            case TFigureRole::Close:
                 pending.push_back(D);
                 flushArea();
                 break;
-            case daArc2:
-            case daCircle2:
-            case daRect2:
+            case TFigureRole::Middle:
                 arc = D;
                 break;
-            case daArc3:
-                arcPoints(i, pending.empty() ? pen : pending.back(), arc, D, pending);
+            case TFigureRole::ArcEnd:
+                AppendArcThrough(pending, pending.empty() ? pen : pending.back(), arc, D);
                 break;
-            case daCircle1:
-            case daRect1:
-            case daNegCircle1:
-            case daNegRect1:
+            case TFigureRole::CircleStart:
+            case TFigureRole::RectStart:
                 first = D;
-                negative = a == daNegCircle1 || a == daNegRect1;
+                negative = s.Negative;
                 break;
-            case daCircle3: {
+            case TFigureRole::CircleEnd: {
                 int cx = 0;
                 int cy = 0;
                 int r = 0;
@@ -1271,18 +1235,16 @@ void TQMRAdvDrawListOS::DrawPreviewCell()
                            true, negative, fill);
                 break;
             }
-            case daRect3: {
+            case TFigureRole::RectEnd: {
                 const auto corners = RectanglePoints(first, arc, D);
                 std::vector<QPoint> pts(corners.begin(), corners.end());
                 DrawPolygon(pts, colour, negative, true, style, fill, PW, 5, g);
                 break;
             }
-            case daBez1:
-            case daBez2:
-            case daBez3:
-                bez[static_cast<size_t>(a - daBez1)] = D;
+            case TFigureRole::CurveControl:
+                bez[static_cast<size_t>(s.Control)] = D;
                 break;
-            case daBez4:
+            case TFigureRole::CurveEnd:
                 bez[3] = D;
                 DrawBezier(bez, colour, style, PW, g, negative);
                 break;
@@ -1293,22 +1255,15 @@ void TQMRAdvDrawListOS::DrawPreviewCell()
                 pen = pending.back();
             continue;
         }
-        switch (a) {
-        case daMove:
-        case daCircle1:
-        case daRect1:
+        switch (s.Role) {
+        case TFigureRole::Start:
+        case TFigureRole::CircleStart:
+        case TFigureRole::RectStart:
             pen = D;
             first = D;
-            negative = false;
+            negative = s.Negative;
             break;
-        case daNegMove:
-        case daNegCircle1:
-        case daNegRect1:
-            pen = D;
-            first = D;
-            negative = true;
-            break;
-        case daPoint: {
+        case TFigureRole::Point: {
             const int h = std::max(1, roundInt((w / 2.0 + 0.5) * pointScale * (FPrintUnitLength / ppi)));
             QString text;
             const TKXPointStyle ps = cells->PointStyle();
@@ -1323,26 +1278,24 @@ void TQMRAdvDrawListOS::DrawPreviewCell()
             pen = D;
             break;
         }
-        case daLine:
-        case daClose: {
+        case TFigureRole::LineTo:
+        case TFigureRole::Close: {
             const std::vector<QPoint> seg{pen, D};
             DrawPolyline(seg, colour, style, PW, 2, g, negative);
             pen = D;
             break;
         }
-        case daArc2:
-        case daCircle2:
-        case daRect2:
+        case TFigureRole::Middle:
             arc = D;
             break;
-        case daArc3: {
+        case TFigureRole::ArcEnd: {
             std::vector<QPoint> pts{pen};
-            arcPoints(i, pen, arc, D, pts);
+            AppendArcThrough(pts, pen, arc, D);
             DrawPolyline(pts, colour, style, PW, static_cast<int>(pts.size()), g, negative);
             pen = D;
             break;
         }
-        case daCircle3: {
+        case TFigureRole::CircleEnd: {
             int cx = 0;
             int cy = 0;
             int r = 0;
@@ -1350,7 +1303,7 @@ void TQMRAdvDrawListOS::DrawPreviewCell()
                        negative, fill);
             break;
         }
-        case daRect3: {
+        case TFigureRole::RectEnd: {
             const auto corners = RectanglePoints(first, arc, D);
             std::vector<QPoint> pts(corners.begin(), corners.end());
             DrawPolyline(pts, colour, style, PW, 5, g, negative);

@@ -39,46 +39,50 @@ struct ActionInfo {
     unsigned flags;
     DeleteRule del;
     const char* suffix;
+    TFigureRole role;
+    bool negative; // starts a figure that is taken off
 };
 
+using R = TFigureRole;
+
 constexpr ActionInfo kActions[TDrawActionCount] = {
-    /* daNone           */ {fEnd | fNoBox, DeleteRule::Line, " - Other"},
-    /* daMove           */ {fStart | fOpen | fSeg, DeleteRule::Figure, " - Move"},
-    /* daPoint          */ {fStart | fSeg, DeleteRule::Line, " - Other"},
-    /* daLine           */ {fSeg, DeleteRule::Figure, " - Line"},
-    /* daClose          */ {fEnd | fSeg, DeleteRule::Figure, " - Other"},
-    /* daNegMove        */ {fStart | fOpen | fSeg, DeleteRule::Figure, " - Move"},
-    /* daArc2           */ {0, DeleteRule::Figure, " - Arc 2"},
-    /* daArc3           */ {fSeg, DeleteRule::Figure, " - Arc 3"},
-    /* daCircle1        */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Circle 1"},
-    /* daCircle2        */ {0, DeleteRule::ThreeFromPrev, " - Circle 2"},
-    /* daCircle3        */ {fEnd, DeleteRule::ThreeFromPrev2, " - Circle 3"},
-    /* daRect1          */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Rectangle 1"},
-    /* daRect2          */ {0, DeleteRule::ThreeFromPrev, " - Rectangle 2"},
-    /* daRect3          */ {fEnd, DeleteRule::ThreeFromPrev2, " - Rectangle 3"},
-    /* daNegCircle1     */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Other"},
-    /* daNegRect1       */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Other"},
-    /* daArc0           */ {0, DeleteRule::Nothing, " - Other"},
-    /* daCircle0        */ {0, DeleteRule::Nothing, " - Other"},
-    /* daRect0          */ {0, DeleteRule::Nothing, " - Other"},
-    /* daCloseArea      */ {0, DeleteRule::Nothing, " - Other"},
-    /* daAnnotateStart  */ {fStart | fMarkup | fAnnotation, DeleteRule::Figure, " - Other"},
-    /* daAnnotateLine   */ {fNoBox | fMarkup | fAnnotation, DeleteRule::Figure, " - Other"},
-    /* daAnnotateEnd    */ {fEnd | fNoBox | fMarkup | fAnnotation, DeleteRule::Figure, " - Other"},
-    /* daHighlightStart */ {fStart | fOpen | fSeg | fMarkup | fAnnotation, DeleteRule::Figure, " - Highlight Start"},
-    /* daHighlightLine  */ {fNoBox | fSeg | fMarkup | fAnnotation, DeleteRule::Figure, " - Highlight Line"},
-    /* daHighlightEnd   */ {fEnd | fNoBox | fSeg | fMarkup | fAnnotation, DeleteRule::Figure, " - Highlight End"},
-    /* daNegPoint       */ {0, DeleteRule::Line, " - Other"},
-    /* daAnnotateFont   */ {fNoBox | fMarkup | fAnnotation, DeleteRule::Nothing, " - Other"},
-    /* daArrowStart     */ {fAnnotation, DeleteRule::Nothing, " - Arrow Start"},
-    /* daArrowPoint     */ {fAnnotation, DeleteRule::Nothing, " - Arrow Line"},
-    /* daArrowEnd       */ {fAnnotation, DeleteRule::Nothing, " - Arrow End"},
-    /* daCircleCtr      */ {fAnnotation, DeleteRule::Nothing, " - Other"},
-    /* daCircleRad      */ {fAnnotation, DeleteRule::Nothing, " - Other"},
-    /* daBez1           */ {0, DeleteRule::Nothing, " - Other"},
-    /* daBez2           */ {0, DeleteRule::Nothing, " - Bezier 2"},
-    /* daBez3           */ {0, DeleteRule::Nothing, " - Bezier 3"},
-    /* daBez4           */ {fEnd | fSeg, DeleteRule::Nothing, " - Bezier 4"},
+    /* daNone           */ {fEnd | fNoBox, DeleteRule::Line, " - Other", R::None, false},
+    /* daMove           */ {fStart | fOpen | fSeg, DeleteRule::Figure, " - Move", R::Start, false},
+    /* daPoint          */ {fStart | fSeg, DeleteRule::Line, " - Other", R::Point, false},
+    /* daLine           */ {fSeg, DeleteRule::Figure, " - Line", R::LineTo, false},
+    /* daClose          */ {fEnd | fSeg, DeleteRule::Figure, " - Other", R::Close, false},
+    /* daNegMove        */ {fStart | fOpen | fSeg, DeleteRule::Figure, " - Move", R::Start, true},
+    /* daArc2           */ {0, DeleteRule::Figure, " - Arc 2", R::Middle, false},
+    /* daArc3           */ {fSeg, DeleteRule::Figure, " - Arc 3", R::ArcEnd, false},
+    /* daCircle1        */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Circle 1", R::CircleStart, false},
+    /* daCircle2        */ {0, DeleteRule::ThreeFromPrev, " - Circle 2", R::Middle, false},
+    /* daCircle3        */ {fEnd, DeleteRule::ThreeFromPrev2, " - Circle 3", R::CircleEnd, false},
+    /* daRect1          */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Rectangle 1", R::RectStart, false},
+    /* daRect2          */ {0, DeleteRule::ThreeFromPrev, " - Rectangle 2", R::Middle, false},
+    /* daRect3          */ {fEnd, DeleteRule::ThreeFromPrev2, " - Rectangle 3", R::RectEnd, false},
+    /* daNegCircle1     */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Other", R::CircleStart, true},
+    /* daNegRect1       */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Other", R::RectStart, true},
+    /* daArc0           */ {0, DeleteRule::Nothing, " - Other", R::None, false},
+    /* daCircle0        */ {0, DeleteRule::Nothing, " - Other", R::None, false},
+    /* daRect0          */ {0, DeleteRule::Nothing, " - Other", R::None, false},
+    /* daCloseArea      */ {0, DeleteRule::Nothing, " - Other", R::None, false},
+    /* daAnnotateStart  */ {fStart | fMarkup | fAnnotation, DeleteRule::Figure, " - Other", R::Markup, false},
+    /* daAnnotateLine   */ {fNoBox | fMarkup | fAnnotation, DeleteRule::Figure, " - Other", R::Markup, false},
+    /* daAnnotateEnd    */ {fEnd | fNoBox | fMarkup | fAnnotation, DeleteRule::Figure, " - Other", R::Markup, false},
+    /* daHighlightStart */ {fStart | fOpen | fSeg | fMarkup | fAnnotation, DeleteRule::Figure, " - Highlight Start", R::HighlightStart, false},
+    /* daHighlightLine  */ {fNoBox | fSeg | fMarkup | fAnnotation, DeleteRule::Figure, " - Highlight Line", R::HighlightLine, false},
+    /* daHighlightEnd   */ {fEnd | fNoBox | fSeg | fMarkup | fAnnotation, DeleteRule::Figure, " - Highlight End", R::Markup, false},
+    /* daNegPoint       */ {0, DeleteRule::Line, " - Other", R::NegPoint, false},
+    /* daAnnotateFont   */ {fNoBox | fMarkup | fAnnotation, DeleteRule::Nothing, " - Other", R::Markup, false},
+    /* daArrowStart     */ {fAnnotation, DeleteRule::Nothing, " - Arrow Start", R::Markup, false},
+    /* daArrowPoint     */ {fAnnotation, DeleteRule::Nothing, " - Arrow Line", R::Markup, false},
+    /* daArrowEnd       */ {fAnnotation, DeleteRule::Nothing, " - Arrow End", R::Markup, false},
+    /* daCircleCtr      */ {fAnnotation, DeleteRule::Nothing, " - Other", R::Markup, false},
+    /* daCircleRad      */ {fAnnotation, DeleteRule::Nothing, " - Other", R::Markup, false},
+    /* daBez1           */ {0, DeleteRule::Nothing, " - Other", R::CurveControl, false},
+    /* daBez2           */ {0, DeleteRule::Nothing, " - Bezier 2", R::CurveControl, false},
+    /* daBez3           */ {0, DeleteRule::Nothing, " - Bezier 3", R::CurveControl, false},
+    /* daBez4           */ {fEnd | fSeg, DeleteRule::Nothing, " - Bezier 4", R::CurveEnd, false},
 };
 
 bool known(TDrawAction a) { return static_cast<int>(a) < TDrawActionCount; }
@@ -132,6 +136,16 @@ bool IsFigureStartAction(TDrawAction Action) { return (flagsOf(Action) & fStart)
 bool IsFigureEndAction(TDrawAction Action) { return (flagsOf(Action) & fEnd) != 0; }
 bool IsOpenFigureAction(TDrawAction Action) { return (flagsOf(Action) & fOpen) != 0; }
 bool IsSegmentAction(TDrawAction Action) { return (flagsOf(Action) & fSeg) != 0; }
+
+TFigureRole FigureRoleOf(int Action)
+{
+    return Action >= 0 && Action < TDrawActionCount ? kActions[Action].role : TFigureRole::None;
+}
+
+bool IsNegativeFigureStart(int Action)
+{
+    return Action >= 0 && Action < TDrawActionCount && kActions[Action].negative;
+}
 
 bool IsMarkupAction(int Action)
 {
