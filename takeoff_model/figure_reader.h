@@ -31,8 +31,8 @@ std::vector<TFigureStep> ReadFigureSteps(const TQMRPointList& List, int First = 
 // The arc from From through Mid to To in device pixels: its inner points and
 // To, appended to Out (To alone when the three points have no circle).
 // Segments is the number of points of the arc, ends included: the arc's own
-// count (two per degree) in the first form, a given count in the second
-// (To alone below 2).
+// count (the 1/145 turns its sweep covers, at least 3; ArcThrough3Points) in
+// the first form, a given count in the second (To alone below 2).
 void AppendArcThrough(std::vector<QPoint>& Out, const QPoint& From, const QPoint& Mid, const QPoint& To);
 void AppendArcThrough(std::vector<QPoint>& Out, const QPoint& From, const QPoint& Mid, const QPoint& To,
                       int Segments);
