@@ -1,6 +1,7 @@
 // The draw list itself: construction, the current cell, the style, scale and
 // unit accessors and the coordinate transforms.
 #include "takeoff_model/draw_list.h"
+#include "takeoff_model/draw_list_cache_p.h"
 
 #include "foundation/qmr_strings.h"
 #include "takeoff_model/drawing_list.h"
@@ -22,7 +23,7 @@ double round4(double v)
 // ---------------------------------------------------------------------------
 // Construction
 
-TQMRCustomDrawList::TQMRCustomDrawList()
+TQMRCustomDrawList::TQMRCustomDrawList() : fLineCache(std::make_unique<LineCache>())
 {
     FSelectionColor = 0xFFFF00;
     fEditPointList = nullptr;

@@ -2,6 +2,7 @@
 // the skewed dual-scale distance. The polygon kernel it uses is in
 // polygon_kernel.cpp.
 #include "takeoff_model/draw_list.h"
+#include "takeoff_model/draw_list_cache_p.h"
 
 #include "foundation/qmr_strings.h"
 
@@ -144,7 +145,7 @@ void TQMRCustomDrawList::ParsePointLine(const QString& sLine, TQMRRealPoint& Poi
 
 const TQMRCustomDrawList::ParsedLines& TQMRCustomDrawList::parsedLines(const TQMRPointList& list) const
 {
-    LineCache& c = fLineCache;
+    LineCache& c = *fLineCache;
     const platform::FormatSettings& fs = list.LocaleSettings();
     const int n = list.Count();
     bool unchanged = fs == c.fs && static_cast<int>(c.texts.size()) == n;
@@ -570,7 +571,7 @@ TQMRCustomDrawList::FigurePolygon& TQMRCustomDrawList::figurePolygon(const Parse
 {
     // Unchanged lines give the same polygon: the one built by the last
     // calculation stands, with its self-intersection answer.
-    LineCache& c = fLineCache;
+    LineCache& c = *fLineCache;
     if (c.tolerance != GKernel.Tolerance) {
         c.figures.clear();
         c.previous.clear();
