@@ -8,8 +8,25 @@
 // measures counts, lengths and areas; its subclasses add point capture,
 // painting, printing and the drawing-data text of a cell.
 //
-// The class is abstract: the spreadsheet-side, on-screen and multi-drawing
-// draw lists fill the pure virtual operations.
+// State. The drawing list worked on (owned when a subclass handed it over
+// with setOwnedDrawingList); the scale, unit and style values (kept here and
+// in the current cell of the drawing list, whose values win); the screen
+// mapping (view origin lOrgX/lOrgY, view scale fDrawScale, the linked
+// control and DrawCanvas); the print mapping of the page under way (fPOrgX,
+// fPixelX, fView, ...); the results of the last calculation (digArea,
+// digLength, ... and their texts); the selection, the cursor and the copy
+// outline; and, private, the parsed lines and figure polygons kept between
+// calculations (draw_list_cache_p.h).
+//
+// The subclass contract. A draw list overrides the operations it supplies,
+// grouped by role below (display, cells, printing); each does nothing in the
+// base. RoundUp and setRoundUp are the only pure operations: where the
+// rounding switch lives is the subclass's choice. Subclasses read and write
+// the protected fields directly; every style, scale and unit setter calls
+// setEdit after a change, so the owner hears of it. A subclass that paints
+// overrides the painting primitives (DrawPolygon, DrawCircle, ...) and maps
+// drawing points with RealToScreen; it reads a cell's figures through the
+// figure reader (figure_reader.h) as DrawCell does.
 //
 // Real units: a drawing point (pixels of the drawing bitmap, or CAD drawing
 // units) divided by XRes/YRes gives inches or centimetres (by the axes'
