@@ -114,6 +114,9 @@ void TQMRCustomDrawList::setEdit()
 
 void TQMRCustomDrawList::setDrawingList(TQMRCustomDrawingList* v)
 {
+    // A drawing list the draw list owns stays the one it works on.
+    if (fOwnedDrawingList && v != fOwnedDrawingList.get())
+        return;
     fDrawingList = v;
     if (fDrawingList && FOnMessage)
         fDrawingList->OnMessageEvent = FOnMessage;

@@ -112,7 +112,8 @@ public:
     void setEdit();
 
     // The drawing list worked on (not owned unless a subclass handed it over
-    // with setOwnedDrawingList). Setting it passes OnMessageEvent on.
+    // with setOwnedDrawingList). Setting it passes OnMessageEvent on; a draw
+    // list that owns its drawing list keeps it (another is ignored).
     TQMRCustomDrawingList* DrawingList() const { return fDrawingList; }
     void setDrawingList(TQMRCustomDrawingList* v);
 

@@ -46,6 +46,7 @@ TQMRAdvDrawListOS::TQMRAdvDrawListOS()
     FCellSelection = std::make_unique<platform::StringList>();
     auto list = std::make_unique<TQMRDrawingListOS>();
     list->OnMessageEvent = OnMessageEvent();
+    fDrawingListOS = list.get();
     setOwnedDrawingList(std::move(list));
     fViewDrawScale = 1;
 }
@@ -58,7 +59,7 @@ TQMRAdvDrawListOS::~TQMRAdvDrawListOS()
 
 TQMRDrawingListOS* TQMRAdvDrawListOS::DrawingListOS() const
 {
-    return dynamic_cast<TQMRDrawingListOS*>(fDrawingList);
+    return fDrawingListOS;
 }
 
 TQMRCellListOS* TQMRAdvDrawListOS::currentCellListOS() const
@@ -79,20 +80,17 @@ QString TQMRAdvDrawListOS::rowColOf(const QString& SRC)
 
 double TQMRAdvDrawListOS::Acrobat_Multiplier() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->Acrobat_Multiplier() : -1;
+    return fDrawingListOS->Acrobat_Multiplier();
 }
 
 void TQMRAdvDrawListOS::setAcrobat_Multiplier(double v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setAcrobat_Multiplier(v);
+    fDrawingListOS->setAcrobat_Multiplier(v);
 }
 
 int TQMRAdvDrawListOS::DpiX() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->DpiX() : 200;
+    return fDrawingListOS->DpiX();
 }
 
 void TQMRAdvDrawListOS::setDpiX(int v)
@@ -104,8 +102,7 @@ void TQMRAdvDrawListOS::setDpiX(int v)
 
 int TQMRAdvDrawListOS::DpiY() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->DpiY() : 200;
+    return fDrawingListOS->DpiY();
 }
 
 void TQMRAdvDrawListOS::setDpiY(int v)
@@ -117,8 +114,7 @@ void TQMRAdvDrawListOS::setDpiY(int v)
 
 int TQMRAdvDrawListOS::SizeX() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->SizeX() : 17000;
+    return fDrawingListOS->SizeX();
 }
 
 void TQMRAdvDrawListOS::setSizeX(int v)
@@ -130,8 +126,7 @@ void TQMRAdvDrawListOS::setSizeX(int v)
 
 int TQMRAdvDrawListOS::SizeY() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->SizeY() : 22000;
+    return fDrawingListOS->SizeY();
 }
 
 void TQMRAdvDrawListOS::setSizeY(int v)
@@ -143,8 +138,7 @@ void TQMRAdvDrawListOS::setSizeY(int v)
 
 int TQMRAdvDrawListOS::Rotation() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->Rotation() : 0;
+    return fDrawingListOS->Rotation();
 }
 
 void TQMRAdvDrawListOS::setRotation(int v)
@@ -156,152 +150,127 @@ void TQMRAdvDrawListOS::setRotation(int v)
 
 TQMRViewerType TQMRAdvDrawListOS::ViewerType() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->ViewerType() : tv_Default;
+    return fDrawingListOS->ViewerType();
 }
 
 void TQMRAdvDrawListOS::setViewerType(TQMRViewerType v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setViewerType(v);
+    fDrawingListOS->setViewerType(v);
 }
 
 int TQMRAdvDrawListOS::ViewerVersion() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->ViewerVersion() : 4;
+    return fDrawingListOS->ViewerVersion();
 }
 
 void TQMRAdvDrawListOS::setViewerVersion(int v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setViewerVersion(v);
+    fDrawingListOS->setViewerVersion(v);
 }
 
 bool TQMRAdvDrawListOS::ShowColors() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->ShowColors() : true;
+    return fDrawingListOS->ShowColors();
 }
 
 void TQMRAdvDrawListOS::setShowColors(bool v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setShowColors(v);
+    fDrawingListOS->setShowColors(v);
 }
 
 bool TQMRAdvDrawListOS::ShowThickLines() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->ShowThickLines() : true;
+    return fDrawingListOS->ShowThickLines();
 }
 
 void TQMRAdvDrawListOS::setShowThickLines(bool v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setShowThickLines(v);
+    fDrawingListOS->setShowThickLines(v);
 }
 
 bool TQMRAdvDrawListOS::WhiteBackground() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->WhiteBackground() : true;
+    return fDrawingListOS->WhiteBackground();
 }
 
 void TQMRAdvDrawListOS::setWhiteBackground(bool v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setWhiteBackground(v);
+    fDrawingListOS->setWhiteBackground(v);
 }
 
 QString TQMRAdvDrawListOS::LayersVisible() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->LayersVisible() : QStringLiteral("1");
+    return fDrawingListOS->LayersVisible();
 }
 
 void TQMRAdvDrawListOS::setLayersVisible(const QString& v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setLayersVisible(v);
+    fDrawingListOS->setLayersVisible(v);
 }
 
 int TQMRAdvDrawListOS::LayerCount() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->LayerCount() : 0;
+    return fDrawingListOS->LayerCount();
 }
 
 int TQMRAdvDrawListOS::LayoutIndex() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->LayoutIndex() : -1;
+    return fDrawingListOS->LayoutIndex();
 }
 
 void TQMRAdvDrawListOS::setLayoutIndex(int v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setLayoutIndex(v);
+    fDrawingListOS->setLayoutIndex(v);
 }
 
 bool TQMRAdvDrawListOS::EnableHatches() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->EnableHatches() : true;
+    return fDrawingListOS->EnableHatches();
 }
 
 void TQMRAdvDrawListOS::setEnableHatches(bool v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setEnableHatches(v);
+    fDrawingListOS->setEnableHatches(v);
 }
 
 int TQMRAdvDrawListOS::Page() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->Page() : 0;
+    return fDrawingListOS->Page();
 }
 
 QString TQMRAdvDrawListOS::FileName() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->FileName() : QString();
+    return fDrawingListOS->FileName();
 }
 
 QString TQMRAdvDrawListOS::DrawingScale() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->Scale() : QString();
+    return fDrawingListOS->Scale();
 }
 
 int TQMRAdvDrawListOS::PathCount() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->PathCount() : 0;
+    return fDrawingListOS->PathCount();
 }
 
 QString TQMRAdvDrawListOS::PathData() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->PathData() : QString();
+    return fDrawingListOS->PathData();
 }
 
 bool TQMRAdvDrawListOS::getLayerVisible(int Index) const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->getLayerVisible(Index) : true;
+    return fDrawingListOS->getLayerVisible(Index);
 }
 
 void TQMRAdvDrawListOS::setLayerVisible(int Index, bool Value)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setLayerVisible(Index, Value);
+    fDrawingListOS->setLayerVisible(Index, Value);
 }
 
 int TQMRAdvDrawListOS::DrawingIndex() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->DrawingIndex() : -1;
+    return fDrawingListOS->DrawingIndex();
 }
 
 void TQMRAdvDrawListOS::setDrawingIndex(int Value)
@@ -317,45 +286,39 @@ void TQMRAdvDrawListOS::setDrawingIndex(int Value)
 
 double TQMRAdvDrawListOS::Zoom() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->Zoom() : fZoom;
+    return fDrawingListOS->Zoom();
 }
 
 void TQMRAdvDrawListOS::setZoom(double v)
 {
     fZoom = v;
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setZoom(v);
+    fDrawingListOS->setZoom(v);
 }
 
 TPoint TQMRAdvDrawListOS::ZoomOrigin() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->ZoomOrigin() : fZoomOrigin;
+    return fDrawingListOS->ZoomOrigin();
 }
 
 void TQMRAdvDrawListOS::setZoomOrigin(const TPoint& v)
 {
     if (fZoomOrigin != v)
         fZoomOrigin = v;
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setZoomOrigin(v);
+    fDrawingListOS->setZoomOrigin(v);
 }
 
 void TQMRAdvDrawListOS::setOrgX(double Value)
 {
     if (lOrgX != Value)
         lOrgX = Value;
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setOriginX(static_cast<double>(platform::Round(Value)));
+    fDrawingListOS->setOriginX(static_cast<double>(platform::Round(Value)));
 }
 
 void TQMRAdvDrawListOS::setOrgY(double Value)
 {
     if (lOrgY != Value)
         lOrgY = Value;
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setOriginY(static_cast<double>(platform::Round(Value)));
+    fDrawingListOS->setOriginY(static_cast<double>(platform::Round(Value)));
 }
 
 TQMRRealPoint TQMRAdvDrawListOS::LastPoint() const
@@ -451,14 +414,12 @@ void TQMRAdvDrawListOS::ReplaceDrawingFileInfo(const QString& AOldName, const QS
 
 void TQMRAdvDrawListOS::UpdateDrawingPaths(const QString& sFileName, int iPage, int UpdateType)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->UpdateDrawingPaths(sFileName, iPage, UpdateType);
+    fDrawingListOS->UpdateDrawingPaths(sFileName, iPage, UpdateType);
 }
 
 QString TQMRAdvDrawListOS::getDrawing_Page(int iDwg) const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->getDrawing_Page(iDwg) : QString();
+    return fDrawingListOS->getDrawing_Page(iDwg);
 }
 
 int TQMRAdvDrawListOS::drawingOfCell(const QString& newSRC)
@@ -808,26 +769,22 @@ void TQMRAdvDrawListOS::ApplySettings()
 
 bool TQMRAdvDrawListOS::RoundUp() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->RoundUp() : false;
+    return fDrawingListOS->RoundUp();
 }
 
 void TQMRAdvDrawListOS::setRoundUp(bool v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setRoundUp(v);
+    fDrawingListOS->setRoundUp(v);
 }
 
 int TQMRAdvDrawListOS::Rounding() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->Rounding() : 0;
+    return fDrawingListOS->Rounding();
 }
 
 void TQMRAdvDrawListOS::setRounding(int v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setRounding(v);
+    fDrawingListOS->setRounding(v);
 }
 
 // ---------------------------------------------------------------------------
@@ -836,8 +793,7 @@ void TQMRAdvDrawListOS::setRounding(int v)
 void TQMRAdvDrawListOS::Empty()
 {
     fViewDrawScale = 1.0;
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->Empty();
+    fDrawingListOS->Empty();
     fSheet.clear();
     fCellRef = QString();
     fSRC.clear();

@@ -260,6 +260,8 @@ protected:
     bool fDrawAnnotateCursor = false;
     double fViewDrawScale = 1.0; // the owner's draw scale (DrawScale); the base keeps its own screen scale
     double FPrintUnitLength = 0;
+    // The drawing list this draw list owns and works on, for its whole life.
+    TQMRDrawingListOS* fDrawingListOS = nullptr;
     std::unique_ptr<platform::StringList> FCellSelection;
     bool FSelectedCells = false;
 };
