@@ -2,9 +2,12 @@
 JOBS      ?= $(shell nproc 2>/dev/null || echo 4)
 BUILD     ?= build
 ASAN_BUILD?= build-asan
+FUZZ_BUILD?= build-fuzz
+FUZZ_SECONDS?= 60
+FUZZ_JOBS ?= 4
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test test-normal test-asan run bench clean
+.PHONY: all deps configure build test test-normal test-asan run bench fuzz clean
 
 all: build
 
@@ -55,5 +58,12 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
+# Every fuzz target for FUZZ_SECONDS each, FUZZ_JOBS at once (clang and libFuzzer).
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DPQ_FUZZ=ON -DPQ_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target pq_fuzz_all
+	bash fuzz/run-all $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench $(FUZZ_BUILD)

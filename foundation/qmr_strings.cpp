@@ -296,9 +296,9 @@ QString ByteToBinStr(std::uint8_t B)
     return s;
 }
 
-QString BinStrToHexStr(const QString& Flags)
+QString BinStrToHexStr(const QString& Flags, QChar Padding)
 {
-    const QString bits = Flags + QStringLiteral("0000000");
+    const QString bits = Flags + QString(7, Padding);
     QString out;
     for (qsizetype pos = 0; bits.size() - pos >= 8; pos += 8) {
         unsigned byte = 0;

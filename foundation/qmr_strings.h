@@ -94,9 +94,12 @@ int PosA(const QByteArray& SubStr, const QByteArray& Text);
 
 // 8 characters "0"/"1", most significant bit first.
 QString ByteToBinStr(std::uint8_t B);
-// Groups of 8 flags ("1" set, anything else clear, the last group padded with
-// clear bits) as two upper-case hexadecimal digits each.
-QString BinStrToHexStr(const QString& Flags);
+// Groups of 8 flags ("1" set, anything else clear) as two upper-case
+// hexadecimal digits each. The last group is padded with `Padding`: the
+// value a flag beyond the string stands for ("1" for layer visibility, where
+// a layer beyond the string is visible; "0" for frozen layers), so the
+// padded flags read back meaning what they meant.
+QString BinStrToHexStr(const QString& Flags, QChar Padding = u'0');
 // Two digits per byte back to 8 flags each; a pair that is not hexadecimal
 // reads as FF, a single trailing digit as one hexadecimal digit.
 QString HexStrToBinStr(const QString& Hex);

@@ -289,7 +289,7 @@ QString TQMRCellInfoOS::makeTail() const
     f << num(fSnapAngle) << num(fSnapGrid) << num(fDrawingIndex) << num(fStyle);   // 25-28
     f << QString() << num(fUnits);                                                 // 29, 30
     f << num((fShowColors ? 1 : 0) + 2 * (fWhiteBackground ? 1 : 0));              // 31
-    f << WriteBool(fShowThickLines) << BinStrToHexStr(fLayersVisible) << QString(); // 32-34
+    f << WriteBool(fShowThickLines) << BinStrToHexStr(fLayersVisible, u'1') << QString(); // 32-34
     f << num(fZoomOrigin.x()) << num(fZoomOrigin.y());                             // 35, 36
     f << WriteBool(fSnapObject) << WriteBool(fPDFConverted) << WriteBool(fDualScale); // 37-39
     f << WriteDouble(fScaleSkew) << fScaleY << WriteDouble(fFactorY);              // 40-42

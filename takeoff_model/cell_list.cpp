@@ -33,6 +33,7 @@ TQMRCustomCellList::~TQMRCustomCellList()
     // The record refers to an entry's list: let go of it before the entries go.
     fCellInfo->setpointlist(nullptr);
     StringList::Clear();
+    fWrittenCurrent.clear();
 }
 
 TQMRPointList* TQMRCustomCellList::Objects(int i) const
@@ -43,12 +44,15 @@ TQMRPointList* TQMRCustomCellList::Objects(int i) const
 
 int TQMRCustomCellList::AddObject(const QString& line, std::unique_ptr<TQMRPointList> points)
 {
-    return StringList::AddObject(line, std::move(points));
+    const int i = StringList::AddObject(line, std::move(points));
+    fWrittenCurrent.insert(fWrittenCurrent.begin() + i, false);
+    return i;
 }
 
 void TQMRCustomCellList::InsertObject(int i, const QString& line, std::unique_ptr<TQMRPointList> points)
 {
     StringList::InsertObject(i, line, std::move(points));
+    fWrittenCurrent.insert(fWrittenCurrent.begin() + i, false);
     if (fCellIndex >= i && fCellIndex >= 0)
         ++fCellIndex;
 }
@@ -56,6 +60,7 @@ void TQMRCustomCellList::InsertObject(int i, const QString& line, std::unique_pt
 void TQMRCustomCellList::setStrings(int i, const QString& line)
 {
     StringList::setStrings(i, line);
+    fWrittenCurrent[static_cast<std::size_t>(i)] = false;
     if (i == fCellIndex)
         extractCellInfo();
 }
@@ -66,6 +71,7 @@ void TQMRCustomCellList::removeEntry(int i)
     if (points && points == fCellInfo->pointlist())
         fCellInfo->setpointlist(nullptr);
     StringList::Delete(i); // frees the entry's point list
+    fWrittenCurrent.erase(fWrittenCurrent.begin() + i);
 }
 
 void TQMRCustomCellList::Delete(int Index)
@@ -85,6 +91,7 @@ void TQMRCustomCellList::Clear()
 {
     fCellInfo->setpointlist(nullptr);
     StringList::Clear();
+    fWrittenCurrent.clear();
     fCellIndex = -1;
 }
 
@@ -94,12 +101,14 @@ void TQMRCustomCellList::Assign(const platform::StringList& Source)
         return;
     Clear();
     StringList::Assign(Source);
+    fWrittenCurrent.assign(static_cast<std::size_t>(Count()), false);
 }
 
 void TQMRCustomCellList::setText(const QString& text)
 {
     Clear();
     StringList::setText(text);
+    fWrittenCurrent.assign(static_cast<std::size_t>(Count()), false);
 }
 
 void TQMRCustomCellList::copyCellFrom(const TQMRCustomCellInfo& value)
@@ -193,13 +202,18 @@ void TQMRCustomCellList::extractCellInfo()
     if (!hasCurrentEntry())
         throw eCellRefException(QStringLiteral("Sheet List entry does not exist"));
     fCellInfo->setpointlist(Objects(fCellIndex));
-    fCellInfo->ExtractFromString(fVersion, Strings(fCellIndex));
+    // A line this list wrote is in the current form whatever Version() says:
+    // reading it as the old version would migrate its fill code once more.
+    const bool current = fWrittenCurrent[static_cast<std::size_t>(fCellIndex)];
+    fCellInfo->ExtractFromString(current ? CellInfoCurrentVersion : fVersion, Strings(fCellIndex));
 }
 
 void TQMRCustomCellList::UpdateCellString()
 {
-    if (hasCurrentEntry())
+    if (hasCurrentEntry()) {
         StringList::setStrings(fCellIndex, fCellInfo->MakeCellInfoString(CellInfoCurrentVersion));
+        fWrittenCurrent[static_cast<std::size_t>(fCellIndex)] = true;
+    }
 }
 
 void TQMRCustomCellList::newCellInfo(const QString& sCellRef)
@@ -207,6 +221,7 @@ void TQMRCustomCellList::newCellInfo(const QString& sCellRef)
     auto points = newPointList(fCellInfo->LocaleSettings());
     const QString line = fCellInfo->MakeDefaultString(CellInfoCurrentVersion, sCellRef);
     const int i = AddObject(line, std::move(points));
+    fWrittenCurrent[static_cast<std::size_t>(i)] = true;
     setCellIndex(i);
 }
 
@@ -230,6 +245,7 @@ void TQMRCustomCellList::setCellString(const QString& v)
     if (!hasCurrentEntry())
         return;
     StringList::setStrings(fCellIndex, v);
+    fWrittenCurrent[static_cast<std::size_t>(fCellIndex)] = false;
     extractCellInfo();
 }
 

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class TQMRCustomCellList : public TObject, protected platform::StringList {
 public:
@@ -113,7 +114,8 @@ public:
     const QString& DrawingComments() const { return fDrawingComments; }
     void setDrawingComments(const QString& v) { fDrawingComments = v; }
     // The version the entries were written with; 4 unless the drawing list
-    // sets an older one.
+    // sets an older one. Lines the list rewrites (UpdateCellString,
+    // newCellInfo) are in the current form and read as such.
     int Version() const { return fVersion; }
     void setVersion(int v) { fVersion = v; }
 
@@ -206,6 +208,10 @@ protected:
 private:
     QString fDrawingComments;
     std::unique_ptr<TQMRCustomCellInfo> fCellInfo;
+    // Per entry: the line was written by this list in the current form, so
+    // it reads as the current version (fill codes of an old list's lines are
+    // migrated on the first read only).
+    std::vector<bool> fWrittenCurrent;
     int fVersion = CellInfoCurrentVersion;
     int fCellIndex = -1;
 };

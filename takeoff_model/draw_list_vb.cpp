@@ -620,7 +620,10 @@ void TQMRAdvCustomDrawListVB::PrintStyles(QPainter* theCanvas, QRect& theRect, b
         const QRect frame = edgeRect(frameLeft, Y, frameRight, Y + S).adjusted(-2, -2, 2, 2);
         c.setPen(platform::ColorToQColor(set->LineColor()));
         c.setBrush(Qt::white);
-        PaintPrintStyleExample(c, example, K, edgeRect(X0, Y, X1, Y + S), frame, glyphFont);
+        // The example painter takes its rectangle's right() and bottom() as the
+        // edges (the palette's convention): the swatch runs from X0 to X1 and
+        // from Y to Y + S.
+        PaintPrintStyleExample(c, example, K, QRect(QPoint(X0, Y), QPoint(X1, Y + S)), frame, glyphFont);
         const QString name = styleName();
         c.setPen(platform::ColorToQColor(set->LineColor()));
         const int x = onLeft ? X1 + 10 : X0 - textWidth(c, name) - 5;

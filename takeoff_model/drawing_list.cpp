@@ -235,7 +235,7 @@ QString TQMRDrawingListOS::makeEntry() const
       << num(fUnits) << fScale << d(fFactor) << num(fStyle) << num(fLineStyle) << num(fPointStyle)
       << num(fLineColor) << num(fLineWidth) << num(fFillStyle) << num(fRounding) << b(fRoundUp) << b(fDeleted)
       << num((fShowColors ? 1 : 0) + 2 * (fWhiteBackground ? 1 : 0)) << b(fShowThickLines)
-      << BinStrToHexStr(fLayersVisible) << num(fLayoutIndex) << d(fZoom) << num(fZoomOrigin.x())
+      << BinStrToHexStr(fLayersVisible, u'1') << num(fLayoutIndex) << d(fZoom) << num(fZoomOrigin.x())
       << num(fZoomOrigin.y()) << num(fViewerVersion) << num(fViewerType) << d(fAcrobat_Multiplier) << b(fHide)
       << QStringLiteral("4") << fDescription << fLastTakeoffCell << b(fDualScale) << g(fScaleSkew) << fScaleY
       << g(fFactorY) << b(fFirstOpen) << num(fPanWindowHeight) << num(fPanWindowWidth) << b(FDrawGrid)

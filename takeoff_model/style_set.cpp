@@ -83,7 +83,7 @@ bool encodeWindows1252(const QString& text, QByteArray& out)
     return true;
 }
 
-QByteArray encodeText(const QString& text, platform::TextEncoding encoding)
+QByteArray encodeInForm(const QString& text, platform::TextEncoding encoding)
 {
     using platform::TextEncoding;
     if (encoding == TextEncoding::Windows1252) {
@@ -99,6 +99,21 @@ QByteArray encodeText(const QString& text, platform::TextEncoding encoding)
     QByteArray bytes = text.toUtf8();
     if (encoding == TextEncoding::Utf8WithBom)
         bytes.prepend("\xEF\xBB\xBF");
+    return bytes;
+}
+
+// The text in the encoding the set was read in (so a set shared with the
+// Windows product, which reads Windows-1252, stays in Windows-1252), unless
+// those bytes would read back as another text: Windows-1252 bytes that form
+// valid UTF-8 ("Rohr \xD8\xBD" reads as "Rohr \u063D") or start like a byte
+// order mark ("\u00EF\u00BB\u00BF", "\u00FF\u00FE"), or UTF-8 text that starts with
+// U+FEFF. Such a text is written as UTF-8 with a byte order mark, which
+// reads back exactly.
+QByteArray encodeText(const QString& text, platform::TextEncoding encoding)
+{
+    QByteArray bytes = encodeInForm(text, encoding);
+    if (platform::DecodeText(bytes) != text)
+        bytes = encodeInForm(text, platform::TextEncoding::Utf8WithBom);
     return bytes;
 }
 

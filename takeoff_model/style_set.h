@@ -108,7 +108,11 @@ public:
     // line becomes 12. A file that cannot be read raises Exception
     // ("Cannot open file ...").
     void LoadFromFile(const QString& FileName);
-    // Writes the lines (12 written as -1; the list keeps 12) safely:
+    // Writes the lines (12 written as -1; the list keeps 12) in the encoding
+    // the set was read in, or as UTF-8 with a byte order mark when those
+    // bytes would read back as another text (Windows-1252 bytes that are
+    // valid UTF-8 or start like a byte order mark), so a saved set always
+    // loads exactly as it was held. Safely:
     // a unique temporary file in the same folder, flushed to disk; the
     // previous file copied to the ".~ini" backup; the temporary renamed over
     // the file. Saves of one file are serialised by a lock file

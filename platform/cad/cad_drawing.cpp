@@ -348,10 +348,13 @@ Box entityBox(const Entity& e)
                 for (const Point& p : loop)
                     box.add(p);
         return box;
-    case EntityKind::Insert:
+    case EntityKind::Insert: // its insertion point, for snapping; contents are visited on their own
+        if (!e.points.empty())
+            box.add(e.points[0]);
+        return box;
     case EntityKind::Dimension:
     case EntityKind::Proxy:
-        return box; // contents are visited on their own
+        return box;
     default:
         break;
     }
@@ -472,10 +475,6 @@ bool Drawing::walkBlock(Walk& w, int blockIndex, const Matrix& m, const WalkCont
             const Layer* l = (ctx.depth > 0 && e.layer == layer0) ? eff : layer;
             ctx.color = l ? l->colorIndex : 7;
             ctx.trueColor = l && l->colorIndex < 0 ? l->color : -1;
-            if (ctx.depth > 0 && e.layer == layer0 && parent.color >= 0) {
-                ctx.color = parent.color; // layer-0 entities inside a block follow the insert
-                ctx.trueColor = parent.trueColor;
-            }
         } else {
             ctx.color = e.color;
             ctx.trueColor = -1;
@@ -562,10 +561,10 @@ const SpatialIndex& Drawing::index(int layout) const
         const bool saved = autoExpand_;
         const_cast<Drawing*>(this)->autoExpand_ = true;
         iterate(layout, [&](const Entity& e, const Matrix& m, const WalkContext& ctx) {
-            const Box local = entityBox(e);
-            if (!local.isEmpty() && std::isfinite(local.minX) && std::isfinite(local.maxX) &&
-                std::isfinite(local.minY) && std::isfinite(local.maxY))
-                items.push_back({&e, m, ctx, m.mapBox(local)});
+            const Box box = m.mapBox(entityBox(e));
+            if (!box.isEmpty() && std::isfinite(box.minX) && std::isfinite(box.maxX) &&
+                std::isfinite(box.minY) && std::isfinite(box.maxY))
+                items.push_back({&e, m, ctx, box}); // out-of-range geometry is left out
             return true;
         });
         const_cast<Drawing*>(this)->autoExpand_ = saved;

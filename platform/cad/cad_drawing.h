@@ -154,7 +154,7 @@ struct Limits {
     int maxArrayCells = 10'000;    // rows x columns of one insert
     int maxInsertDepth = 16;       // nested inserts
     int maxReferenceDepth = 4;     // nested external references
-    long long maxExpanded = 20'000'000; // entities one walk visits
+    long long maxExpanded = 4'000'000; // entities one walk visits
 };
 
 constexpr int kMaxSegments = 100'000;
@@ -246,7 +246,9 @@ public:
                (layers[size_t(layer)].visible && !layers[size_t(layer)].frozen);
     }
 
-    // The layout's spatial index (built on first use, with inserts expanded).
+    // The layout's spatial index (built on first use, always with inserts
+    // expanded). Layer flags are read at query time; after editing blocks or
+    // entities call invalidateIndex (rotation and reindex do it themselves).
     const SpatialIndex& index(int layout) const;
     void invalidateIndex() const;
 

@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -107,6 +108,23 @@ struct Pair {
 
 double toDouble(const QByteArray& v) { return v.trimmed().toDouble(); }
 long long toInt(const QByteArray& v) { return v.trimmed().toLongLong(); }
+
+// The base in which this dxflib reads entity handles (group 5), learnt once
+// from a one-entity file: our ordinals are written in it.
+int handleBase()
+{
+    static const int base = [] {
+        struct Probe : DL_CreationAdapter {
+            int handle = -1;
+            void addPoint(const DL_PointData&) override { handle = getAttributes().getHandle(); }
+        } probe;
+        std::stringstream stream("0\nSECTION\n2\nENTITIES\n0\nPOINT\n5\n10\n0\nENDSEC\n0\nEOF\n");
+        DL_Dxf dxf;
+        dxf.in(stream, &probe);
+        return probe.handle == 16 ? 16 : 10;
+    }();
+    return base;
+}
 
 class GroupPass {
 public:
@@ -329,7 +347,7 @@ bool GroupPass::entityRecord(std::vector<Pair>& pairs, const QByteArray& type)
     out_.notes.push_back(std::move(note));
 
     put(0, type);
-    put(5, QByteArray::number(ordinal));
+    put(5, QByteArray::number(ordinal, handleBase()));
     for (const auto& [code, n] : counts)
         put(code, QByteArray::number(n));
     for (size_t i = 1; i < pairs.size(); ++i) {
@@ -354,54 +372,74 @@ bool runPass(const QByteArray& bytes, const Limits& limits, PassResult& out)
     qsizetype pos = 0;
     int line = 0;
     bool sawEof = false;
-    auto nextLine = [&](QByteArray& into) {
+    // One line as a view without its line end and surrounding blanks.
+    auto nextLine = [&](const char*& begin, const char*& end) {
         if (pos >= size)
             return false;
         const char* nl = static_cast<const char*>(std::memchr(data + pos, '\n', size_t(size - pos)));
-        qsizetype end = nl ? nl - data : size;
-        qsizetype stop = end;
-        if (stop > pos && data[stop - 1] == '\r')
-            --stop;
-        into = QByteArray(data + pos, stop - pos);
-        pos = nl ? end + 1 : size;
+        begin = data + pos;
+        end = nl ? nl : data + size;
+        pos = nl ? (nl - data) + 1 : size;
+        while (end > begin && (end[-1] == '\r' || end[-1] == ' ' || end[-1] == '\t'))
+            --end;
         ++line;
         return true;
     };
-    QByteArray codeText, value;
-    while (nextLine(codeText)) {
+    auto skipBlanks = [](const char*& b, const char* e) {
+        while (b < e && (*b == ' ' || *b == '\t'))
+            ++b;
+    };
+    const char *cb = nullptr, *ce = nullptr, *vb = nullptr, *ve = nullptr;
+    QByteArray value;
+    while (nextLine(cb, ce)) {
         const int codeLine = line;
-        bool ok = false;
-        const QByteArray trimmed = codeText.trimmed();
-        const int code = trimmed.toInt(&ok);
-        if (!ok || code < 0 || code > 1071) {
-            if (trimmed.isEmpty() && pos >= size)
+        value.clear();
+        skipBlanks(cb, ce);
+        int code = -1;
+        const auto [cend, cerr] = std::from_chars(cb, ce, code);
+        if (cerr != std::errc() || cend != ce || code < 0 || code > 1071) {
+            if (cb == ce && pos >= size)
                 break; // a final empty line
             out.error = malformed(codeLine, QStringLiteral("a group code is expected"));
             return false;
         }
-        if (!nextLine(value)) {
+        if (!nextLine(vb, ve)) {
             out.error = QStringLiteral("DXF file is truncated at line %1").arg(codeLine);
             return false;
         }
         const ValueType t = typeOf(code);
+        const char* nb = vb;
+        skipBlanks(nb, ve);
         if (t == ValueType::Double) {
-            bool good = false;
-            const double d = value.trimmed().toDouble(&good);
-            if (!good || !std::isfinite(d)) {
+            double d = 0;
+            const char* start = nb + (nb < ve && *nb == '+');
+            const auto [end, err] = std::from_chars(start, ve, d);
+            if (err != std::errc() || end != ve || !std::isfinite(d)) {
                 out.error = malformed(line, QStringLiteral("a finite number is expected"));
                 return false;
             }
         } else if (t == ValueType::Int16 || t == ValueType::Int32 || t == ValueType::Int64 ||
                    t == ValueType::Bool) {
-            bool good = false;
-            value.trimmed().toLongLong(&good);
-            if (!good) {
+            long long n = 0;
+            const char* start = nb + (nb < ve && *nb == '+');
+            auto [end, err] = std::from_chars(start, ve, n);
+            if (err != std::errc() || end != ve) { // some writers give "1.0"
+                double d = 0;
+                const std::from_chars_result again = std::from_chars(start, ve, d);
+                end = again.ptr;
+                err = again.ec;
+                if (err == std::errc() && end == ve && std::isfinite(d) && d == std::trunc(d) &&
+                    std::fabs(d) < 9e15)
+                    value = QByteArray::number(qlonglong(d));
+            }
+            if (err != std::errc() || end != ve) {
                 out.error = malformed(line, QStringLiteral("a whole number is expected"));
                 return false;
             }
-        } else if (t == ValueType::String && code != 1 && code != 3) {
-            value = value.trimmed();
         }
+        if (value.isEmpty())
+            value = (t == ValueType::String && (code == 1 || code == 3)) ? QByteArray(vb, ve - vb)
+                                                                         : QByteArray(nb, ve - nb);
         if (code == 0) {
             if (!record.empty() && !pass.record(record))
                 return false;
@@ -798,6 +836,16 @@ public:
 
     Block& blockFor(const QByteArray& raw)
     {
+        if (lastBlock_ >= 0 && raw == lastBlockName_ && lastBlock_ < int(d_.blocks.size()))
+            return d_.blocks[size_t(lastBlock_)];
+        Block& b = blockByName(raw);
+        lastBlockName_ = raw;
+        lastBlock_ = int(&b - d_.blocks.data());
+        return b;
+    }
+
+    Block& blockByName(const QByteArray& raw)
+    {
         const QString name = raw.isEmpty() ? QStringLiteral("*Model_Space") : str(raw);
         int idx = d_.blockIndex(name);
         if (idx < 0) {
@@ -831,7 +879,12 @@ private:
         const DL_Attributes a = getAttributes();
         Entity e;
         e.kind = kind;
-        e.layer = layerFor(str(a.getLayer()));
+        const std::string& layer = a.getLayer();
+        if (layer != lastLayerName_ || lastLayer_ < 0) { // consecutive entities mostly share a layer
+            lastLayerName_ = layer;
+            lastLayer_ = layerFor(str(layer));
+        }
+        e.layer = lastLayer_;
         e.color = a.getColor();
         if (e.color < 0 || e.color > 256)
             e.color = kColorByLayer;
@@ -850,7 +903,10 @@ private:
         if (n && n->own != Note::None)
             return {};
         Block& b = blockFor(n ? n->dest : QByteArray("*Model_Space"));
+        const bool isInsert = e.kind == EntityKind::Insert;
         b.entities.push_back(std::move(e));
+        if (!isInsert)
+            insert_ = {}; // attributes follow their insert directly
         if (o >= 0)
             nextOwn_ = std::max(nextOwn_, o + 1);
         return {int(&b - d_.blocks.data()), b.entities.size() - 1};
@@ -943,6 +999,10 @@ private:
     int nextOwn_ = 0;
     Ref polyline_, spline_, insert_, leader_, hatch_;
     bool polylineMirrored_ = false;
+    std::string lastLayerName_;
+    int lastLayer_ = -1;
+    QByteArray lastBlockName_;
+    int lastBlock_ = -1;
     std::string mtext_;
 };
 

@@ -1,36 +1,14 @@
 #include "platform/com/error_info.h"
 
-#include <atomic>
+#include "platform/com/object.h"
 
 namespace platform::com {
 
 namespace {
 
-class ErrorInfoObject final : public IErrorInfo, public ICreateErrorInfo {
+class ErrorInfoObject final : public ComObject<ErrorInfoObject, IErrorInfo, ICreateErrorInfo> {
 public:
-    HRESULT QueryInterface(const IID& iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IUnknown::Iid || iid == IErrorInfo::Iid)
-            *object = static_cast<IErrorInfo*>(this);
-        else if (iid == ICreateErrorInfo::Iid)
-            *object = static_cast<ICreateErrorInfo*>(this);
-        else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override
-    {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ErrorInfoObject() : ComObject(nullptr, {}) {}
 
     HRESULT GetGUID(GUID* guid) override
     {
@@ -65,7 +43,6 @@ public:
     }
 
 private:
-    ~ErrorInfoObject() = default;
     static HRESULT out(BSTR* target, const QString& value)
     {
         if (!target)
@@ -79,7 +56,6 @@ private:
         return S_OK;
     }
 
-    std::atomic<ULONG> refs_{1};
     ErrorDetails d_;
 };
 

@@ -32,9 +32,9 @@ bool readHex(QStringView text, qsizetype pos, int digits, std::uint64_t& out)
     return true;
 }
 
-const std::array<std::pair<HRESULT, const char*>, 34>& knownCodes()
+const std::array<std::pair<HRESULT, const char*>, 36>& knownCodes()
 {
-    static const std::array<std::pair<HRESULT, const char*>, 34> codes{{
+    static const std::array<std::pair<HRESULT, const char*>, 36> codes{{
         {S_OK, "S_OK"},
         {S_FALSE, "S_FALSE"},
         {E_NOTIMPL, "E_NOTIMPL"},
@@ -67,6 +67,8 @@ const std::array<std::pair<HRESULT, const char*>, 34>& knownCodes()
         {DISP_E_BADPARAMCOUNT, "DISP_E_BADPARAMCOUNT"},
         {DISP_E_PARAMNOTOPTIONAL, "DISP_E_PARAMNOTOPTIONAL"},
         {RPC_E_WRONG_THREAD, "RPC_E_WRONG_THREAD"},
+        {CONNECT_E_NOCONNECTION, "CONNECT_E_NOCONNECTION"},
+        {CONNECT_E_CANNOTCONNECT, "CONNECT_E_CANNOTCONNECT"},
         {MakeHResult(0x800401F0u), "CO_E_NOTINITIALIZED"},
         {MakeHResult(0x80040150u), "REGDB_E_READREGDB"},
     }};

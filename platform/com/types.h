@@ -80,6 +80,8 @@ inline constexpr HRESULT DISP_E_OVERFLOW = MakeHResult(0x8002000Au);
 inline constexpr HRESULT DISP_E_BADINDEX = MakeHResult(0x8002000Bu);
 inline constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeHResult(0x8002000Eu);
 inline constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = MakeHResult(0x8002000Fu);
+inline constexpr HRESULT CONNECT_E_NOCONNECTION = MakeHResult(0x80040200u);
+inline constexpr HRESULT CONNECT_E_CANNOTCONNECT = MakeHResult(0x80040202u);
 inline constexpr HRESULT RPC_E_WRONG_THREAD = MakeHResult(0x8001010Eu);
 
 // The symbolic name of a known code ("DISP_E_EXCEPTION"), else "".

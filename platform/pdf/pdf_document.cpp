@@ -21,8 +21,15 @@ constexpr int kMaxTreeDepth = 64;
 
 } // namespace
 
+// The file's bytes with the qpdf document that reads them in place: objects
+// of the document keep both alive, also after the document is removed.
+struct LoadedBytes {
+    QByteArray bytes;
+    QPDF qpdf;
+};
+
 struct PdfDocumentLibrary::Document {
-    QByteArray bytes; // the file's bytes, which qpdf reads in place
+    QByteArray bytes; // shares the loaded bytes
     std::shared_ptr<QPDF> qpdf;
     std::vector<PdfObject> pages;
     int selectedPage = 1;
@@ -93,11 +100,13 @@ int PdfDocumentLibrary::LoadFromFile(const QString& fileName)
 int PdfDocumentLibrary::LoadFromString(const QByteArray& bytes)
 {
     auto doc = std::make_unique<Document>();
+    auto loaded = std::make_shared<LoadedBytes>();
+    loaded->bytes = bytes;
     doc->bytes = bytes;
-    doc->qpdf = std::make_shared<QPDF>();
+    doc->qpdf = std::shared_ptr<QPDF>(loaded, &loaded->qpdf);
     try {
         doc->qpdf->setSuppressWarnings(true);
-        doc->qpdf->processMemoryFile("PDF document", doc->bytes.constData(), std::size_t(doc->bytes.size()), "");
+        doc->qpdf->processMemoryFile("PDF document", loaded->bytes.constData(), std::size_t(loaded->bytes.size()), "");
         for (const QPDFObjectHandle& page : doc->qpdf->getAllPages())
             doc->pages.push_back(MakePdfObject(page, doc->qpdf));
     } catch (const QPDFExc& e) {
@@ -123,9 +132,9 @@ int PdfDocumentLibrary::Add(std::unique_ptr<Document> doc)
 {
     int id = fNextID++;
     fDocuments[id] = std::move(doc);
-    fSelected = id;
     fLastErrorCode = 0;
     fLastErrorText.clear();
+    SelectDocument(id); // through an override, so that a subclass follows
     return id;
 }
 
@@ -167,6 +176,12 @@ int PdfDocumentLibrary::SelectedPage() const
 {
     Document* doc = Selected();
     return doc ? doc->selectedPage : 0;
+}
+
+QByteArray PdfDocumentLibrary::DocumentBytes() const
+{
+    Document* doc = Selected();
+    return doc ? doc->bytes : QByteArray();
 }
 
 int PdfDocumentLibrary::DocumentCount() const { return int(fDocuments.size()); }

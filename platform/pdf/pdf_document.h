@@ -63,7 +63,7 @@ public:
     int LoadFromString(const QByteArray& bytes);
 
     // 1 when the document exists and is now selected, else 0 (the selection
-    // stays).
+    // stays). Loading selects through this call, so overrides see it.
     virtual int SelectDocument(int documentID);
     // 1 when the document existed and is gone; removing the selected
     // document leaves none selected.
@@ -74,6 +74,9 @@ public:
     int SelectedDocument() const; // 0 when none
     int SelectedPage() const;     // 0 when no document is selected
     int DocumentCount() const;
+    // The file bytes of the selected document as loaded (for a renderer that
+    // shows the same document); empty without one.
+    QByteArray DocumentBytes() const;
     int PageCount() const; // of the selected document, 0 without one
 
     int LastErrorCode() const { return fLastErrorCode; }

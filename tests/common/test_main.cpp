@@ -2,6 +2,8 @@
 // platform, so widget tests need no display, and the known folders point into
 // a private temporary folder so no test touches the real home folder.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,6 +22,11 @@ int main(int argc, char** argv)
     // Every known folder and the XDG roots are redirected below the temporary folder.
     for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         setenv(var, (root + "/" + var).constData(), 1);
+    // The runtime folder too (private sockets live there), private as XDG asks.
+    const QByteArray runtime = root + "/XDG_RUNTIME_DIR";
+    QDir().mkpath(QString::fromUtf8(runtime));
+    QFile::setPermissions(QString::fromUtf8(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
     for (const char* var : {"PLANQUILL_LOCALAPPDATA", "PLANQUILL_DOCUMENTS", "PLANQUILL_COMMONDOCUMENTS",
                             "PLANQUILL_COMMONAPPDATA", "PLANQUILL_TEMP", "PLANQUILL_PROGRAMDIR",
                             "PLANQUILL_MACHINE_REGISTRY"})

@@ -458,6 +458,12 @@ TEST(QMRStrings, LayerFlagsPackToHexadecimalAndBack)
         {"1", "80"}, {"111111111", "FF80"}, {"", ""}, {"00000001", "01"}, {"1x1", "A0"}, {"0101010111", "55C0"}};
     for (auto [flags, hex] : toHex)
         EXPECT_EQ(BinStrToHexStr(QString::fromLatin1(flags)), QString::fromLatin1(hex)) << flags;
+    // Padded with set flags, for flags whose value beyond the string is "set".
+    const std::pair<const char*, const char*> toHexSet[] = {
+        {"1", "FF"}, {"111111111", "FFFF"}, {"", ""}, {"00000001", "01"}, {"1x1", "BF"}, {"0101010111", "55FF"},
+        {"1101", "DF"}, {"11111111111101", "FFF7"}};
+    for (auto [flags, hex] : toHexSet)
+        EXPECT_EQ(BinStrToHexStr(QString::fromLatin1(flags), u'1'), QString::fromLatin1(hex)) << flags;
     const std::pair<const char*, const char*> toBin[] = {
         {"80", "10000000"}, {"ZZ", "11111111"}, {"8", "00001000"}, {"", ""}, {"ff01", "1111111100000001"},
         {"0G", "11111111"}, {"A5Z", "1010010111111111"}};

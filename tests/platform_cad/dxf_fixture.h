@@ -26,6 +26,8 @@ public:
     Dxf& section(const QByteArray& name) { return pair(0, "SECTION").pair(2, name); }
     Dxf& endsec() { return pair(0, "ENDSEC"); }
     Dxf& eof() { return pair(0, "EOF"); }
+    Dxf& layerTable() { return section("TABLES").pair(0, "TABLE").pair(2, "LAYER"); }
+    Dxf& endLayerTable() { return pair(0, "ENDTAB").endsec(); }
     Dxf& layer(const QByteArray& name, int color, int flags = 0, const QByteArray& handle = {})
     {
         pair(0, "LAYER");

@@ -39,9 +39,9 @@ const Entity& only(const Drawing& d)
 TEST(DxfReader, LayersKeepTableOrderWithColoursAndFlags)
 {
     Dxf d;
-    d.header("AC1015").section("TABLES").pair(0, "TABLE").pair(2, "LAYER");
+    d.header("AC1015").layerTable();
     d.layer("Walls", 1).layer("0", 7).layer("Annotation", -3).layer("Doors", 5, 1);
-    d.pair(0, "ENDTAB").endsec().section("ENTITIES").line(0, 0, 1, 1, "Walls").line(0, 0, 2, 2, "Extra").endsec().eof();
+    d.endLayerTable().section("ENTITIES").line(0, 0, 1, 1, "Walls").line(0, 0, 2, 2, "Extra").endsec().eof();
     auto dr = read(d.bytes());
     ASSERT_TRUE(dr);
     ASSERT_EQ(dr->layers.size(), 5u);
@@ -428,4 +428,72 @@ TEST(DxfReader, ClaimedCountsAreCutToWhatTheFileHolds)
     }), tight);
     EXPECT_FALSE(r.drawing);
     EXPECT_TRUE(r.error.contains("line 19")) << r.error.toStdString();
+}
+
+TEST(DxfReader, InsertAttributesAreDrawnWithTheInsert)
+{
+    auto dr = read(blocksAndInserts([](Dxf& d) { d.block("TAG").line(0, 0, 1, 0).endblk(); },
+                                    [](Dxf& d) {
+                                        d.insert("TAG", 10, 10).pair(66, 1);
+                                        d.pair(0, "ATTRIB").pair(8, "0").pair(10, 11.0).pair(20, 12.0).pair(40, 1.0)
+                                            .pair(1, "Room 101").pair(2, "NAME").pair(70, 0);
+                                        d.pair(0, "ATTRIB").pair(8, "0").pair(10, 11.0).pair(20, 14.0).pair(40, 1.0)
+                                            .pair(1, "hidden").pair(2, "ID").pair(70, 1);
+                                        d.pair(0, "SEQEND").pair(8, "0");
+                                        d.line(0, 0, 1, 1);
+                                    }));
+    ASSERT_TRUE(dr);
+    const auto& list = dr->blocks[size_t(dr->layouts[0].block)].entities;
+    ASSERT_EQ(list.size(), 2u);
+    ASSERT_EQ(list[0].extra->attributes.size(), 1u); // the invisible one is not drawn
+    EXPECT_EQ(list[0].extra->attributes[0].extra->text, "Room 101");
+    QStringList texts;
+    dr->iterate(0, [&](const Entity& e, const Matrix& m, const WalkContext&) {
+        if (e.kind == EntityKind::Text) {
+            texts << e.extra->text;
+            EXPECT_EQ(m.map(e.points[0]), (Point{11, 12}));
+        }
+        return true;
+    });
+    EXPECT_EQ(texts, QStringList{"Room 101"});
+}
+
+TEST(DxfReader, InsertNestingStopsAtTheDepthLimit)
+{
+    auto dr = read(blocksAndInserts(
+        [](Dxf& d) {
+            for (int i = 0; i < 30; ++i) {
+                d.block("B" + QByteArray::number(i)).line(0, 0, 1, 0);
+                if (i + 1 < 30)
+                    d.insert("B" + QByteArray::number(i + 1), 0, 1);
+                d.endblk();
+            }
+        },
+        [](Dxf& d) { d.insert("B0", 0, 0); }));
+    ASSERT_TRUE(dr);
+    EXPECT_EQ(walkedLines(*dr).size(), size_t(dr->limits.maxInsertDepth));
+}
+
+TEST(DxfReader, LayerZeroEntitiesInBlocksTakeTheInsertsLayer)
+{
+    Dxf d;
+    d.header("AC1015").layerTable();
+    d.layer("0", 7).layer("Doors", 5).layer("Own", 3);
+    d.endLayerTable().section("BLOCKS").block("D").line(0, 0, 1, 0).line(0, 1, 1, 1, "Own");
+    d.pair(0, "LINE").pair(8, "0").pair(62, 0).pair(10, 0.0).pair(20, 2.0).pair(11, 1.0).pair(21, 2.0); // by block
+    d.endblk().endsec().section("ENTITIES").insert("D", 0, 0, 1, 1, 0, "Doors").pair(62, 1).endsec().eof();
+    auto dr = read(d.bytes());
+    ASSERT_TRUE(dr);
+    std::vector<WalkContext> seen;
+    dr->iterate(0, [&](const Entity& e, const Matrix&, const WalkContext& ctx) {
+        if (e.kind == EntityKind::Line)
+            seen.push_back(ctx);
+        return true;
+    });
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].layer, dr->layerIndex("Doors")); // layer 0 follows the insert's layer...
+    EXPECT_EQ(seen[0].color, 5);                       // ...and its colour
+    EXPECT_EQ(seen[1].layer, dr->layerIndex("Own"));
+    EXPECT_EQ(seen[1].color, 3);
+    EXPECT_EQ(seen[2].color, 1); // by block: the insert's own colour
 }

@@ -61,6 +61,9 @@ TEST(PdfDocumentLibrary, IdsStartAtOneAndAreNeverReused)
     EXPECT_EQ(lib.SelectedDocument(), 3);
     EXPECT_EQ(lib.SelectDocument(1), 1);
     EXPECT_EQ(lib.PageCount(), 3);
+    EXPECT_EQ(lib.DocumentBytes(), pdf);
+    lib.RemoveDocument(1);
+    EXPECT_TRUE(lib.DocumentBytes().isEmpty());
 }
 
 TEST(PdfDocumentLibrary, PagesAreSelectedPerDocument)
@@ -205,5 +208,39 @@ TEST(PdfDocumentLibrary, ABrokenCrossReferenceTableIsRepaired)
     pdf = pdf.left(xref) + "startxref\n999999\n%%EOF\n";
     PdfDocumentLibrary lib;
     EXPECT_EQ(lib.LoadFromString(pdf), 1);
+    EXPECT_EQ(lib.PageContent(), QByteArray("1 2 m"));
+}
+
+TEST(PdfDocumentLibrary, ObjectsOutliveTheirRemovedDocument)
+{
+    PdfDocumentLibrary lib;
+    int id = lib.LoadFromString(PdfBuilder().SinglePage("7 8 m"));
+    platform::PdfObject page = lib.PageDictionary();
+    lib.RemoveDocument(id);
+    EXPECT_EQ(page.Get("Contents").StreamData(), QByteArray("7 8 m"));
+    EXPECT_EQ(page.Get("Parent").Get("Count").Number(), 1);
+}
+
+TEST(PdfDocumentLibrary, LoopsOfReferencesAndParentsEnd)
+{
+    PdfBuilder b;
+    int a = b.Reserve();
+    int c = b.Reserve();
+    b.Set(a, PdfBuilder::Ref(c));
+    b.Set(c, PdfBuilder::Ref(a));
+    int content = b.AddStream("1 2 m");
+    // The page tree node's parent chain loops back to it.
+    int tree = b.Reserve();
+    int loop = b.Add("<< /Parent " + PdfBuilder::Ref(tree) + " >>");
+    int page = b.Add("<< /Type /Page /Parent " + PdfBuilder::Ref(tree) + " /Contents " + PdfBuilder::Ref(content) +
+                     " /Resources << /Font << /F1 " + PdfBuilder::Ref(a) + " >> >> >>");
+    b.Set(tree, "<< /Type /Pages /Kids [" + PdfBuilder::Ref(page) + "] /Count 1 /Parent " + PdfBuilder::Ref(loop) + " >>");
+    int root = b.Add("<< /Type /Catalog /Pages " + PdfBuilder::Ref(tree) + " >>");
+    PdfDocumentLibrary lib;
+    ASSERT_EQ(lib.LoadFromString(b.Build(root)), 1);
+    EXPECT_FALSE(lib.PageResource("Font", "F1").IsDictionary());
+    PdfRect r;
+    EXPECT_FALSE(lib.PageBox("MediaBox", r));
+    EXPECT_EQ(lib.PageRotation(), 0);
     EXPECT_EQ(lib.PageContent(), QByteArray("1 2 m"));
 }

@@ -56,7 +56,7 @@ void fillOS(TQMRCellInfoOS& r)
 const QString kFilledCommon = QStringLiteral("B7=10,250.5,20,300,16711680,5,2,1,7,3,1:100,0.25,3");
 const QString kFilledTail = QStringLiteral(",2,5,1,2,1,0.125,1:50,1.5");
 const QString kFilledTailOS =
-    QStringLiteral(",RFU,,,1.500,,,,,,1,,15,10,2,5,,2,2,0,A0,,12,-3,1,0,1,0.125,1:50,1.5,4");
+    QStringLiteral(",RFU,,,1.500,,,,,,1,,15,10,2,5,,2,2,0,BF,,12,-3,1,0,1,0.125,1:50,1.5,4");
 
 } // namespace
 
@@ -73,7 +73,7 @@ TEST(CellInfoWrite, InitialRecords)
     os.setCellRef(QStringLiteral("A1"));
     EXPECT_EQ(os.MakeCellInfoString(4),
               QStringLiteral("A1=") + kEmptyExtent +
-                  QStringLiteral(",255,0,0,0,4,0,,0,2,RFU,,,-1.000,,,,,,0,,0,0,-1,1,,1,3,1,80,,0,0,0,1,0,0,,0,4"));
+                  QStringLiteral(",255,0,0,0,4,0,,0,2,RFU,,,-1.000,,,,,,0,,0,0,-1,1,,1,3,1,FF,,0,0,0,1,0,0,,0,4"));
 }
 
 TEST(CellInfoWrite, EveryFieldInItsPlace)
@@ -178,7 +178,7 @@ TEST(CellInfoRead, RoundTripOfEveryField)
     EXPECT_FALSE(backOS.ShowColors());
     EXPECT_TRUE(backOS.WhiteBackground());
     EXPECT_FALSE(backOS.ShowThickLines());
-    EXPECT_EQ(backOS.LayersVisible(), QStringLiteral("10100000"));
+    EXPECT_EQ(backOS.LayersVisible(), QStringLiteral("10111111"));
     EXPECT_FALSE(backOS.PDFConverted());
     EXPECT_TRUE(backOS.RoundUp());
     EXPECT_EQ(backOS.DrawingIndex(), 2);
@@ -267,6 +267,42 @@ TEST(CellInfoRead, FillStylesBeforeVersionTwoAreMigrated)
                                            QStringLiteral(",0,,0,2"));
         EXPECT_EQ(r.FillStyle(), c.expected) << c.version << " " << c.fill;
     }
+}
+
+TEST(CellInfoRead, EveryLayersVisibilitySurvivesAWriteAndRead)
+{
+    const QString head = QStringLiteral("A1=0,0,0,0,255,2,0,0,4,0,,0,2,RFU,,,1,,,,,,0,,0,0,0,1,,1,3,1,");
+    struct Case {
+        const char* name;
+        int version;
+        QString text; // the stored cell string
+    };
+    TQMRCellInfoOS nine(1);
+    nine.setLayersVisible(QStringLiteral("1111111111"));
+    nine.setLayerVisible(9, false);
+    const Case cases[] = {
+        {"layer 9 hidden", 4, nine.MakeCellInfoString(4)},
+        {"an old version-3 string", 3, head + QStringLiteral("1101,,0,0,0,1,0,0,,0,3")},
+        {"eight flags", 4, head + QStringLiteral("A5,,0,0,0,1,0,0,,0,4")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQMRCellInfoOS first(1);
+        first.ExtractFromString(c.version, c.text);
+        TQMRCellInfoOS again(1);
+        again.ExtractFromString(4, first.MakeCellInfoString(4));
+        TQMRCellInfoOS third(1);
+        third.ExtractFromString(4, again.MakeCellInfoString(4));
+        for (int layer = 0; layer < 40; ++layer) {
+            EXPECT_EQ(again.getLayerVisible(layer), first.getLayerVisible(layer)) << layer;
+            EXPECT_EQ(third.getLayerVisible(layer), first.getLayerVisible(layer)) << layer;
+        }
+    }
+    TQMRCellInfoOS old(1);
+    old.ExtractFromString(3, cases[1].text);
+    TQMRCellInfoOS rewritten(1);
+    rewritten.ExtractFromString(4, old.MakeCellInfoString(4));
+    EXPECT_EQ(rewritten.LayersVisible(), QStringLiteral("11011111")); // layers 4-7 stay visible
 }
 
 TEST(CellInfoRead, LayerFlagsArePackedFromVersionFourOn)

@@ -154,7 +154,7 @@ TEST(CellList, OnScreenSetters)
     EXPECT_EQ(back.SnapAngle(), 45);
     EXPECT_TRUE(back.SnapObject());
     EXPECT_FALSE(back.ShowColors());
-    EXPECT_EQ(back.LayersVisible(), QStringLiteral("0110111110100000"));
+    EXPECT_EQ(back.LayersVisible(), QStringLiteral("0110111110111111"));
     EXPECT_FALSE(back.PDFConverted());
     EXPECT_FALSE(list.IsEmpty());
 }
@@ -345,6 +345,38 @@ TEST(CellList, OlderVersionsAreReadWithTheListVersion)
     list.setCellIndex(-1);
     list.setCellIndex(0);
     EXPECT_EQ(list.FillStyle(), 52);
+}
+
+template <class List> void checkOldFillCodeMigratesOnce()
+{
+    List list;
+    list.setVersion(1);
+    list.AddObject(QStringLiteral("A1=0,0,0,0,255,2,0,0,9,0,,0,2"), std::make_unique<TQMREditPointList>());
+    list.AddObject(QStringLiteral("B2=0,0,0,0,255,2,0,0,9,0,,0,2"), std::make_unique<TQMREditPointList>());
+    for (int round = 0; round < 3; ++round) {
+        list.setCellIndex(0);
+        EXPECT_EQ(list.FillStyle(), 8) << "round " << round;
+        list.UpdateCellString(); // rewritten in the current form
+        list.setCellIndex(-1);
+    }
+    // A line given from outside is read with the list's version again.
+    list.setStrings(0, QStringLiteral("A1=0,0,0,0,255,2,0,0,9,0,,0,2"));
+    list.setCellIndex(0);
+    EXPECT_EQ(list.FillStyle(), 8);
+    // So is the untouched entry; a new cell keeps its default fill.
+    list.setCellIndex(1);
+    EXPECT_EQ(list.FillStyle(), 8);
+    list.newCellInfo(QStringLiteral("C3"));
+    list.setFillStyle(5);
+    list.setCellIndex(-1);
+    list.setCellIndex(2);
+    EXPECT_EQ(list.FillStyle(), 5);
+}
+
+TEST(CellList, AnOldListMigratesAFillCodeOnceWhateverItsRewrites)
+{
+    checkOldFillCodeMigratesOnce<TQMRCellList>();
+    checkOldFillCodeMigratesOnce<TQMRCellListOS>();
 }
 
 TEST(CellList, LayerFlagsBeyondTheStoredRangeAreRefused)

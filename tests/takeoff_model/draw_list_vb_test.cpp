@@ -7,6 +7,7 @@
 #include "platform/ui/screen.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
+#include "takeoff_model/ui/style_examples.h"
 #include "takeoff_model/ui/style_sets.h"
 
 #include <QImage>
@@ -463,6 +464,62 @@ TEST_F(LegendFixture, BottomRightStacksUpwardsWithNamesOnTheLeft)
     // The names lie left of the swatches, nothing to their right.
     EXPECT_TRUE(inked(img, QRect(x0 - 60, 400 - (S + 4), 55, S)));
     EXPECT_FALSE(inked(img, QRect(x0 + S + 3, 0, 400 - x0 - S - 3, 400)));
+}
+
+// The inked pixels of a rectangle of an image, as points.
+std::vector<QPoint> inkedPixels(const QImage& img, const QRect& r)
+{
+    std::vector<QPoint> out;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (!isWhite(img.pixel(x, y)))
+                out.emplace_back(x, y);
+    return out;
+}
+
+TEST_F(LegendFixture, EachSwatchIsTheExamplePaintedOnTheSquareFromItsCornerToItsEdges)
+{
+    // A point, a line and an area swatch of style 5 (a red cross, width 2).
+    cell("Sheet1!$B$2", taCount, "2,20,20\r\n", kRed, 5);
+    cell("Sheet1!$C$3", taContLine, "1,60,10\r\n3,90,10\r\n", kRed, 5);
+    cell("Sheet1!$D$4", taArea, "1,60,10\r\n3,90,10\r\n3,90,50\r\n4,60,10\r\n", kRed, 5);
+    const QImage img = legend(0, false);
+    set->setStyleIndex(5);
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        const int x0 = 8;
+        const int y = 4 + (S + 4) * kind;
+        // The example painted alone as the palette paints it: on the square
+        // whose last pixel is the edge, (x0, y) to (x0 + S, y + S).
+        QImage expected = whitePage(img.width(), img.height());
+        {
+            QPainter p(&expected);
+            TQMRPrintStyleExample example;
+            example.setLineColor(set->LineColor());
+            example.setLineStyle(set->LineStyle());
+            example.setLineWidth(set->LineWidth());
+            example.setPointStyle(set->PointStyle());
+            example.setFillStyle(set->FillStyle());
+            example.setTOType(kind);
+            example.PaintExample(p, QRect(QPoint(x0, y), QPoint(x0 + S, y + S)), QRect());
+        }
+        const QRect around(x0 - 3, y - 3, S + 7, S + 7);
+        const std::vector<QPoint> painted = inkedPixels(img, around);
+        ASSERT_FALSE(painted.empty());
+        EXPECT_EQ(painted, inkedPixels(expected, around));
+        if (kind == 0) {
+            // The cross is centred on the square, half its size less one.
+            int minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1;
+            for (const QPoint& q : painted) {
+                minX = std::min(minX, q.x());
+                maxX = std::max(maxX, q.x());
+                minY = std::min(minY, q.y());
+                maxY = std::max(maxY, q.y());
+            }
+            EXPECT_NEAR((minX + maxX) / 2.0, x0 + S / 2, 0.5);
+            EXPECT_NEAR((minY + maxY) / 2.0, y + S / 2, 0.5);
+        }
+    }
 }
 
 TEST_F(LegendFixture, FullPageColumnIsCentredInTheRectangle)

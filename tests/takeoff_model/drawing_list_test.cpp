@@ -239,8 +239,30 @@ TEST(DrawingList, EntriesOfEveryListVersionAreRead)
 
     // Writing always packs the layers and writes version 4.
     list.setLayersVisible(QStringLiteral("1101"));
-    EXPECT_EQ(valueOf(list.Strings(0), 21), QStringLiteral("D0"));
+    EXPECT_EQ(valueOf(list.Strings(0), 21), QStringLiteral("DF"));
     EXPECT_EQ(valueOf(list.Strings(0), 30), QStringLiteral("4"));
+}
+
+TEST(DrawingList, EveryLayersVisibilityAndTheFrozenFlagsSurviveAWriteAndRead)
+{
+    TQMRDrawingListOS list;
+    list.AddDrawing(QStringLiteral("C:\\a.dxf"), 0, 4, 1);
+    list.setLayersVisible(QStringLiteral("11111111111111")); // 14 layers
+    list.setLayerVisible(12, false);
+    list.setLayersFrozen(QStringLiteral("001"));
+    const QString written = list.getDrawingInfo(0);
+
+    TQMRDrawingListOS back;
+    back.LoadDrawingInfo_V3(written);
+    for (int layer = 0; layer < 40; ++layer)
+        EXPECT_EQ(back.getLayerVisible(layer), list.getLayerVisible(layer)) << layer;
+    EXPECT_EQ(back.LayersFrozen(), QStringLiteral("00100000")); // beyond the string nothing is frozen
+    // The count is kept to whole bytes of flags: 16, and no longer grows.
+    EXPECT_EQ(back.LayerCount(), 16);
+    TQMRDrawingListOS third;
+    third.LoadDrawingInfo_V3(back.getDrawingInfo(back.Count() - 1));
+    EXPECT_EQ(third.LayerCount(), 16);
+    EXPECT_EQ(third.getDrawingInfo(third.Count() - 1), back.getDrawingInfo(back.Count() - 1));
 }
 
 TEST(DrawingList, LayerFlagsArePackedToHexadecimalAndBack)
@@ -257,7 +279,7 @@ TEST(DrawingList, LayerFlagsArePackedToHexadecimalAndBack)
 
     list.setLayerVisible(10, false);
     EXPECT_EQ(list.LayersVisible(), QStringLiteral("111111111101"));
-    EXPECT_EQ(valueOf(list.Strings(0), 21), QStringLiteral("FFD0"));
+    EXPECT_EQ(valueOf(list.Strings(0), 21), QStringLiteral("FFDF"));
     EXPECT_FALSE(list.getLayerVisible(10));
     EXPECT_TRUE(list.getLayerVisible(500));
     EXPECT_TRUE(list.getLayerVisible(-1));

@@ -1,7 +1,9 @@
 // Random and truncated record texts fed to the readers. Run under the
 // sanitizers: nothing here may crash, read out of bounds or overflow, and a
 // text once written must read back to the same text.
+#include "common/seeded_rng.h"
 #include "takeoff_model/cell_list.h"
+#include "tests/takeoff_model/cell_info_samples.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -12,19 +14,7 @@
 
 namespace {
 
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : s_(seed) {}
-    std::uint64_t next()
-    {
-        s_ = s_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return s_ >> 17;
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-
-private:
-    std::uint64_t s_;
-};
+using testsupport::Rng;
 
 // A field as a broken writer or a damaged file might leave it.
 QString randomField(Rng& rng)
@@ -73,17 +63,6 @@ QString randomPointLine(Rng& rng)
     return s;
 }
 
-// An on-screen cell-info string with its zoom field (the 17th after "=")
-// blanked.
-QString withoutZoom(const QString& s)
-{
-    const qsizetype eq = s.indexOf(u'=');
-    QStringList fields = s.mid(eq + 1).split(u',');
-    if (fields.size() > 16)
-        fields[16].clear();
-    return s.left(eq + 1) + fields.join(u',');
-}
-
 // A valid string cut at every length.
 std::vector<QString> truncations(const QString& s)
 {
@@ -101,13 +80,7 @@ TEST(RecordFuzz, CellInfoStringsReadAndWriteStably)
     std::vector<QString> inputs;
     for (int i = 0; i < 1200; ++i)
         inputs.push_back(randomRecord(rng, 50));
-    TQMRCellInfoOS filled(1);
-    filled.setCellRef(QStringLiteral("B7"));
-    filled.setScale(QStringLiteral("1:100"));
-    filled.setFactor(0.25);
-    filled.setZoom(123.456);
-    filled.setLayersVisible(QStringLiteral("1011001110"));
-    for (const QString& t : truncations(filled.MakeCellInfoString(4)))
+    for (const QString& t : truncations(testsupport::FilledCellInfoString(4)))
         inputs.push_back(t);
 
     for (const QString& input : inputs) {
@@ -121,7 +94,7 @@ TEST(RecordFuzz, CellInfoStringsReadAndWriteStably)
             const QString twice = again.MakeCellInfoString(4);
             // The zoom keeps four significant digits, so a denormal zoom may
             // settle one round later; every other field is stable at once.
-            ASSERT_EQ(withoutZoom(twice).toStdString(), withoutZoom(once).toStdString())
+            ASSERT_EQ(testsupport::WithoutZoom(twice).toStdString(), testsupport::WithoutZoom(once).toStdString())
                 << input.toStdString() << " v" << version;
             TQMRCellInfoOS third(1);
             third.ExtractFromString(4, twice);

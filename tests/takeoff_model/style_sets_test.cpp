@@ -120,6 +120,45 @@ TEST_F(StyleSetFileTest, Windows1252NamesAreReadAndWrittenBackInTheirEncoding)
     EXPECT_EQ(again.Strings(2), QStringLiteral("[Wände]=2"));
 }
 
+TEST_F(StyleSetFileTest, ASavedWindows1252SetReadsBackExactlyAsItWasHeld)
+{
+    // A set read as Windows-1252 (the byte \xFF makes the file invalid UTF-8).
+    const QByteArray windowsSet = "[Default]=0\r\n  Default=0,0,0,1,2,1\r\n  \xFF=0,0,0,1,2,1\r\n";
+    struct Case {
+        const char* name;
+        QString line;          // put in place of the line holding \xFF
+        bool staysWindows1252; // the file keeps the encoding the Windows product reads
+    };
+    const Case cases[] = {
+        {"Windows-1252 bytes that are valid UTF-8", QStringLiteral("  Rohr \u00D8\u00BD=0,0,0,1,2,1"), false},
+        {"a UTF-8 byte order mark's characters first", QStringLiteral("\u00EF\u00BB\u00BF[G]=1"), false},
+        {"a UTF-16 byte order mark's characters first", QStringLiteral("\u00FF\u00FE[G]=1"), false},
+        {"plain Windows-1252", QStringLiteral("  Caf\u00E9=0,0,0,1,2,1"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::writeFileBytes(file, windowsSet));
+        TStyleStringList list;
+        list.LoadFromFile(file);
+        ASSERT_EQ(list.Encoding(), platform::TextEncoding::Windows1252);
+        // The line that made the file invalid UTF-8 goes; the held text is
+        // what a save must give back.
+        list.Delete(2);
+        if (c.line.startsWith(u'[') || c.line.startsWith(u'\u00EF') || c.line.startsWith(u'\u00FF'))
+            list.Insert(0, c.line);
+        else
+            list.Add(c.line);
+        list.SaveToFile(file);
+        TStyleStringList back;
+        back.LoadFromFile(file);
+        EXPECT_EQ(lines(back), lines(list));
+        const QByteArray bytes = testsupport::readFileBytes(file);
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), !c.staysWindows1252);
+        if (c.staysWindows1252)
+            EXPECT_TRUE(bytes.contains("  Caf\xE9=0,0,0,1,2,1\r\n"));
+    }
+}
+
 TEST_F(StyleSetFileTest, LoadDropsLinesOfOtherForms)
 {
     ASSERT_TRUE(testsupport::writeFileBytes(file, "[Default]=0\n  Default=0,0,0,1,2,1\n; a comment\n\n"

@@ -1,0 +1,167 @@
+// Parsing a vector page into entities against rendering it with Qt PDF at the
+// same resolution and pixel size, and against a plain qpdf tokenizer pass over
+// the same content. The page is generated: 200,000 stroked paths on four
+// layers of a US Letter page, short segments as in a drawing, parsed and
+// rendered at 150 dpi.
+#include "drawings/pdf_library.h"
+#include "tests/common/pdf_builder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPdfDocument>
+#include <QTemporaryDir>
+
+#include <qpdf/BufferInputSource.hh>
+#include <qpdf/QPDFTokenizer.hh>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kPaths = 200000;
+constexpr int kLayers = 4;
+constexpr double kDpi = 150;
+
+QByteArray Content()
+{
+    QByteArray c;
+    c.reserve(kPaths * 40);
+    std::mt19937 rng(7);
+    // Short segments, as the lines of a drawing: a start anywhere on the page
+    // and an end up to 20 points away.
+    auto number = [](double v) { return QByteArray::number(v, 'f', 1); };
+    int perLayer = kPaths / kLayers;
+    for (int layer = 0; layer < kLayers; ++layer) {
+        c += "/OC /oc" + QByteArray::number(layer) + " BDC\n" + QByteArray::number(0.2 * layer) + " 0 0 RG 0.5 w\n";
+        for (int i = 0; i < perLayer; ++i) {
+            double x = double(rng() % 6120) / 10, y = double(rng() % 7920) / 10;
+            double dx = double(int(rng() % 401) - 200) / 10, dy = double(int(rng() % 401) - 200) / 10;
+            c += number(x) + " " + number(y) + " m " + number(x + dx) + " " + number(y + dy) + " l S\n";
+        }
+        c += "EMC\n";
+    }
+    return c;
+}
+
+QByteArray Document(const QByteArray& content)
+{
+    testsupport::PdfBuilder b;
+    QByteArray groups, props;
+    for (int i = 0; i < kLayers; ++i) {
+        QByteArray ref = testsupport::PdfBuilder::Ref(b.Add("<< /Type /OCG /Name (Layer " + QByteArray::number(i) + ") >>"));
+        groups += ref + " ";
+        props += "/oc" + QByteArray::number(i) + " " + ref + " ";
+    }
+    int c = b.AddStream(content);
+    return b.Pages({"/Contents " + testsupport::PdfBuilder::Ref(c) + " /Resources << /Properties << " + props + ">> >>"},
+                   "/MediaBox [0 0 612 792]",
+                   "/OCProperties << /OCGs [" + groups + "] /D << /Order [" + groups + "] >> >>");
+}
+
+struct Fixture {
+    QByteArray content = Content();
+    QByteArray pdf = Document(content);
+    QTemporaryDir dir;
+    QString file = dir.filePath("bench.pdf");
+    Fixture()
+    {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(pdf);
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_ParsePage(benchmark::State& state)
+{
+    TQMRPDFLibrary pdf;
+    int id = pdf.LoadFromString(fixture().pdf);
+    int entities = 0;
+    for (auto _ : state) {
+        pdf.SelectDocument(id);
+        pdf.SetPageParsed(1, false);
+        if (pdf.ParsePage(kDpi, 1, id) != 1)
+            state.SkipWithError("parse failed");
+        entities = pdf.GetPageEntityCount(0);
+    }
+    state.counters["entities"] = entities;
+}
+BENCHMARK(BM_ParsePage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QtPdfRender(benchmark::State& state)
+{
+    QPdfDocument doc;
+    doc.load(fixture().file);
+    // The same pixel size as the parsed page: 612 x 792 points at 150 dpi.
+    QSize size(qRound(612 * kDpi / 72), qRound(792 * kDpi / 72));
+    for (auto _ : state) {
+        QImage image = doc.render(0, size);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_QtPdfRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QpdfTokenizer(benchmark::State& state)
+{
+    const QByteArray& content = fixture().content;
+    std::int64_t tokens = 0;
+    for (auto _ : state) {
+        auto buffer = std::make_shared<Buffer>(
+            reinterpret_cast<unsigned char*>(const_cast<char*>(content.constData())), std::size_t(content.size()));
+        std::shared_ptr<InputSource> input = std::make_shared<BufferInputSource>("content", buffer.get());
+        QPDFTokenizer tokenizer;
+        tokens = 0;
+        for (;;) {
+            QPDFTokenizer::Token t = tokenizer.readToken(input, "content", true);
+            if (t.getType() == QPDFTokenizer::tt_eof || t.getType() == QPDFTokenizer::tt_bad)
+                break;
+            ++tokens;
+        }
+    }
+    state.counters["tokens"] = double(tokens);
+}
+BENCHMARK(BM_QpdfTokenizer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Prints the ratios after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& reports) override
+    {
+        for (const Run& r : reports)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(reports);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& t = reporter.times;
+    if (t.count("BM_ParsePage/real_time") && t.count("BM_QtPdfRender/real_time"))
+        std::printf("ParsePage / Qt PDF render: %.3f (target at most 0.5)\n",
+                    t["BM_ParsePage/real_time"] / t["BM_QtPdfRender/real_time"]);
+    if (t.count("BM_ParsePage/real_time") && t.count("BM_QpdfTokenizer/real_time"))
+        std::printf("ParsePage / qpdf tokenizer pass: %.3f\n",
+                    t["BM_ParsePage/real_time"] / t["BM_QpdfTokenizer/real_time"]);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The host's window: the log of every call and message, and a command line
+// that runs one command at a time (the same commands as a script).
+#include <QMainWindow>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace host {
+
+class ScriptInterpreter;
+
+class HostWindow : public QMainWindow {
+public:
+    explicit HostWindow(QWidget* parent = nullptr);
+
+    void AppendLog(const QString& line);
+    QPlainTextEdit* LogView() const { return log_; }
+    QLineEdit* CommandLine() const { return command_; }
+    // Runs each entered command through the interpreter and shows its log;
+    // "help" lists the commands, "quit" closes the window, and closing
+    // releases every object.
+    void Attach(ScriptInterpreter& interpreter);
+    // Called with each command entered.
+    std::function<void(const QString& command)> OnCommand;
+    // Called when the window is closing, before it goes.
+    std::function<void()> OnClose;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    int commandNumber_ = 0;
+    QPlainTextEdit* log_;
+    QLineEdit* command_;
+};
+
+} // namespace host

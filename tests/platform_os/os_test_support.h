@@ -1,0 +1,47 @@
+#pragma once
+// Helpers of the platform_os tests: an environment variable set for a
+// scope, and a private runtime folder of the test's own.
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <optional>
+
+namespace ostest {
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = QByteArray(old);
+        ::setenv(name, value.constData(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            ::setenv(name_, old_->constData(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<QByteArray> old_;
+};
+
+// XDG_RUNTIME_DIR pointed at a fresh temporary folder for the scope.
+class ScopedRuntimeDir {
+public:
+    ScopedRuntimeDir() : env_("XDG_RUNTIME_DIR", dir_.path().toUtf8()) {}
+    QString path() const { return dir_.path(); }
+    QString folder() const { return dir_.path() + QStringLiteral("/quorvane"); }
+
+private:
+    QTemporaryDir dir_;
+    ScopedEnv env_;
+};
+
+} // namespace ostest
