@@ -30,12 +30,35 @@ double round4(double v)
 // An area line that only adds a point to the figure being gathered: every
 // action but figure starts, closes, the ends of arcs, circles and rectangles
 // and the markup lines.
-bool isPlainAreaPoint(int a)
+// The markup set of the action table as bits by action number, read from
+// the table once: the loops over every line test a bit.
+std::uint64_t markupBits()
+{
+    static const std::uint64_t bits = [] {
+        std::uint64_t b = 0;
+        for (int a = 0; a < 64; ++a)
+            if (IsMarkupAction(a))
+                b |= 1ull << a;
+        return b;
+    }();
+    return bits;
+}
+
+bool isMarkupLine(int a) { return a >= 0 && a < 64 && (markupBits() & (1ull << a)) != 0; }
+
+// The bits of the actions that are not plain area points (see isPlainAreaPoint).
+std::uint64_t areaSpecialBits()
 {
     constexpr std::uint64_t kSpecial =
         (1ull << daMove) | (1ull << daNegMove) | (1ull << daCircle1) | (1ull << daRect1) | (1ull << daNegCircle1) |
         (1ull << daNegRect1) | (1ull << daClose) | (1ull << daArc3) | (1ull << daCircle3) | (1ull << daRect3);
-    return a < 0 || a > 63 || ((kSpecial & (1ull << a)) == 0 && !IsMarkupAction(a));
+    return kSpecial | markupBits();
+}
+
+// With special = areaSpecialBits().
+bool isPlainAreaPoint(int a, std::uint64_t special)
+{
+    return a < 0 || a > 63 || (special & (1ull << a)) == 0;
 }
 
 RXYCoord toRXY(const TQMRRealPoint& P)
@@ -207,7 +230,7 @@ double TQMRCustomDrawList::digCount() const
         return 0;
     int n = 0;
     for (const int a : parsedLines(*list).actions) {
-        if (!IsMarkupAction(a))
+        if (!isMarkupLine(a))
             ++n;
     }
     return n;
@@ -756,10 +779,11 @@ int TQMRCustomDrawList::CalcArea(bool ShowErrors)
         int n = 0;
         fArea = 0;
         const int* actions = L.actions.data();
+        const std::uint64_t special = areaSpecialBits();
         for (int i = 0; i < lines; ++i) {
             // Runs of plain points (the bulk of a large figure) only count.
             if (!fPrintMeasure) {
-                while (i < lines && isPlainAreaPoint(actions[i])) {
+                while (i < lines && isPlainAreaPoint(actions[i], special)) {
                     ++n;
                     ++i;
                 }
@@ -817,7 +841,7 @@ int TQMRCustomDrawList::CalcArea(bool ShowErrors)
                 }
                 break;
             default:
-                if (IsMarkupAction(p.action)) {
+                if (isMarkupLine(p.action)) {
                     start = i + 1;
                     n = 0;
                 } else {
