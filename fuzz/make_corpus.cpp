@@ -3,6 +3,7 @@
 // to keep in the source tree): `fuzz_make_corpus <folder>` fills
 // <folder>/<target>/ for each target.
 #include "foundation/drawing_helpers.h"
+#include "foundation/font_strings.h"
 #include "foundation/qmr_strings.h"
 #include "fuzz/text_draw_list.h"
 #include "platform/core/files.h"
