@@ -218,7 +218,7 @@ bool TQMRVectorImage::LoadPDFFile(const QString& AFileName, int APage, int ADocu
 {
     if (!fQuickPDF)
         throw ePDFException("QuickPDF not assigned");
-    KeepSelection keep(*fQuickPDF);
+    const int selected = fQuickPDF->SelectedDocument();
     int document = ADocument;
     bool loadedHere = false;
     if (document < 0 || fQuickPDF->SelectDocument(document) != 1) {
@@ -231,6 +231,8 @@ bool TQMRVectorImage::LoadPDFFile(const QString& AFileName, int APage, int ADocu
     if (!fUsingPDFLibrary && !VectorDocument(0)) {
         if (loadedHere)
             fQuickPDF->RemoveDocument(document);
+        if (selected > 0)
+            fQuickPDF->SelectDocument(selected);
         return Fail(kErrorNotVector);
     }
     FreeBitmap();
@@ -248,12 +250,14 @@ bool TQMRVectorImage::LoadPDFStream(QIODevice& AStream, int iPage)
 {
     if (!fQuickPDF)
         throw ePDFException("QuickPDF not assigned");
-    KeepSelection keep(*fQuickPDF);
+    const int selected = fQuickPDF->SelectedDocument();
     const int document = fQuickPDF->LoadFromString(AStream.readAll());
     if (document == 0)
         return Fail(kErrorPDFBase - fQuickPDF->LastErrorCode());
     if (!fUsingPDFLibrary && !VectorDocument(0)) {
         fQuickPDF->RemoveDocument(document);
+        if (selected > 0)
+            fQuickPDF->SelectDocument(selected);
         return Fail(kErrorNotVector);
     }
     FreeBitmap();

@@ -338,6 +338,7 @@ TEST_F(VectorImageTest, LoadPDFFile)
     EXPECT_EQ(image.Page(), -1) << "the file information's page";
     EXPECT_TRUE(image.IsVector());
     EXPECT_EQ(library.DocumentCount(), 1);
+    EXPECT_EQ(library.SelectedDocument(), first) << "the library's selection follows the load";
     image.UpdateFileInfo(layered, 1, 1);
     image.UpdateDPI(72, 72);
     ASSERT_TRUE(image.QuickPDFToBitmap(true, false));
@@ -348,6 +349,7 @@ TEST_F(VectorImageTest, LoadPDFFile)
     EXPECT_EQ(image.LastError(), 100002);
     EXPECT_EQ(image.ErrorMsg(), "Error converting TBitmap to Dib");
     EXPECT_EQ(library.DocumentCount(), 1);
+    EXPECT_EQ(library.SelectedDocument(), first);
     EXPECT_EQ(image.PDFDocument(), first);
     EXPECT_EQ(image.BitmapWidth(), 200);
     EXPECT_EQ(image.Page(), 1);
