@@ -5,6 +5,7 @@
 #include "platform/com/loader.h"
 #include "platform/com/registration.h"
 #include "platform/com/server.h"
+#include "platform/os/host_channel.h"
 
 #include <QApplication>
 #include <QFile>
@@ -182,6 +183,13 @@ int RunHost(int argc, char** argv)
     window.OnClose = [&] { interpreter.ReleaseAll(); };
     window.show();
 
+    // Other programs of this user (the updater) ask the host to come to the
+    // front or to close through its control channel.
+    platform::THostChannelServer channel;
+    ServeControlChannel(window, channel);
+    if (!channel.Listen(QStringLiteral("XlMain")))
+        interpreter.OnLog(QStringLiteral("control channel not available: ") + channel.ErrorString());
+
 
     if (script.isEmpty()) {
         window.Attach(interpreter);
@@ -194,7 +202,18 @@ int RunHost(int argc, char** argv)
                 window.close();
         });
         interruptPoll.start(100);
+        // The updater asks a running host to close (or to come to the front)
+        // through its control channel before it replaces files.
+        platform::THostChannelServer channel;
+        channel.OnClose = [&window] { window.close(); };
+        channel.OnActivate = [&window] {
+            window.showNormal();
+            window.raise();
+            window.activateWindow();
+        };
         interpreter.OnLog(QStringLiteral("Planquill XL Host: type a command below, or help."));
+        if (!channel.Listen(QStringLiteral("XlMain")))
+            interpreter.OnLog(QStringLiteral("No control channel: ") + channel.ErrorString());
         const int code = app.exec();
         interpreter.ReleaseAll();
         return code;

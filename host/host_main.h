@@ -1,6 +1,8 @@
 #pragma once
 // planquill-host's command line:
-//   planquill-host                                   the window, for commands typed by hand
+//   planquill-host                                   the window, for commands typed by hand; it
+//                                                    closes on Ctrl+C and on a CLOSE request
+//                                                    through its control channel (class "XlMain")
 //   planquill-host --script <file> [--log <file>] [--time-limit <seconds>]
 //                                                    runs a script in the window and exits:
 //                                                    0 passed, 1 failed, 2 malformed, 3 time limit

@@ -15,7 +15,13 @@ namespace {
 // Invoke keeps its converted arguments on the stack.
 constexpr std::size_t kMaxParams = 16;
 
-char16_t fold(char16_t c) { return QChar::toCaseFolded(c); }
+// Member names are nearly always ASCII: fold those without the Unicode table.
+char16_t fold(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    return QChar::toCaseFolded(c);
+}
 
 std::uint64_t foldedHash(QStringView name)
 {

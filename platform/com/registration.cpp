@@ -149,6 +149,8 @@ HRESULT RegisterClass(const ClassRegistration& reg, RegistrationScope scope)
 {
     if (reg.LibraryPath.isEmpty() || !reg.LibraryPath.startsWith(u'/'))
         return fail(E_INVALIDARG, QStringLiteral("The server path \"%1\" is not absolute").arg(reg.LibraryPath));
+    if (reg.ProgId.contains(u'\\'))
+        return fail(E_INVALIDARG, QStringLiteral("The ProgID \"%1\" holds a \"\\\"").arg(reg.ProgId));
     auto store = ClassStore();
     const HKEY root = rootOf(scope);
     if (store->Access(root) == HiveAccess::ReadOnly)

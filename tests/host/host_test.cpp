@@ -5,6 +5,7 @@
 #include "platform/com/loader.h"
 #include "platform/com/registration.h"
 #include "platform/com/server.h"
+#include "platform/os/host_channel.h"
 #include "platform/settings/registry_store.h"
 
 #include <QCoreApplication>
@@ -219,6 +220,23 @@ TEST_F(HostProcess, WindowStartsWithoutAnyServerAndEndsCleanly)
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
+}
+
+TEST_F(HostProcess, CloseRequestThroughTheControlChannelEndsTheWindowCleanly)
+{
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(hostProgram(), {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    const QString socket = dir.filePath(QStringLiteral("runtime/quorvane/XlMain.%1").arg(p.processId()));
+    for (int i = 0; i < 100 && !platform::HostSocketAccepts(socket); ++i)
+        p.waitForReadyRead(100);
+    ASSERT_TRUE(platform::SendHostRequest(socket, "CLOSE"));
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(socket));
 }
 
 // The window as a person uses it: commands typed, messages left to the object.

@@ -57,3 +57,34 @@ TEST(DispatchTable, UnsoundListsAreRefusedWithTheirReason)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DispatchTable, NamesIgnoreCaseBeyondAscii)
+{
+    const DispatchTable table(MemberList<Sample>()
+                                  .Get<&Sample::Get>(u"Fl\u00e4che", 7)
+                                  .Put<&Sample::Put>(u"Fl\u00e4che", 7)
+                                  .Method<&Sample::Run>(u"Run_2", 8));
+    struct Case {
+        const char16_t* name;
+        HRESULT hr;
+        DISPID id;
+    };
+    const Case cases[] = {
+        {u"FL\u00c4CHE", S_OK, 7},
+        {u"fl\u00e4che", S_OK, 7},
+        {u"Flache", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
+        {u"run_2", S_OK, 8},
+        {u"RUN_2 ", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
+        {u"", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
+    };
+    for (const Case& c : cases) {
+        OLECHAR* names[] = {const_cast<OLECHAR*>(c.name)};
+        DISPID id = 12345;
+        EXPECT_EQ(table.GetIDsOfNames(names, 1, &id), c.hr);
+        EXPECT_EQ(id, c.id);
+    }
+}
+
+} // namespace

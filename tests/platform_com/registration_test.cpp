@@ -117,6 +117,39 @@ TEST_F(Registration, RelativeLibraryPathIsRefused)
     }
 }
 
+TEST_F(Registration, AWriteFailingHalfWayTakesBackWhatItCreated)
+{
+    // Another class is there before; the failing one must leave it alone.
+    ClassRegistration other = reg(QStringLiteral("/opt/other.so"));
+    other.Clsid = kOther;
+    other.ProgId = QStringLiteral("Other.Server");
+    ASSERT_EQ(RegisterClass(other, RegistrationScope::PerUser), S_OK);
+
+    ClassRegistration bad = reg();
+    bad.ProgId = QStringLiteral("Bad\nName"); // the store holds no key name with a line break
+    EXPECT_EQ(RegisterClass(bad, RegistrationScope::PerUser), REGDB_E_WRITEREGDB);
+    EXPECT_FALSE(store->KeyExists(HKEY_CURRENT_USER, kKey));
+    EXPECT_EQ(subkeys(HKEY_CURRENT_USER, QStringLiteral("Software\\Classes\\CLSID")),
+              QStringList{GuidToString(kOther)});
+    EXPECT_EQ(InprocServerPath(kOther), QStringLiteral("/opt/other.so"));
+    const auto error = TakeErrorDetails();
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->Description.startsWith(QStringLiteral("Cannot write HKEY_CURRENT_USER\\Software\\Classes\\Bad")))
+        << error->Description.toStdString();
+
+    // Into an empty hive: nothing at all is left.
+    ASSERT_EQ(UnregisterClass(other, RegistrationScope::PerUser), S_OK);
+    store = RegistryStore::InMemory();
+    SetClassStore(store);
+    EXPECT_EQ(RegisterClass(bad, RegistrationScope::PerUser), REGDB_E_WRITEREGDB);
+    EXPECT_FALSE(store->KeyExists(HKEY_CURRENT_USER, QStringLiteral("Software")));
+
+    bad.ProgId = QStringLiteral("Nested\\Name");
+    EXPECT_EQ(RegisterClass(bad, RegistrationScope::PerUser), E_INVALIDARG);
+    EXPECT_FALSE(store->KeyExists(HKEY_CURRENT_USER, QStringLiteral("Software")));
+    TakeErrorDetails();
+}
+
 TEST_F(Registration, UnregistrationRemovesOnlyItsOwnKeys)
 {
     ClassRegistration other = reg(QStringLiteral("/opt/other.so"));
