@@ -9,6 +9,8 @@
 #include "platform/ui/screen.h"
 #include "tests/common/pdf_builder.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -19,7 +21,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 
@@ -163,18 +164,6 @@ void ReportPeakMemory()
                 (peak - before) / store);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& reports) override
-    {
-        for (const Run& r : reports)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(reports);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,13 +177,10 @@ int main(int argc, char** argv)
     ReportPeakMemory();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.times;
-    if (t.count("BM_VectorImageRender/real_time") && t.count("BM_QtPdfBareRender/real_time"))
-        std::printf("vector image render / Qt PDF bare render: %.3f (target at most 1.1)\n",
-                    t["BM_VectorImageRender/real_time"] / t["BM_QtPdfBareRender/real_time"]);
-    if (t.count("BM_HideLayerAndRender/real_time") && t.count("BM_VectorImageRender/real_time"))
-        std::printf("hide a layer and render / render the unchanged page: %.3f\n",
-                    t["BM_HideLayerAndRender/real_time"] / t["BM_VectorImageRender/real_time"]);
+    reporter.PrintRatio("BM_VectorImageRender", "BM_QtPdfBareRender", "vector image render / Qt PDF bare render",
+                        "target at most 1.1");
+    reporter.PrintRatio("BM_HideLayerAndRender", "BM_VectorImageRender",
+                        "hide a layer and render / render the unchanged page");
     benchmark::Shutdown();
     return 0;
 }

@@ -228,6 +228,22 @@ bool TQMRVectorImage::LoadPDFFile(const QString& AFileName, int APage, int ADocu
             return Fail(kErrorPDFBase - fQuickPDF->LastErrorCode());
         loadedHere = true;
     }
+    return TakeLoaded(document, APage, loadedHere, selected);
+}
+
+bool TQMRVectorImage::LoadPDFStream(QIODevice& AStream, int iPage)
+{
+    if (!fQuickPDF)
+        throw ePDFException("QuickPDF not assigned");
+    const int selected = fQuickPDF->SelectedDocument();
+    const int document = fQuickPDF->LoadFromString(AStream.readAll());
+    if (document == 0)
+        return Fail(kErrorPDFBase - fQuickPDF->LastErrorCode());
+    return TakeLoaded(document, iPage, true, selected);
+}
+
+bool TQMRVectorImage::TakeLoaded(int document, int page, bool loadedHere, int selected)
+{
     if (!fUsingPDFLibrary && !VectorDocument(0)) {
         if (loadedHere)
             fQuickPDF->RemoveDocument(document);
@@ -239,32 +255,7 @@ bool TQMRVectorImage::LoadPDFFile(const QString& AFileName, int APage, int ADocu
     fFileInfo = FileInfo();
     fPDFDocument = document;
     fQuickPDF->SelectDocument(document);
-    fQuickPDF->SelectPage(APage);
-    fFileInfo.PageNumber = -1;
-    fRenderCopy.reset();
-    fLastError = img::kSuccess;
-    return true;
-}
-
-bool TQMRVectorImage::LoadPDFStream(QIODevice& AStream, int iPage)
-{
-    if (!fQuickPDF)
-        throw ePDFException("QuickPDF not assigned");
-    const int selected = fQuickPDF->SelectedDocument();
-    const int document = fQuickPDF->LoadFromString(AStream.readAll());
-    if (document == 0)
-        return Fail(kErrorPDFBase - fQuickPDF->LastErrorCode());
-    if (!fUsingPDFLibrary && !VectorDocument(0)) {
-        fQuickPDF->RemoveDocument(document);
-        if (selected > 0)
-            fQuickPDF->SelectDocument(selected);
-        return Fail(kErrorNotVector);
-    }
-    FreeBitmap();
-    fFileInfo = FileInfo();
-    fPDFDocument = document;
-    fQuickPDF->SelectDocument(document);
-    fQuickPDF->SelectPage(iPage);
+    fQuickPDF->SelectPage(page);
     fFileInfo.PageNumber = -1;
     fRenderCopy.reset();
     fLastError = img::kSuccess;

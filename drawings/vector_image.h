@@ -139,6 +139,9 @@ private:
     int CurrentPage() const;
     bool Geometry(PageGeometry& g) const;
     bool VectorDocument(int page) const;
+    // Takes a document just found or loaded (refusing one without layers
+    // unless UsingPDFLibrary; `selected` is the library's selection before).
+    bool TakeLoaded(int document, int page, bool loadedHere, int selected);
     bool Fail(int code);
     bool RenderPage(const PageGeometry& g);
 
