@@ -13,11 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPdfDocument>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <fstream>
@@ -65,22 +64,10 @@ QByteArray Sheet()
                    "/OCProperties << /OCGs [" + groups + "] /D << /Order [" + groups + "] >> >>");
 }
 
-struct Fixture {
-    QByteArray pdf = Sheet();
-    QTemporaryDir dir;
-    QString file = dir.filePath("sheet.pdf");
-    Fixture()
-    {
-        QFile f(file);
-        f.open(QIODevice::WriteOnly);
-        f.write(pdf);
-    }
-};
-
-Fixture& fixture()
+const QByteArray& SheetBytes()
 {
-    static Fixture f;
-    return f;
+    static const QByteArray sheet = Sheet();
+    return sheet;
 }
 
 struct Image {
@@ -88,9 +75,12 @@ struct Image {
     TQMRVectorImage image;
     Image()
     {
+        QBuffer buffer;
+        buffer.setData(SheetBytes());
+        buffer.open(QIODevice::ReadOnly);
         image.setQuickPDF(&library);
-        image.LoadPDFFile(fixture().file, 1, -1);
-        image.UpdateFileInfo(fixture().file, 1, 1);
+        image.LoadPDFStream(buffer, 1);
+        image.setPage(1);
     }
 };
 
@@ -104,12 +94,15 @@ void BM_VectorImageRender(benchmark::State& state)
     }
     state.counters["pixels"] = double(i.image.BitmapWidth()) * i.image.BitmapHeight();
 }
-BENCHMARK(BM_VectorImageRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VectorImageRender)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
 
 void BM_QtPdfBareRender(benchmark::State& state)
 {
+    QBuffer buffer;
+    buffer.setData(SheetBytes());
+    buffer.open(QIODevice::ReadOnly);
     QPdfDocument doc;
-    doc.load(fixture().file);
+    doc.load(&buffer);
     // The vector image's W x H: Round(points x dpi / 72 + 0.4999).
     const QSize size(int(kWidth * kDpi / 72 + 0.4999 + 0.5), int(kHeight * kDpi / 72 + 0.4999 + 0.5));
     for (auto _ : state) {
@@ -117,7 +110,7 @@ void BM_QtPdfBareRender(benchmark::State& state)
         benchmark::DoNotOptimize(image.bits());
     }
 }
-BENCHMARK(BM_QtPdfBareRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QtPdfBareRender)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
 
 void BM_HideLayerAndRender(benchmark::State& state)
 {
@@ -133,7 +126,7 @@ void BM_HideLayerAndRender(benchmark::State& state)
         i.image.setPDFPaintInhibit(false); // renders again from a new copy
     }
 }
-BENCHMARK(BM_HideLayerAndRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HideLayerAndRender)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
 
 // Resident and peak resident memory of this process, in bytes.
 long long StatusBytes(const char* key)
@@ -173,7 +166,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     platform::ScreenMetricsOverride screen(platform::ScreenMetrics{96, 1920, 1080, 1.0});
     benchmark::Initialize(&argc, argv);
-    fixture();
+    SheetBytes();
     ReportPeakMemory();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
