@@ -52,16 +52,12 @@ QByteArray Content()
 QByteArray Document(const QByteArray& content)
 {
     testsupport::PdfBuilder b;
-    QByteArray groups, props;
-    for (int i = 0; i < kLayers; ++i) {
-        QByteArray ref = testsupport::PdfBuilder::Ref(b.Add("<< /Type /OCG /Name (Layer " + QByteArray::number(i) + ") >>"));
-        groups += ref + " ";
-        props += "/oc" + QByteArray::number(i) + " " + ref + " ";
-    }
+    const testsupport::PdfBuilder::Groups layers = b.AddGroups(kLayers);
     int c = b.AddStream(content);
-    return b.Pages({"/Contents " + testsupport::PdfBuilder::Ref(c) + " /Resources << /Properties << " + props + ">> >>"},
+    return b.Pages({"/Contents " + testsupport::PdfBuilder::Ref(c) + " /Resources << /Properties << " +
+                        layers.properties + ">> >>"},
                    "/MediaBox [0 0 612 792]",
-                   "/OCProperties << /OCGs [" + groups + "] /D << /Order [" + groups + "] >> >>");
+                   "/OCProperties << /OCGs [" + layers.refs + "] /D << /Order [" + layers.refs + "] >> >>");
 }
 
 struct Fixture {

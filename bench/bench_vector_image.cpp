@@ -33,12 +33,7 @@ constexpr int kDpi = 150;
 QByteArray Sheet()
 {
     testsupport::PdfBuilder b;
-    QByteArray groups, props;
-    for (int i = 0; i < kLayers; ++i) {
-        QByteArray ref = testsupport::PdfBuilder::Ref(b.Add("<< /Type /OCG /Name (Layer " + QByteArray::number(i) + ") >>"));
-        groups += ref + " ";
-        props += "/oc" + QByteArray::number(i) + " " + ref + " ";
-    }
+    const testsupport::PdfBuilder::Groups layers = b.AddGroups(kLayers);
     QByteArray c;
     std::mt19937 rng(11);
     auto number = [](double v) { return QByteArray::number(v, 'f', 1); };
@@ -58,10 +53,10 @@ QByteArray Sheet()
         c += "EMC\n";
     }
     int content = b.AddStream(c);
-    return b.Pages({"/Contents " + testsupport::PdfBuilder::Ref(content) + " /Resources << /Properties << " + props +
-                    ">> >>"},
+    return b.Pages({"/Contents " + testsupport::PdfBuilder::Ref(content) + " /Resources << /Properties << " +
+                        layers.properties + ">> >>"},
                    "/MediaBox [0 0 3168 2448]",
-                   "/OCProperties << /OCGs [" + groups + "] /D << /Order [" + groups + "] >> >>");
+                   "/OCProperties << /OCGs [" + layers.refs + "] /D << /Order [" + layers.refs + "] >> >>");
 }
 
 const QByteArray& SheetBytes()
