@@ -74,6 +74,24 @@ public:
         return Pages({"/Contents " + Ref(c) + " " + pageEntries}, "/MediaBox [0 0 612 792]", catalogEntries);
     }
 
+    // Optional-content groups named prefix + "0", prefix + "1", ...: their
+    // references joined by spaces (for "/OCGs" and "/Order") and the page's
+    // "/Properties" entries "/oc0 <ref> /oc1 <ref> ...".
+    struct Groups {
+        QByteArray refs;
+        QByteArray properties;
+    };
+    Groups AddGroups(int count, const QByteArray& prefix = "Layer ")
+    {
+        Groups g;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray ref = Ref(Add("<< /Type /OCG /Name (" + prefix + QByteArray::number(i) + ") >>"));
+            g.refs += ref + " ";
+            g.properties += "/oc" + QByteArray::number(i) + " " + ref + " ";
+        }
+        return g;
+    }
+
 private:
     QList<QByteArray> fBodies;
 };
