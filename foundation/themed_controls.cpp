@@ -5,9 +5,12 @@
 #include "platform/ui/screen.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
@@ -494,6 +497,128 @@ void TQMRAdvOfficeCheckBox::SetComponentStyle(TTMSStyle AStyle)
 }
 
 TQMRAdvOfficeRadioGroup::TQMRAdvOfficeRadioGroup(QWidget* parent) : TQMRAdvGroupBox(parent) {}
+
+QStringList TQMRAdvOfficeRadioGroup::Items() const
+{
+    QStringList items;
+    for (const auto* b : fButtons)
+        items << b->text();
+    return items;
+}
+
+void TQMRAdvOfficeRadioGroup::setItems(const QStringList& items)
+{
+    for (auto* b : fButtons)
+        delete b;
+    fButtons.clear();
+    fItemIndex = -1;
+    for (const QString& text : items)
+        AddItem(text);
+}
+
+QString TQMRAdvOfficeRadioGroup::Item(int Index) const
+{
+    const auto* b = Button(Index);
+    return b ? b->text() : QString();
+}
+
+void TQMRAdvOfficeRadioGroup::setItem(int Index, const QString& Text)
+{
+    if (auto* b = Button(Index))
+        b->setText(Text);
+}
+
+int TQMRAdvOfficeRadioGroup::AddItem(const QString& Text)
+{
+    auto* b = new TQMRAdvOfficeRadioButton(this);
+    b->setText(Text);
+    // The group decides which item is checked, not Qt's auto-exclusive logic.
+    b->setAutoExclusive(false);
+    b->setEnabled(isEnabled());
+    connect(b, &QAbstractButton::clicked, this, [this, b] { buttonClicked(b); });
+    fButtons.push_back(b);
+    arrange();
+    b->show();
+    return ItemCount() - 1;
+}
+
+void TQMRAdvOfficeRadioGroup::DeleteItem(int Index)
+{
+    if (Index < 0 || Index >= ItemCount())
+        return;
+    delete fButtons[static_cast<std::size_t>(Index)];
+    fButtons.erase(fButtons.begin() + Index);
+    if (fItemIndex == Index)
+        fItemIndex = -1;
+    else if (fItemIndex > Index)
+        --fItemIndex;
+    arrange();
+}
+
+void TQMRAdvOfficeRadioGroup::setItemIndex(int Index)
+{
+    if (Index < 0 || Index >= ItemCount())
+        Index = -1;
+    fItemIndex = Index;
+    for (int i = 0; i < ItemCount(); ++i)
+        fButtons[static_cast<std::size_t>(i)]->setChecked(i == Index);
+}
+
+void TQMRAdvOfficeRadioGroup::setColumns(int c)
+{
+    fColumns = c < 1 ? 1 : c;
+    arrange();
+}
+
+TQMRAdvOfficeRadioButton* TQMRAdvOfficeRadioGroup::Button(int Index) const
+{
+    if (Index < 0 || Index >= ItemCount())
+        return nullptr;
+    return fButtons[static_cast<std::size_t>(Index)];
+}
+
+void TQMRAdvOfficeRadioGroup::buttonClicked(TQMRAdvOfficeRadioButton* button)
+{
+    const auto it = std::find(fButtons.begin(), fButtons.end(), button);
+    if (it == fButtons.end())
+        return;
+    setItemIndex(static_cast<int>(it - fButtons.begin()));
+    if (OnClick)
+        OnClick(this);
+}
+
+void TQMRAdvOfficeRadioGroup::resizeEvent(QResizeEvent* e)
+{
+    TQMRAdvGroupBox::resizeEvent(e);
+    arrange();
+}
+
+void TQMRAdvOfficeRadioGroup::changeEvent(QEvent* e)
+{
+    TQMRAdvGroupBox::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange)
+        for (auto* b : fButtons)
+            b->setEnabled(isEnabled());
+}
+
+void TQMRAdvOfficeRadioGroup::arrange()
+{
+    // Items fill the columns top to bottom; every cell has the same size.
+    const int count = ItemCount();
+    if (count == 0)
+        return;
+    const int rows = (count + fColumns - 1) / fColumns;
+    const int top = 18;
+    const int left = 8;
+    const int cellWidth = std::max(1, (width() - 2 * left) / fColumns);
+    const int cellHeight = std::max(1, (height() - top - 4) / rows);
+    for (int i = 0; i < count; ++i) {
+        const int column = i / rows;
+        const int row = i % rows;
+        fButtons[static_cast<std::size_t>(i)]->setGeometry(left + column * cellWidth, top + row * cellHeight,
+                                                           cellWidth, std::min(cellHeight, 24));
+    }
+}
 
 // ---------------------------------------------------------------------------
 

@@ -25,6 +25,7 @@
 #include <QSpinBox>
 
 #include <functional>
+#include <vector>
 
 // The text colour of the grey styles.
 inline constexpr TColor QMRGreyStyleTextColor = 0x232425;
@@ -260,10 +261,50 @@ private:
     TColor fFontColor;
 };
 
+// A group box of radio items laid out in columns (filled column by column).
+// Items can be added and removed at run time. Setting ItemIndex checks an
+// item without raising OnClick; a click of the user checks it and then
+// raises OnClick with the group as Sender.
 class TQMRAdvOfficeRadioGroup : public TQMRAdvGroupBox {
     Q_OBJECT
 public:
     explicit TQMRAdvOfficeRadioGroup(QWidget* parent = nullptr);
+
+    int ItemCount() const { return static_cast<int>(fButtons.size()); }
+    QStringList Items() const;
+    // Replaces all items; the selection becomes -1.
+    void setItems(const QStringList& items);
+    QString Item(int Index) const;
+    // Renames an item; an index out of range changes nothing.
+    void setItem(int Index, const QString& Text);
+    // Appends an item and returns its index.
+    int AddItem(const QString& Text);
+    // Removes an item; the selection follows the item it was on, or becomes
+    // -1 when that item is removed. An index out of range changes nothing.
+    void DeleteItem(int Index);
+    void ClearItems() { setItems({}); }
+
+    // The checked item, -1 for none.
+    int ItemIndex() const { return fItemIndex; }
+    // Checks item `Index` (-1 or out of range: none) without raising OnClick.
+    void setItemIndex(int Index);
+    int Columns() const { return fColumns; }
+    // Values below 1 count as 1.
+    void setColumns(int c);
+    TQMRAdvOfficeRadioButton* Button(int Index) const;
+
+    TNotifyEvent OnClick;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void arrange();
+    void buttonClicked(TQMRAdvOfficeRadioButton* button);
+    std::vector<TQMRAdvOfficeRadioButton*> fButtons;
+    int fItemIndex = -1;
+    int fColumns = 1;
 };
 
 // A label whose font height scales from the height it was given, so repeated

@@ -317,3 +317,59 @@ TEST(ThemedControls, GroupBoxRaisesOnResize)
     group.setBorderWidth(2);
     EXPECT_EQ(group.BorderWidth(), 2);
 }
+
+TEST(RadioGroup, ItemsAreAddedRenamedAndRemovedWithTheSelectionFollowing)
+{
+    TQMRAdvOfficeRadioGroup group;
+    group.resize(200, 80);
+    group.setItems({"English", "Metric"});
+    EXPECT_EQ(group.ItemIndex(), -1);
+    EXPECT_EQ(group.AddItem("Other"), 2);
+    group.setItemIndex(2);
+    group.setItem(0, "Feet");
+    EXPECT_EQ(group.Items(), QStringList({"Feet", "Metric", "Other"}));
+    group.DeleteItem(1);
+    EXPECT_EQ(group.ItemIndex(), 1) << "the selection stays on its item";
+    EXPECT_TRUE(group.Button(1)->isChecked());
+    group.DeleteItem(1);
+    EXPECT_EQ(group.ItemIndex(), -1) << "its item is gone";
+    group.DeleteItem(5); // out of range: nothing
+    EXPECT_EQ(group.Items(), QStringList({"Feet"}));
+    EXPECT_EQ(group.Item(3), QString());
+}
+
+TEST(RadioGroup, SettingTheIndexRaisesNoClickAndAUserClickDoes)
+{
+    TQMRAdvOfficeRadioGroup group;
+    group.setItems({"A", "B", "C"});
+    std::vector<int> clicks;
+    group.OnClick = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, &group);
+        clicks.push_back(group.ItemIndex());
+    };
+    group.setItemIndex(1);
+    group.setItemIndex(7); // out of range: none
+    EXPECT_EQ(group.ItemIndex(), -1);
+    EXPECT_TRUE(clicks.empty());
+    group.Button(2)->click();
+    group.Button(0)->click();
+    EXPECT_EQ(clicks, (std::vector<int>{2, 0}));
+    EXPECT_TRUE(group.Button(0)->isChecked());
+    EXPECT_FALSE(group.Button(2)->isChecked()) << "one item checked at a time";
+    group.setEnabled(false);
+    EXPECT_FALSE(group.Button(1)->isEnabled());
+}
+
+TEST(RadioGroup, ItemsFillTheColumnsTopToBottom)
+{
+    TQMRAdvOfficeRadioGroup group;
+    group.resize(216, 100);
+    group.setColumns(2);
+    group.setItems({"A", "B", "C"});
+    EXPECT_EQ(group.Button(0)->x(), group.Button(1)->x());
+    EXPECT_LT(group.Button(0)->y(), group.Button(1)->y());
+    EXPECT_GT(group.Button(2)->x(), group.Button(0)->x());
+    EXPECT_EQ(group.Button(2)->y(), group.Button(0)->y());
+    group.setColumns(0);
+    EXPECT_EQ(group.Columns(), 1);
+}
