@@ -230,6 +230,49 @@ private:
     TColor fBorderColor;
 };
 
+// An edit of a floating-point value. It keeps the full value it was given or
+// read from the user's typing; the text only shows it with Decimals decimals
+// (the user's decimal separator), so a value such as 3/16 is not rounded by
+// being shown. Typing accepts "." and the user's separator; text that is no
+// number leaves the value as it was. OnChange is raised whenever the value
+// changes, by typing or by setValue. With Calculator on, a button in the edit
+// drops down a line in which an arithmetic expression (+ - * / and
+// parentheses) can be entered; Enter takes its result as the value.
+class TQMRAdvFloatEdit : public TQMRAdvEdit, public TObject {
+    Q_OBJECT
+public:
+    explicit TQMRAdvFloatEdit(QWidget* parent = nullptr);
+
+    double Value() const { return fValue; }
+    void setValue(double v);
+    int Decimals() const { return fDecimals; }
+    // 0 to 15; the text is shown again.
+    void setDecimals(int d);
+    bool Calculator() const { return fCalculator != nullptr; }
+    void setCalculator(bool on);
+    // Opens the calculator line below the edit (nothing without Calculator);
+    // returns it.
+    QLineEdit* DropDownCalculator();
+
+    TNotifyEvent OnChange;
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    void showValue();
+    void textTyped(const QString& text);
+    double fValue = 0;
+    int fDecimals = 2;
+    QAction* fCalculator = nullptr;
+    QPointer<QLineEdit> fCalcLine;
+};
+
+// Evaluates an arithmetic expression of numbers written with ".", + - * /,
+// unary signs and parentheses. False for a malformed expression or a
+// division by zero.
+bool QMRCalculate(const QString& Expression, double& Result);
+
 class TQMRAdvSpinEdit : public QSpinBox {
     Q_OBJECT
 public:

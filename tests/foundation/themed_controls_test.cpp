@@ -3,10 +3,27 @@
 #include "common/test_support.h"
 #include "platform/ui/screen.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
+// Types into a widget as the keyboard does (so textEdited is raised).
+void typeKeys(QWidget* w, const QString& text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+void pressKey(QWidget* w, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
 QColor qc(TColor c)
 {
     return platform::ColorToQColor(c);
@@ -372,4 +389,80 @@ TEST(RadioGroup, ItemsFillTheColumnsTopToBottom)
     EXPECT_EQ(group.Button(2)->y(), group.Button(0)->y());
     group.setColumns(0);
     EXPECT_EQ(group.Columns(), 1);
+}
+
+TEST(FloatEdit, ShowsItsDecimalsButKeepsTheFullValue)
+{
+    TQMRAdvFloatEdit edit;
+    EXPECT_EQ(edit.text(), "0.00");
+    int changes = 0;
+    edit.OnChange = [&](TObject*) { ++changes; };
+    edit.setValue(3.0 / 16.0);
+    EXPECT_EQ(edit.text(), "0.19");
+    EXPECT_EQ(edit.Value(), 0.1875) << "the value is not the rounded text";
+    edit.setValue(0.1875); // unchanged: no event
+    EXPECT_EQ(changes, 1);
+    edit.setDecimals(4);
+    EXPECT_EQ(edit.text(), "0.1875");
+    edit.setDecimals(0);
+    edit.setValue(2.5);
+    EXPECT_EQ(edit.text(), "3");
+    EXPECT_EQ(edit.Value(), 2.5);
+}
+
+TEST(FloatEdit, TypedTextIsReadInFull)
+{
+    struct Case {
+        const char* typed;
+        double value;
+    };
+    const Case cases[] = {{"0.123456", 0.123456}, {"96", 96}, {" 12.5 ", 12.5}, {"-0.0625", -0.0625},
+                          {"abc", 7.0}, {"", 7.0}, {"1.2.3", 1.2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TQMRAdvFloatEdit edit;
+        edit.setValue(7);
+        int changes = 0;
+        edit.OnChange = [&](TObject*) { ++changes; };
+        edit.selectAll();
+        typeKeys(&edit, QString::fromLatin1(c.typed));
+        if (QString::fromLatin1(c.typed).isEmpty())
+            pressKey(&edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit.Value(), c.value);
+        // Text that is no number keeps the last value that was one.
+        EXPECT_EQ(changes > 0, c.value != 7.0) << "events for new values only";
+    }
+}
+
+TEST(FloatEdit, TheCalculatorEvaluatesAndTakesTheResult)
+{
+    struct Case {
+        const char* expression;
+        bool ok;
+        double result;
+    };
+    const Case cases[] = {{"12/0.125", true, 96},   {"1 + 2 * 3", true, 7}, {"(1+2)*3", true, 9},
+                          {"-3/16", true, -0.1875}, {"2*(3", false, 0},     {"1/0", false, 0},
+                          {"", false, 0},           {"4 4", false, 0},      {"1e3", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        double r = -1;
+        EXPECT_EQ(QMRCalculate(QString::fromLatin1(c.expression), r), c.ok);
+        if (c.ok)
+            EXPECT_DOUBLE_EQ(r, c.result);
+        else
+            EXPECT_EQ(r, -1) << "a failure leaves the result alone";
+    }
+    QString deep(500, u'(');
+    double r = 0;
+    EXPECT_FALSE(QMRCalculate(deep + "1" + QString(500, u')'), r));
+
+    TQMRAdvFloatEdit edit;
+    EXPECT_EQ(edit.DropDownCalculator(), nullptr);
+    edit.setCalculator(true);
+    QLineEdit* line = edit.DropDownCalculator();
+    ASSERT_NE(line, nullptr);
+    line->setText("12 / (1/8)");
+    pressKey(line, Qt::Key_Return);
+    EXPECT_EQ(edit.Value(), 96);
 }
