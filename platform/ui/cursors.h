@@ -21,6 +21,8 @@ constexpr int crIBeam = -4;
 constexpr int crSizeAll = -22;
 constexpr int crHourGlass = -11;
 constexpr int crHandPoint = -21;
+// Context-help mode: a click shows the help topic of what was clicked.
+constexpr int crHelp = -20;
 
 // The control's own cursors, registered by the owner from its cursor
 // resources.
