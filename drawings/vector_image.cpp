@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <climits>
@@ -17,6 +18,8 @@
 namespace img = platform::imaging;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcVectorImage, "planquill.drawings.vector")
 
 constexpr int kRendererPDFium = 4;
 const char* const kCaption = "PDF Library";
@@ -308,8 +311,13 @@ bool TQMRVectorImage::QuickPDFToBitmap(bool ADraw, bool AParse)
         FMaxZoom = std::min(400.0, RoundTo2(262144 / std::max(W, H)) * 100);
 
     if (AParse) {
+        // A page whose parse fails still renders; the library keeps the error.
         fQuickPDF->PDFParser()->setPageString(fQuickPDF->PageContent());
-        fQuickPDF->ParsePage(FDPI, page, fPDFDocument);
+        try {
+            fQuickPDF->ParsePage(FDPI, page, fPDFDocument);
+        } catch (const std::exception& e) {
+            qCWarning(lcVectorImage, "PDF page %d not parsed: %s", page, e.what());
+        }
     }
     fQuickPDF->SelectRenderer(kRendererPDFium);
     if (!ADraw)

@@ -1,6 +1,6 @@
 #pragma once
 // The console table of Google Benchmark, remembering each benchmark's real
-// time per iteration so that a program can print ratios after the table.
+// time per iteration by function name (arguments and options left out) so that a program can print ratios after the table.
 //
 //   RatioReporter reporter;
 //   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -17,7 +17,7 @@ public:
     {
         for (const Run& r : reports)
             if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+                times[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(reports);
     }
 
@@ -25,8 +25,8 @@ public:
     void PrintRatio(const std::string& numerator, const std::string& denominator, const char* label,
                     const char* note = nullptr) const
     {
-        auto n = times.find(numerator + "/real_time");
-        auto d = times.find(denominator + "/real_time");
+        auto n = times.find(numerator);
+        auto d = times.find(denominator);
         if (n == times.end() || d == times.end() || d->second == 0)
             return;
         if (note)

@@ -581,3 +581,20 @@ TEST_F(VectorImageTest, PageWidthAndRotation)
     EXPECT_EQ(image.BitmapWidth(), 306);
     EXPECT_EQ(image.PageWidth(), 8) << "306 / 36 = 8.5 at the bitmap's resolution, halves to even";
 }
+
+TEST_F(VectorImageTest, APageWhoseParseFailsStillRenders)
+{
+    PdfBuilder b;
+    int g = b.Add("<< /Type /OCG /Name (G) >>");
+    const QByteArray pdf = b.SinglePage("/OC /g BDC 0 0 0 RG 10 10 m 100 10 l S EMC " + QByteArray("q ").repeated(5000),
+                                        "/Resources << /Properties << /g " + PdfBuilder::Ref(g) + " >> >>",
+                                        "/OCProperties << /OCGs [" + PdfBuilder::Ref(g) + "] /D << /Order [" +
+                                            PdfBuilder::Ref(g) + "] >> >>");
+    ASSERT_TRUE(open(pdf));
+    image.UpdateDPI(72, 72);
+    ASSERT_TRUE(image.QuickPDFToBitmap(true, true));
+    EXPECT_TRUE(image.PageParsed());
+    EXPECT_FALSE(library.LastParseError().isEmpty());
+    EXPECT_EQ(image.GetPageEntityCount(0), 1) << "what was found before the error is kept";
+    EXPECT_EQ(image.BitmapWidth(), 612);
+}
