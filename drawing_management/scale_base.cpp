@@ -175,6 +175,11 @@ void TdlgAdvScale_base::UpdateScaleCaption()
     rbEng->setEnabled(enabled);
 }
 
+void TdlgAdvScale_base::ShowScaleCaption(const QString& single, const QString& horizontal, const QString& vertical)
+{
+    SetDialogCaption(!fDualScales ? single : fXScale ? horizontal : vertical);
+}
+
 void TdlgAdvScale_base::ShowFactor(double x, bool inverse)
 {
     const auto fs = platform::FormatSettings::Invariant();

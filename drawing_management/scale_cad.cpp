@@ -142,12 +142,7 @@ void TdlgAdvScale_cad::SetFactorEx(double x, bool inverse)
 void TdlgAdvScale_cad::UpdateScaleCaption()
 {
     TdlgAdvScale_base::UpdateScaleCaption();
-    if (!fDualScales)
-        SetDialogCaption(QStringLiteral("CAD Drawing Unit"));
-    else if (fXScale)
-        SetDialogCaption(QStringLiteral("CAD Drawing Unit (Horizontal)"));
-    else
-        SetDialogCaption(QStringLiteral("CAD Drawing Unit (Vertical)"));
+    ShowScaleCaption(QStringLiteral("CAD Drawing Unit"), QStringLiteral("CAD Drawing Unit (Horizontal)"), QStringLiteral("CAD Drawing Unit (Vertical)"));
 }
 
 void TdlgAdvScale_cad::cmbScaleSelect()

@@ -207,8 +207,9 @@ TEST(ScaleFormV2, TheListSelectsTheScaleByNameIgnoringCase)
         f.setUnits(c.units);
         f.setScale(c.scale);
         EXPECT_EQ(f.cmbScale->currentText(), c.selected);
-        if (c.scale.isEmpty())
+        if (c.scale.isEmpty()) {
             EXPECT_EQ(f.Scale(), c.selected) << "an empty scale takes the unit default";
+        }
     }
     TdlgAdvScale_v2 f;
     f.setUnits(3);
@@ -249,10 +250,11 @@ TEST(ScaleFormV2, AFactorNamesTheNearestScaleWithinTenPercent)
         f.setFactor(c.factor);
         EXPECT_EQ(f.Scale(), c.scale);
         EXPECT_EQ(f.Factor(), c.kept);
-        if (c.scale == "Nonstandard")
+        if (c.scale == "Nonstandard") {
             EXPECT_EQ(f.cmbScale->currentIndex(), before) << "no row: the list stays";
-        else
+        } else {
             EXPECT_EQ(f.cmbScale->currentText(), c.scale);
+        }
     }
 }
 
