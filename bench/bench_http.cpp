@@ -2,7 +2,7 @@
 // libcurl transfer of the same file to disk.
 #include "platform/net/qmr_http.h"
 
-#include "loopback_https.h"
+#include "loopback_big_file.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -15,27 +15,14 @@
 
 namespace {
 
-constexpr size_t kFileSize = 64u * 1024 * 1024;
+constexpr size_t kFileSize = benchsupport::kBigFileSize;
 
-struct Fixture {
-    std::string body;
-    nettest::LoopbackHttps server;
-    QTemporaryDir dir;
+struct Fixture : benchsupport::LoopbackBigFile {
     QByteArray url;
     QString target;
 
-    Fixture() : body(kFileSize, '\0')
+    Fixture() : LoopbackBigFile("/big.bin")
     {
-        nettest::NoProxy();
-        for (size_t i = 0; i < body.size(); ++i)
-            body[i] = char((i * 2654435761u) >> 24);
-        server.server().Get("/big.bin", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(body.size(), "application/octet-stream",
-                                     [this](size_t offset, size_t length, httplib::DataSink& sink) {
-                                         return sink.write(body.data() + offset, std::min<size_t>(length, 256 * 1024));
-                                     });
-        });
-        server.start();
         url = "https://" + server.hostPort() + "/big.bin";
         target = dir.filePath("big.bin");
     }

@@ -225,6 +225,19 @@ void BM_PaintSheetView(benchmark::State& state)
 }
 BENCHMARK(BM_PaintSheetView)->Arg(0)->Arg(1)->ArgNames({"zoom100"})->Unit(benchmark::kMillisecond);
 
+// Turning the large sheet by a small angle (a crooked scan straightened).
+void BM_RotateSheet(benchmark::State& state)
+{
+    TQMRLEADImage image;
+    OpenG4(image, G4File());
+    const platform::imaging::BitmapHandle original = image.BitmapHdl();
+    for (auto _ : state) {
+        image.BitmapHdl() = original;
+        image.RotateBitmap(-150, platform::clWhite);
+    }
+}
+BENCHMARK(BM_RotateSheet)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_DrawRgb32View(benchmark::State& state)
 {
     QImage screen(1920, 1080, QImage::Format_RGB32);

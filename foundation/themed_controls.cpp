@@ -1,5 +1,6 @@
 #include "foundation/themed_controls.h"
 
+#include "foundation/widget_helpers.h"
 #include "foundation/qmr_strings.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/screen.h"

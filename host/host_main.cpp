@@ -183,6 +183,13 @@ int RunHost(int argc, char** argv)
     window.OnClose = [&] { interpreter.ReleaseAll(); };
     window.show();
 
+    // Other programs of this user (the updater) ask the host to come to the
+    // front or to close through its control channel.
+    platform::THostChannelServer channel;
+    ServeControlChannel(window, channel);
+    if (!channel.Listen(QStringLiteral("XlMain")))
+        interpreter.OnLog(QStringLiteral("control channel not available: ") + channel.ErrorString());
+
 
     if (script.isEmpty()) {
         window.Attach(interpreter);

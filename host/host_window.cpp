@@ -1,12 +1,16 @@
 #include "host/host_window.h"
 
 #include "host/script.h"
+#include "platform/os/host_channel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace host {
@@ -75,6 +79,28 @@ void HostWindow::closeEvent(QCloseEvent* event)
     if (OnClose)
         OnClose();
     event->accept();
+}
+
+void ServeControlChannel(HostWindow& window, platform::THostChannelServer& channel)
+{
+    channel.OnActivate = [&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    };
+    channel.OnClose = [&window] {
+        for (int guard = 0; guard < 16; ++guard) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                break;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+        // After the modal loops have returned.
+        QTimer::singleShot(0, &window, [&window] { window.close(); });
+    };
 }
 
 } // namespace host

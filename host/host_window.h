@@ -3,6 +3,10 @@
 // that runs one command at a time (the same commands as a script).
 #include <QMainWindow>
 
+namespace platform {
+class THostChannelServer;
+}
+
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -34,5 +38,11 @@ private:
     QPlainTextEdit* log_;
     QLineEdit* command_;
 };
+
+// Answers the control channel's requests for the window: ACTIVATE brings it
+// to the front; CLOSE is handled like the window manager's close: a running
+// modal loop ends first (its dialog rejected), then the window closes and
+// releases its objects.
+void ServeControlChannel(HostWindow& window, platform::THostChannelServer& channel);
 
 } // namespace host

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -163,6 +164,28 @@ QString FloatToStrFixed(double value, int decimals, const FormatSettings& fs)
     roundDigits(d, 15);
     if (!d.digits.empty() && d.exponent > 15)
         return FloatToStr(value, fs);
+    roundDigits(d, d.exponent + decimals);
+    return fixedText(d, decimals, fs.DecimalSeparator);
+}
+
+QString FloatToStrFixedPrecision(double value, int precision, int decimals, const FormatSettings& fs)
+{
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    precision = std::clamp(precision, 1, 15);
+    decimals = std::clamp(decimals, 0, 30);
+    Decimal d = toDecimal17(value);
+    roundDigits(d, precision);
+    if (!d.digits.empty() && d.exponent > precision) {
+        QString text = QString::number(value, 'E', precision - 1);
+        // Three exponent digits at least, as the display formats write them.
+        const qsizetype e = text.indexOf(u'E');
+        QString exponent = text.mid(e + 2);
+        while (exponent.size() < 3)
+            exponent.prepend(u'0');
+        text = text.left(e + 2) + exponent;
+        return text.replace(u'.', fs.DecimalSeparator);
+    }
     roundDigits(d, d.exponent + decimals);
     return fixedText(d, decimals, fs.DecimalSeparator);
 }

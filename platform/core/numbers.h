@@ -33,6 +33,14 @@ QString FloatToStr(double value, const FormatSettings& fs = FormatSettings::Inva
 // magnitude is 1E15 or more once rounded to 15 significant digits fall back to
 // the general format (999999999999999.5 gives "1E15", as 1E15 does).
 QString FloatToStrFixed(double value, int decimals, const FormatSettings& fs = FormatSettings::Invariant());
+// The fixed format with a precision, for numbers shown on labels and boxes:
+// the value is rounded to `precision` (1..15) significant digits first, then
+// shown with `decimals` decimals; with more than `precision` digits before
+// the point it is shown in scientific notation ("1.234567890E+012").
+// FloatToStrFixedPrecision(1234.56789, 10, 4) gives "1234.5679",
+// FloatToStrFixedPrecision(1234.56789, 5, 4) gives "1234.6000".
+QString FloatToStrFixedPrecision(double value, int precision, int decimals,
+                                 const FormatSettings& fs = FormatSettings::Invariant());
 
 // Strict parse: an optional sign, digits with one optional decimal separator,
 // an optional exponent ("E" or "e" with optional sign). Leading and trailing

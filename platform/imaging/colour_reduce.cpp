@@ -224,6 +224,14 @@ bool IsGreyTable(const QList<QRgb>& table)
 
 namespace {
 
+// A colour with transparency as it shows on white paper.
+QRgb OverWhite(QRgb c)
+{
+    const int a = qAlpha(c);
+    auto mix = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
+    return qRgb(mix(qRed(c)), mix(qGreen(c)), mix(qBlue(c)));
+}
+
 void CopyResolution(const QImage& from, BitmapHandle& to)
 {
     const double dpm = 0.0254;
@@ -244,44 +252,57 @@ int StoreFromImage(const QImage& image, BitmapHandle& out)
     const int h = image.height();
 
     const QImage::Format f = image.format();
-    if ((f == QImage::Format_Mono || f == QImage::Format_MonoLSB) && image.colorCount() == 2 &&
-        IsGreyTable(image.colorTable())) {
-        result.Image = f == QImage::Format_Mono ? image : image.convertToFormat(QImage::Format_Mono);
-    } else if (f == QImage::Format_Grayscale8) {
+    const bool mono = f == QImage::Format_Mono || f == QImage::Format_MonoLSB;
+    if (f == QImage::Format_Grayscale8) {
         result.Image = image;
-    } else if (f == QImage::Format_Indexed8 || ((f == QImage::Format_Mono || f == QImage::Format_MonoLSB))) {
-        QImage src = f == QImage::Format_Indexed8 ? image : image.convertToFormat(QImage::Format_Indexed8);
-        if (src.isNull())
-            return kNoMemory;
-        QList<QRgb> table = src.colorTable();
-        if (IsGreyTable(table)) {
-            QImage grey(w, h, QImage::Format_Grayscale8);
-            if (grey.isNull())
-                return kNoMemory;
-            uchar map[256] = {};
-            for (int i = 0; i < table.size() && i < 256; ++i)
-                map[i] = uchar(qRed(table[i]));
-            for (int y = 0; y < h; ++y) {
-                const uchar* s = src.constScanLine(y);
-                uchar* d = grey.scanLine(y);
-                for (int x = 0; x < w; ++x)
-                    d[x] = map[s[x]];
-            }
-            result.Image = grey;
+    } else if (f == QImage::Format_Indexed8 || mono) {
+        QList<QRgb> table = image.colorTable();
+        for (QRgb& c : table)
+            c = OverWhite(c);
+        if (mono && table.size() == 2 && IsGreyTable(table)) {
+            result.Image = f == QImage::Format_Mono ? image : image.convertToFormat(QImage::Format_Mono);
+            result.Image.setColorTable(table);
         } else {
-            for (QRgb& c : table)
-                c |= 0xff000000u;
-            src.setColorTable(table);
-            result.Image = src;
+            QImage src = f == QImage::Format_Indexed8 ? image : image.convertToFormat(QImage::Format_Indexed8);
+            if (src.isNull())
+                return kNoMemory;
+            if (IsGreyTable(table)) {
+                QImage grey(w, h, QImage::Format_Grayscale8);
+                if (grey.isNull())
+                    return kNoMemory;
+                uchar map[256] = {};
+                for (int i = 0; i < table.size() && i < 256; ++i)
+                    map[i] = uchar(qRed(table[i]));
+                for (int y = 0; y < h; ++y) {
+                    const uchar* s = src.constScanLine(y);
+                    uchar* d = grey.scanLine(y);
+                    for (int x = 0; x < w; ++x)
+                        d[x] = map[s[x]];
+                }
+                result.Image = grey;
+            } else {
+                src.setColorTable(table);
+                result.Image = src;
+            }
         }
     } else {
-        const bool direct = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32;
-        const QImage src = direct ? image : image.convertToFormat(QImage::Format_RGB32);
+        const bool alpha = image.hasAlphaChannel();
+        const QImage::Format want = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        const QImage src = f == want ? image : image.convertToFormat(want);
         if (src.isNull())
             return kNoMemory;
+        std::vector<QRgb> flat(static_cast<size_t>(w));
+        auto row = [&](int y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+            if (!alpha)
+                return line;
+            for (int x = 0; x < w; ++x)
+                flat[size_t(x)] = OverWhite(line[x]);
+            return static_cast<const QRgb*>(flat.data());
+        };
         PaletteBuilder builder;
         for (int y = 0; y < h; ++y)
-            builder.AddRow(reinterpret_cast<const QRgb*>(src.constScanLine(y)), w);
+            builder.AddRow(row(y), w);
         builder.Finish();
         QImage dst(w, h, builder.IsGrey() ? QImage::Format_Grayscale8 : QImage::Format_Indexed8);
         if (dst.isNull())
@@ -289,7 +310,7 @@ int StoreFromImage(const QImage& image, BitmapHandle& out)
         if (!builder.IsGrey())
             dst.setColorTable(builder.Palette());
         for (int y = 0; y < h; ++y)
-            builder.MapRow(reinterpret_cast<const QRgb*>(src.constScanLine(y)), w, dst.scanLine(y));
+            builder.MapRow(row(y), w, dst.scanLine(y));
         result.Image = dst;
     }
     if (result.Image.isNull())

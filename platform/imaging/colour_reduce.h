@@ -61,7 +61,8 @@ private:
 // Turns any decoded image into a page store: 1-bit images with two grey
 // entries become a packed bilevel page, grey images 8-bit grey, 8-bit palette
 // images keep their palette (or become grey when it is all grey), anything
-// else is reduced by PaletteBuilder. `BitsPerPixel` is set to 8 and the
+// else is reduced by PaletteBuilder. Transparent pixels show as they would on
+// white paper. `BitsPerPixel` is set to 8 and the
 // resolution is taken from the image. kNoMemory when a store cannot be
 // allocated; `out` is changed only on success.
 int StoreFromImage(const QImage& image, BitmapHandle& out);

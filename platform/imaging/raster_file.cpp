@@ -275,6 +275,11 @@ FileKind DetectFileKind(const QString& path, const QByteArray& head)
     if (StartsWith(head, "II*\0") || StartsWith(head, "MM\0*") || StartsWith(head, "II+\0") ||
         StartsWith(head, "MM\0+"))
         return FileKind::Tiff;
+    // The common picture formats first, so that text inside them (a "%PDF-"
+    // in a PNG comment) cannot make them something else.
+    if (StartsWith(head, "\x89PNG") || StartsWith(head, "\xFF\xD8\xFF") || StartsWith(head, "GIF8") ||
+        StartsWith(head, "BM"))
+        return FileKind::QtImage;
     if (head.left(1024).contains("%PDF-"))
         return FileKind::Pdf;
     if (StartsWith(head, "%!PS") || StartsWith(head, "\xC5\xD0\xD3\xC6"))
@@ -350,7 +355,10 @@ qint64 StoreBytes(qint64 width, qint64 height, int depth)
     return bytesPerLine * height;
 }
 
-int ReadFileInfo(const QString& path, int page, FileInfo& info)
+namespace {
+
+// The file information of a page and, with `out`, the page itself.
+int ReadPage(const QString& path, int page, FileInfo& info, BitmapHandle* out)
 {
     ClearInfoKeepingName(info, path);
     page = qMax(page, 1);
@@ -361,37 +369,24 @@ int ReadFileInfo(const QString& path, int page, FileInfo& info)
     if (code != kSuccess)
         return code;
     if (kind == FileKind::QtImage)
-        return QtRead(path, page, info, nullptr);
+        return QtRead(path, page, info, out);
     const std::unique_ptr<TiffFile> tiff = OpenTiffKind(path, kind, code);
     if (!tiff)
         return code;
-    code = tiff->PageInfo(page, info);
+    code = out ? tiff->LoadPage(page, *out, info) : tiff->PageInfo(page, info);
     if (kind == FileKind::Cals)
         info.Format = FormatCals;
     return code;
 }
 
+} // namespace
+
+int ReadFileInfo(const QString& path, int page, FileInfo& info) { return ReadPage(path, page, info, nullptr); }
+
 int LoadPage(const QString& path, int page, BitmapHandle& out, FileInfo* info)
 {
     FileInfo local;
-    FileInfo& fi = info ? *info : local;
-    ClearInfoKeepingName(fi, path);
-    page = qMax(page, 1);
-    if (path.isEmpty())
-        return kInvalidFilename;
-    const FileKind kind = DetectFileKind(path);
-    int code = RefusalCode(kind);
-    if (code != kSuccess)
-        return code;
-    if (kind == FileKind::QtImage)
-        return QtRead(path, page, fi, &out);
-    const std::unique_ptr<TiffFile> tiff = OpenTiffKind(path, kind, code);
-    if (!tiff)
-        return code;
-    code = tiff->LoadPage(page, out, fi);
-    if (kind == FileKind::Cals)
-        fi.Format = FormatCals;
-    return code;
+    return ReadPage(path, page, info ? *info : local, &out);
 }
 
 } // namespace platform::imaging

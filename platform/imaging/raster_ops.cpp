@@ -158,6 +158,49 @@ int ColourIndexFor(QList<QRgb>& table, QRgb fill)
     return nearest(qRed(fill), qGreen(fill), qBlue(fill));
 }
 
+// Bilinear turn of a grey page (bilevel or 8-bit) into `out` (8-bit grey):
+// output pixel (x, y) samples the source at (sx0 + x*c + y*s, sy0 - x*s + y*c).
+template <bool Mono>
+bool TurnGreyRows(const QImage& src, QImage& out, double c, double s, double sx0, double sy0, int fill,
+                  Progress& report)
+{
+    const int W = src.width(), H = src.height();
+    int levels[256];
+    for (int i = 0; i < 256; ++i)
+        levels[i] = src.format() == QImage::Format_Grayscale8 ? i : i < src.colorCount() ? qGray(src.color(i)) : 0;
+    const uchar* bits = src.constBits();
+    const qsizetype bpl = src.bytesPerLine();
+    auto grey = [&](int px, int py) {
+        if (unsigned(px) >= unsigned(W) || unsigned(py) >= unsigned(H))
+            return fill;
+        const uchar* l = bits + py * bpl;
+        return levels[Mono ? (l[px >> 3] >> (7 - (px & 7))) & 1 : l[px]];
+    };
+    // Source positions in 32.32 fixed point: exact enough over any row, and
+    // the pixel and its 8-bit weight come out by shifts.
+    constexpr double kOne = 4294967296.0;
+    const qint64 stepX = qint64(std::llround(c * kOne)), stepY = qint64(std::llround(-s * kOne));
+    for (int y = 0; y < out.height(); ++y) {
+        if (!report.Step(y))
+            return false;
+        uchar* line = out.scanLine(y);
+        qint64 fxp = qint64(std::llround((sx0 + y * s) * kOne));
+        qint64 fyp = qint64(std::llround((sy0 + y * c) * kOne));
+        for (int x = 0; x < out.width(); ++x, fxp += stepX, fyp += stepY) {
+            const int x0 = int(fxp >> 32), y0 = int(fyp >> 32);
+            if (x0 < -1 || y0 < -1 || x0 >= W || y0 >= H) {
+                line[x] = uchar(fill);
+                continue;
+            }
+            const int fx = int((fxp >> 24) & 0xFF), fy = int((fyp >> 24) & 0xFF);
+            const int a = grey(x0, y0), b = grey(x0 + 1, y0), d = grey(x0, y0 + 1), e = grey(x0 + 1, y0 + 1);
+            const int top = a * (256 - fx) + b * fx, bottom = d * (256 - fx) + e * fx;
+            line[x] = uchar((top * (256 - fy) + bottom * fy + 32768) >> 16);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int GreyAt(const QImage& image, int x, int y)
@@ -256,6 +299,20 @@ int RotateBitmap(BitmapHandle& page, int hundredths, QRgb fill, const ProgressFn
     // clockwise on screen) and moved to the source centre.
     const double ocx = outW / 2.0, ocy = outH / 2.0, scx = W / 2.0, scy = H / 2.0;
     Progress report(progress, outH);
+    if (kind == Kind::Grey && (src.format() == QImage::Format_Mono || src.depth() == 8)) {
+        // Source of output pixel (0, 0); each step right adds (c, -s), each
+        // step down (s, c).
+        const double dx = 0.5 - ocx, dy = 0.5 - ocy;
+        const double sx0 = dx * c + dy * s + scx - 0.5, sy0 = -dx * s + dy * c + scy - 0.5;
+        const bool done = src.format() == QImage::Format_Mono
+                              ? TurnGreyRows<true>(src, out, c, s, sx0, sy0, fillV[0], report)
+                              : TurnGreyRows<false>(src, out, c, s, sx0, sy0, fillV[0], report);
+        if (!done || !report.Step(outH))
+            return kUserAbort;
+        page.Image = std::move(out);
+        page.BitsPerPixel = std::max(page.BitsPerPixel, 8);
+        return kSuccess;
+    }
     for (int y = 0; y < outH; ++y) {
         if (!report.Step(y))
             return kUserAbort;

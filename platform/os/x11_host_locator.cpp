@@ -110,7 +110,7 @@ std::unique_ptr<TX11HostLocator> TX11HostLocator::Open(const char* display)
     xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(impl->c, &impl->ewmh);
     if (!cookies || !xcb_ewmh_init_atoms_replies(&impl->ewmh, cookies, nullptr))
         return nullptr;
-    impl->ewmhReady = true;
+    impl->ewmhReady = true; // on failure the library frees what it allocated itself
     if (impl->screen < 0 || impl->screen >= impl->ewmh.nb_screens)
         return nullptr;
     impl->root = impl->ewmh.screens[impl->screen]->root;

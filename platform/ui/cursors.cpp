@@ -19,6 +19,7 @@ QCursor standard(int id)
     case crSizeAll: return QCursor(Qt::SizeAllCursor);
     case crHourGlass: return QCursor(Qt::WaitCursor);
     case crHandPoint: return QCursor(Qt::PointingHandCursor);
+    case crHelp: return QCursor(Qt::WhatsThisCursor);
     default: return QCursor(Qt::ArrowCursor);
     }
 }

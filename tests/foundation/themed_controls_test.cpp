@@ -1,5 +1,6 @@
 #include "foundation/themed_controls.h"
 
+#include "foundation/widget_helpers.h"
 #include "common/test_support.h"
 #include "platform/ui/screen.h"
 

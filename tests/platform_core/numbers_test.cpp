@@ -109,6 +109,24 @@ TEST(FloatToStrFixed, Table)
             << c.value << " with " << c.decimals;
 }
 
+TEST(FloatToStrFixedPrecision, RoundsToThePrecisionFirst)
+{
+    struct Case {
+        double value;
+        int precision, decimals;
+        const char* text;
+    } cases[] = {
+        {1234.56789, 10, 4, "1234.5679"}, {1234.56789, 5, 4, "1234.6000"}, {0.1, 10, 4, "0.1000"},
+        {0, 10, 4, "0.0000"},             {-2.5, 1, 1, "-3.0"},            {12345, 5, 1, "12345.0"},
+        {123456, 5, 2, "1.2346E+005"},    {1e12, 10, 4, "1.000000000E+012"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToStrFixedPrecision(c.value, c.precision, c.decimals).toStdString(), c.text)
+            << c.value << " precision " << c.precision;
+    const FormatSettings comma{u',', u'.'};
+    EXPECT_EQ(FloatToStrFixedPrecision(1.5, 10, 2, comma), QStringLiteral("1,50"));
+}
+
 TEST(TryStrToFloat, AcceptsAndRefuses)
 {
     struct Case {

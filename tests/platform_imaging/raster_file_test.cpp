@@ -280,6 +280,31 @@ TEST_F(RasterFileTest, QtReadableFormatsLoadAsEightBit)
     EXPECT_EQ(page.Image.format(), QImage::Format_Grayscale8);
 }
 
+TEST_F(RasterFileTest, TransparentPixelsLoadAsWhitePaper)
+{
+    QImage argb(6, 4, QImage::Format_ARGB32);
+    argb.fill(qRgba(0, 0, 0, 0));          // transparent (its colour bytes black)
+    argb.setPixel(1, 1, qRgba(255, 0, 0, 255));
+    argb.setPixel(2, 1, qRgba(0, 0, 0, 128)); // half-covering black
+    QImage indexed(6, 4, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgba(0, 0, 0, 0), qRgb(0, 0, 255)});
+    indexed.fill(0);
+    indexed.setPixel(3, 2, 1);
+    for (const QImage& image : {argb, indexed}) {
+        const QString file = path(QString("t%1.png").arg(int(image.format())));
+        ASSERT_TRUE(image.save(file));
+        BitmapHandle page;
+        ASSERT_EQ(LoadPage(file, 1, page), kSuccess);
+        EXPECT_EQ(page.Image.pixel(0, 0), qRgb(255, 255, 255));
+        if (image.format() == QImage::Format_ARGB32) {
+            EXPECT_EQ(page.Image.pixel(1, 1), qRgb(255, 0, 0));
+            EXPECT_NEAR(qRed(page.Image.pixel(2, 1)), 127, 1);
+        } else {
+            EXPECT_EQ(page.Image.pixel(3, 2), qRgb(0, 0, 255));
+        }
+    }
+}
+
 TEST_F(RasterFileTest, CalsPagesLoadThroughTheirG4Data)
 {
     const QByteArray g4 = testsupport::G4Data(path("scratch.tif"), 40, 20, Diagonal);
@@ -335,6 +360,13 @@ TEST_F(RasterFileTest, RefusedKindsAnswerTheirOwnCode)
         EXPECT_EQ(LoadPage(file, 1, page), c.code);
         EXPECT_FALSE(page.Allocated());
     }
+    // A PNG whose comment holds "%PDF-" is still a PNG.
+    QImage png(4, 4, QImage::Format_Grayscale8);
+    png.fill(0);
+    png.setText("Comment", "%PDF-1.4");
+    ASSERT_TRUE(png.save(path("comment.png")));
+    EXPECT_EQ(DetectFileKind(path("comment.png")), FileKind::QtImage);
+
     BitmapHandle page;
     EXPECT_EQ(LoadPage(path("missing.tif"), 1, page), kFileNotFound);
     EXPECT_EQ(LoadPage(QString(), 1, page), kInvalidFilename);

@@ -311,3 +311,32 @@ TEST(RasterOpsTest, DisplayScalingAveragesLikeABruteForceBoxFilter)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RasterOpsTest, GreyTurnsMatchTheGeneralColourTurn)
+{
+    // The same picture as a bilevel, a grey and an RGB page: the grey pages
+    // take the fast path, the RGB page the general one; they must agree.
+    auto picture = [](int x, int y) { return (x / 3 + y / 5) % 2 || x == y ? 0 : 255; };
+    BitmapHandle mono = MakePage(QImage::Format_Mono, 61, 37, picture);
+    BitmapHandle grey = MakePage(QImage::Format_Grayscale8, 61, 37, picture);
+    BitmapHandle rgb = grey;
+    ASSERT_EQ(ColorResBitmap(rgb, 24), kSuccess);
+    for (int angle : {1, 750, -2000, 4500, 13333, -17999}) {
+        SCOPED_TRACE(angle);
+        BitmapHandle a = mono, b = grey, c = rgb;
+        ASSERT_EQ(RotateBitmap(a, angle, qRgb(200, 200, 200)), kSuccess);
+        ASSERT_EQ(RotateBitmap(b, angle, qRgb(200, 200, 200)), kSuccess);
+        ASSERT_EQ(RotateBitmap(c, angle, qRgb(200, 200, 200)), kSuccess);
+        ASSERT_EQ(a.Image.size(), c.Image.size());
+        ASSERT_EQ(b.Image.size(), c.Image.size());
+        for (int y = 0; y < c.Height(); ++y)
+            for (int x = 0; x < c.Width(); ++x) {
+                ASSERT_NEAR(GreyAt(a.Image, x, y), GreyAt(c.Image, x, y), 2) << x << "," << y;
+                ASSERT_NEAR(GreyAt(b.Image, x, y), GreyAt(c.Image, x, y), 2) << x << "," << y;
+            }
+    }
+}
+
+} // namespace

@@ -21,15 +21,6 @@ using namespace platform;
 
 namespace {
 
-// Runs the event loop until `done` or a generous number of rounds.
-template <class F>
-bool pumpUntil(F done)
-{
-    for (int i = 0; i < 2000 && !done(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
 struct Recorder {
     int activates = 0;
     int closes = 0;
@@ -71,9 +62,9 @@ TEST(HostChannel, ServesActivateAndCloseInItsPrivateFolder)
     EXPECT_EQ(FindHostSockets(QStringLiteral("XlMain")), QStringList{server.SocketPath()});
     EXPECT_TRUE(HostSocketAccepts(server.SocketPath()));
     ASSERT_TRUE(SendHostRequest(server.SocketPath(), "ACTIVATE"));
-    ASSERT_TRUE(pumpUntil([&] { return rec.activates == 1; }));
+    ASSERT_TRUE(ostest::pumpUntil([&] { return rec.activates == 1; }));
     ASSERT_TRUE(SendHostRequest(server.SocketPath(), "CLOSE"));
-    ASSERT_TRUE(pumpUntil([&] { return rec.closes == 1; }));
+    ASSERT_TRUE(ostest::pumpUntil([&] { return rec.closes == 1; }));
     EXPECT_EQ(rec.activates, 1);
 
     server.Close();
@@ -111,7 +102,7 @@ TEST(HostChannel, OnlyExactLinesAreObeyed)
         // A marker request on a fresh connection shows the case was read.
         ASSERT_TRUE(SendHostRequest(server.SocketPath(), "ACTIVATE"));
         const int before = rec.activates;
-        ASSERT_TRUE(pumpUntil([&] { return rec.activates == before + 1; }));
+        ASSERT_TRUE(ostest::pumpUntil([&] { return rec.activates == before + 1; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(rec.closes, c.closes);
     }
@@ -135,7 +126,7 @@ TEST(HostChannel, PeerCheckByUserId)
         server.setOwnerUid(c.owner);
         ASSERT_TRUE(server.Listen(QStringLiteral("XlMain")));
         ASSERT_TRUE(SendHostRequest(server.SocketPath(), "CLOSE"));
-        pumpUntil([&] { return rec.closes > 0 || server.RefusedPeers() > 0; });
+        ostest::pumpUntil([&] { return rec.closes > 0 || server.RefusedPeers() > 0; });
         EXPECT_EQ(rec.closes, c.obeyed ? 1 : 0);
         EXPECT_EQ(server.RefusedPeers(), c.obeyed ? 0 : 1);
     }
@@ -172,7 +163,7 @@ TEST(HostChannel, PeerOfAnotherUserIsRefused)
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    ASSERT_TRUE(pumpUntil([&] { return server.RefusedPeers() == 1; }));
+    ASSERT_TRUE(ostest::pumpUntil([&] { return server.RefusedPeers() == 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(rec.closes, 0);
 }
@@ -234,7 +225,7 @@ TEST(HostChannel, LocatorClosesThroughTheChannel)
     ASSERT_EQ(w.kind, THostWindow::Kind::Channel);
     EXPECT_TRUE(locator.ActivateHostWindow(w));
     EXPECT_TRUE(locator.CloseHostWindow(w));
-    ASSERT_TRUE(pumpUntil([&] { return closed; }));
+    ASSERT_TRUE(ostest::pumpUntil([&] { return closed; }));
     EXPECT_FALSE(locator.FindHostWindow(QStringLiteral("XlMain")));
     EXPECT_FALSE(locator.CloseHostWindow(w));
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Helpers of the platform_os tests: an environment variable set for a
-// scope, and a private runtime folder of the test's own.
+// Helpers of the tests that use platform_os: an environment variable set
+// for a scope, a private runtime folder of the test's own, and an event loop
+// run until something happened.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -43,5 +45,15 @@ private:
     QTemporaryDir dir_;
     ScopedEnv env_;
 };
+
+// Handles events until `done()` holds or a generous number of rounds has
+// passed; returns `done()`.
+template <class F>
+bool pumpUntil(F done)
+{
+    for (int i = 0; i < 2000 && !done(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
 
 } // namespace ostest

@@ -4,10 +4,8 @@
 
 #include "platform/os/host_channel.h"
 
-#include <QDir>
-#include <QTemporaryDir>
+#include "platform_os/os_test_support.h"
 
-#include <cstdlib>
 
 using namespace updatertest;
 
@@ -63,23 +61,11 @@ TEST_F(UpdaterTest, HostThatIgnoresTheRequestEndsTheProgramSilently)
     EXPECT_EQ(locator->closes, 1);
 }
 
-namespace {
-
-// XDG_RUNTIME_DIR in a folder of the test's own for the scope.
-struct RuntimeDir {
-    QTemporaryDir dir;
-    QByteArray old = qgetenv("XDG_RUNTIME_DIR");
-    RuntimeDir() { qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8()); }
-    ~RuntimeDir() { qputenv("XDG_RUNTIME_DIR", old); }
-};
-
-} // namespace
-
 TEST_F(UpdaterTest, StubHostsServingTheChannel)
 {
     for (bool obeys : {true, false}) {
         SCOPED_TRACE(obeys);
-        RuntimeDir runtime;
+        ostest::ScopedRuntimeDir runtime;
         platform::THostChannelServer host;
         int closeRequests = 0, activateRequests = 0;
         host.OnActivate = [&] { ++activateRequests; };

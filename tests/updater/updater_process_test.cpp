@@ -6,7 +6,11 @@
 #include "updater/update_services.h"
 
 #include "platform/os/host_channel.h"
+#include "platform/os/x11_host_locator.h"
 #include "platform/settings/ini_file.h"
+
+#include "platform_os/os_test_support.h"
+#include "platform_os/xvfb_server.h"
 
 #include "loopback_https.h"
 
@@ -42,16 +46,15 @@ protected:
         platform::IniFile ini(machine.path() + QStringLiteral("/Quorvane/Planquill XL/PlanquillXL.ini"));
         ini.WriteString(QStringLiteral("Update"), QStringLiteral("Update Server"), QString::fromLatin1(server.hostPort()));
         ini.WriteString(QStringLiteral("Update"), QStringLiteral("CA File"), nettest::Pki().caFile);
-        oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     }
-    ~UpdaterProcessTest() override { qputenv("XDG_RUNTIME_DIR", oldRuntime); }
 
     // Runs the test build to its end while this process serves its peers.
-    int run(const QStringList& args)
+    int run(const QStringList& args, const QByteArray& display = QByteArray())
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("PLANQUILL_COMMONAPPDATA"), machine.path());
         env.insert(QStringLiteral("PLANQUILL_LOCALAPPDATA"), local.path());
@@ -77,13 +80,28 @@ protected:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
     }
 
+    // The run handed exactly the downloaded installer to its elevator, silently.
+    void expectInstallerStarted()
+    {
+        EXPECT_EQ(readAll(messages()), QByteArray());
+        EXPECT_EQ(readAll(record()), QFile::encodeName(QStringLiteral("/usr/bin/pkexec\n") + updates()
+                                                       + QStringLiteral("setup.run\n")));
+    }
+    static void end(QProcess& p)
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+        }
+    }
+
     QString record() const { return work.filePath(QStringLiteral("argv.txt")); }
     QString messages() const { return work.filePath(QStringLiteral("messages.txt")); }
     QString updates() const { return local.path() + QStringLiteral("/Quorvane/Updates/"); }
 
     nettest::LoopbackHttps server;
-    QTemporaryDir machine, local, work, runtime;
-    QByteArray oldRuntime;
+    QTemporaryDir machine, local, work;
+    ostest::ScopedRuntimeDir runtime;
 };
 
 } // namespace
@@ -102,11 +120,83 @@ TEST_F(UpdaterProcessTest, HandOffClosesTheHostDownloadsAndStartsTheInstaller)
                               QStringLiteral("XlMain"), QStringLiteral("Planquill XL"), QStringLiteral("Excel")};
     ASSERT_EQ(run(args), 0);
     EXPECT_EQ(closeRequests, 1);
-    EXPECT_EQ(readAll(messages()), QByteArray());
-    EXPECT_EQ(readAll(record()), QFile::encodeName(QStringLiteral("/usr/bin/pkexec\n") + updates()
-                                                   + QStringLiteral("setup.run\n")));
+    expectInstallerStarted();
     EXPECT_EQ(readAll(updates() + QStringLiteral("setup.run")).toStdString(), kInstaller);
 }
+
+#ifdef PQ_HOST_PROGRAM
+// The real host serving its channel: the updater closes it like the window
+// manager would, then downloads and hands the installer to its elevator.
+TEST_F(UpdaterProcessTest, ClosesPlanquillHostThroughItsChannel)
+{
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(PQ_HOST_PROGRAM), QStringList());
+    ASSERT_TRUE(host.waitForStarted(10000));
+    const QString socket = runtime.path() + QStringLiteral("/quorvane/XlMain.") + QString::number(host.processId());
+    QDeadlineTimer deadline(30000);
+    while (!platform::HostSocketAccepts(socket) && !deadline.hasExpired() && host.state() == QProcess::Running)
+        host.waitForFinished(20);
+    ASSERT_TRUE(platform::HostSocketAccepts(socket)) << host.readAllStandardError().toStdString();
+
+    const QStringList args = {QStringLiteral("/updates/setup.run"), QStringLiteral("setup.run"), QStringLiteral("3"),
+                              QStringLiteral("20"), QStringLiteral("XlMain"), QStringLiteral("Planquill XL"),
+                              QStringLiteral("Excel")};
+    EXPECT_EQ(run(args), 0);
+    if (host.state() != QProcess::NotRunning)
+        host.waitForFinished(10000);
+    EXPECT_EQ(host.state(), QProcess::NotRunning);
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(socket));
+    expectInstallerStarted();
+    end(host);
+}
+
+// Under Xvfb, a host that serves no channel the updater can reach: its
+// real Qt window of class "XlMain" is found on the display and closed by
+// the client message, like the window manager's close.
+TEST_F(UpdaterProcessTest, ClosesPlanquillHostThroughItsX11Window)
+{
+    ostest::Xvfb xvfb;
+    if (!xvfb.ok())
+        GTEST_SKIP() << xvfb.why();
+    QTemporaryDir hostRuntime;
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(xvfb.display()));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), hostRuntime.path());
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(PQ_HOST_PROGRAM), QStringList());
+    ASSERT_TRUE(host.waitForStarted(10000));
+    auto x11 = platform::TX11HostLocator::Open(xvfb.display());
+    ASSERT_TRUE(x11);
+    QDeadlineTimer deadline(30000);
+    while (!x11->FindHostWindow(QStringLiteral("XlMain")) && !deadline.hasExpired()
+           && host.state() == QProcess::Running)
+        host.waitForFinished(20);
+    if (!x11->FindHostWindow(QStringLiteral("XlMain"))) {
+        host.kill();
+        host.waitForFinished();
+        GTEST_SKIP() << "the host shows no window on Xvfb: " << host.readAllStandardError().toStdString();
+    }
+
+    const QStringList args = {QStringLiteral("/updates/setup.run"), QStringLiteral("setup.run"), QStringLiteral("3"),
+                              QStringLiteral("20"), QStringLiteral("XlMain"), QStringLiteral("Planquill XL"),
+                              QStringLiteral("Excel")};
+    EXPECT_EQ(run(args, xvfb.display()), 0);
+    if (host.state() != QProcess::NotRunning)
+        host.waitForFinished(10000);
+    EXPECT_EQ(host.state(), QProcess::NotRunning);
+    EXPECT_EQ(host.exitCode(), 0);
+    EXPECT_FALSE(x11->FindHostWindow(QStringLiteral("XlMain")));
+    expectInstallerStarted();
+    end(host);
+}
+#endif
 
 TEST_F(UpdaterProcessTest, RefusalsEndTheProgramWithTheirMessage)
 {
