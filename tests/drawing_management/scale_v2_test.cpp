@@ -484,3 +484,26 @@ TEST_F(ScaleDialogV2, HelpOpensTheFormsContext)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScaleDialogV2, AfterShowingTheFormKeepsTheFactorAndPhaseTwoNamesItsScale)
+{
+    for (const bool phase2 : {false, true}) {
+        SCOPED_TRACE(phase2);
+        dlg.setUnits(3);
+        dlg.setScale("1:100");
+        dlg.setFactor(1150.125);
+        onModal([](QDialog* d) {
+            auto* f = asForm(d);
+            EXPECT_EQ(f->lblFactor->text(), "1150.13") << "the after-show label";
+            EXPECT_EQ(f->cmbScale->currentText(), "1:100");
+            EXPECT_EQ(f->Scale(), "1:100");
+            f->btnOK->click();
+        });
+        EXPECT_EQ(phase2 ? dlg.Execute_2() : dlg.Execute_Int(), mrOk);
+        EXPECT_EQ(dlg.Factor(), 1150.125);
+    }
+}
+
+} // namespace
