@@ -1,6 +1,5 @@
 #include "drawing_management/scale_base.h"
 
-#include "foundation/drawing_helpers.h"
 #include "foundation/widget_helpers.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/help.h"
@@ -174,6 +173,11 @@ void TdlgAdvScale_base::UpdateScaleCaption()
     rgUnits->setEnabled(enabled);
     rbArch->setEnabled(enabled);
     rbEng->setEnabled(enabled);
+}
+
+void TdlgAdvScale_base::ShowScaleCaption(const QString& single, const QString& horizontal, const QString& vertical)
+{
+    SetDialogCaption(!fDualScales ? single : fXScale ? horizontal : vertical);
 }
 
 void TdlgAdvScale_base::ShowFactor(double x, bool inverse)

@@ -118,6 +118,9 @@ protected:
     // The manual factor dialog takes the form's font, help, settings (the
     // form's section + " Manual") and theme; the form re-applies its units.
     void PrepareFactorDialog(TdlgAdvBaseNP* dialog);
+    // The caption for a single scale, or for the horizontal or vertical one
+    // of dual scales.
+    void ShowScaleCaption(const QString& single, const QString& horizontal, const QString& vertical);
     // The index of the list item whose text is `name`, ignoring case; -1.
     int FindListItem(const QString& name) const;
     // Units := u (through SetUnits) after a user's unit click, then the defaults.

@@ -89,12 +89,7 @@ void TdlgAdvScale_v2::SetUnitDefaults()
 void TdlgAdvScale_v2::UpdateScaleCaption()
 {
     TdlgAdvScale_base::UpdateScaleCaption();
-    if (!fDualScales)
-        SetDialogCaption(QStringLiteral("Scale"));
-    else if (fXScale)
-        SetDialogCaption(QStringLiteral("Horizontal Scale"));
-    else
-        SetDialogCaption(QStringLiteral("Vertical Scale"));
+    ShowScaleCaption(QStringLiteral("Scale"), QStringLiteral("Horizontal Scale"), QStringLiteral("Vertical Scale"));
 }
 
 void TdlgAdvScale_v2::WMAfterShow()

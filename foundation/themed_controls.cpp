@@ -717,8 +717,10 @@ QStringList TQMRAdvOfficeRadioGroup::Items() const
 
 void TQMRAdvOfficeRadioGroup::setItems(const QStringList& items)
 {
+    // A handler of a click may replace the items: the clicked button is still
+    // in its signal, so buttons go once control is back in the event loop.
     for (auto* b : fButtons)
-        delete b;
+        dropButton(b);
     fButtons.clear();
     fItemIndex = -1;
     for (const QString& text : items)
@@ -755,13 +757,20 @@ void TQMRAdvOfficeRadioGroup::DeleteItem(int Index)
 {
     if (Index < 0 || Index >= ItemCount())
         return;
-    delete fButtons[static_cast<std::size_t>(Index)];
+    dropButton(fButtons[static_cast<std::size_t>(Index)]);
     fButtons.erase(fButtons.begin() + Index);
     if (fItemIndex == Index)
         fItemIndex = -1;
     else if (fItemIndex > Index)
         --fItemIndex;
     arrange();
+}
+
+void TQMRAdvOfficeRadioGroup::dropButton(TQMRAdvOfficeRadioButton* b)
+{
+    b->disconnect(this);
+    b->hide();
+    b->deleteLater();
 }
 
 void TQMRAdvOfficeRadioGroup::setItemIndex(int Index)

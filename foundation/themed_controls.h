@@ -345,6 +345,7 @@ protected:
 private:
     void arrange();
     void buttonClicked(TQMRAdvOfficeRadioButton* button);
+    void dropButton(TQMRAdvOfficeRadioButton* b);
     std::vector<TQMRAdvOfficeRadioButton*> fButtons;
     int fItemIndex = -1;
     int fColumns = 1;

@@ -207,8 +207,9 @@ TEST(ScaleFormV2, TheListSelectsTheScaleByNameIgnoringCase)
         f.setUnits(c.units);
         f.setScale(c.scale);
         EXPECT_EQ(f.cmbScale->currentText(), c.selected);
-        if (c.scale.isEmpty())
+        if (c.scale.isEmpty()) {
             EXPECT_EQ(f.Scale(), c.selected) << "an empty scale takes the unit default";
+        }
     }
     TdlgAdvScale_v2 f;
     f.setUnits(3);
@@ -249,10 +250,11 @@ TEST(ScaleFormV2, AFactorNamesTheNearestScaleWithinTenPercent)
         f.setFactor(c.factor);
         EXPECT_EQ(f.Scale(), c.scale);
         EXPECT_EQ(f.Factor(), c.kept);
-        if (c.scale == "Nonstandard")
+        if (c.scale == "Nonstandard") {
             EXPECT_EQ(f.cmbScale->currentIndex(), before) << "no row: the list stays";
-        else
+        } else {
             EXPECT_EQ(f.cmbScale->currentText(), c.scale);
+        }
     }
 }
 
@@ -479,6 +481,29 @@ TEST_F(ScaleDialogV2, HelpOpensTheFormsContext)
     dlg.Execute_Int();
     ASSERT_EQ(help.calls.size(), 1u);
     EXPECT_EQ(help.calls[0], std::make_pair(QString("planquill.chm"), 5430));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScaleDialogV2, AfterShowingTheFormKeepsTheFactorAndPhaseTwoNamesItsScale)
+{
+    for (const bool phase2 : {false, true}) {
+        SCOPED_TRACE(phase2);
+        dlg.setUnits(3);
+        dlg.setScale("1:100");
+        dlg.setFactor(1150.125);
+        onModal([](QDialog* d) {
+            auto* f = asForm(d);
+            EXPECT_EQ(f->lblFactor->text(), "1150.13") << "the after-show label";
+            EXPECT_EQ(f->cmbScale->currentText(), "1:100");
+            EXPECT_EQ(f->Scale(), "1:100");
+            f->btnOK->click();
+        });
+        EXPECT_EQ(phase2 ? dlg.Execute_2() : dlg.Execute_Int(), mrOk);
+        EXPECT_EQ(dlg.Factor(), 1150.125);
+    }
 }
 
 } // namespace

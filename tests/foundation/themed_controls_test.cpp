@@ -449,10 +449,11 @@ TEST(FloatEdit, TheCalculatorEvaluatesAndTakesTheResult)
         SCOPED_TRACE(c.expression);
         double r = -1;
         EXPECT_EQ(QMRCalculate(QString::fromLatin1(c.expression), r), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_DOUBLE_EQ(r, c.result);
-        else
+        } else {
             EXPECT_EQ(r, -1) << "a failure leaves the result alone";
+        }
     }
     QString deep(500, u'(');
     double r = 0;
@@ -466,4 +467,16 @@ TEST(FloatEdit, TheCalculatorEvaluatesAndTakesTheResult)
     line->setText("12 / (1/8)");
     pressKey(line, Qt::Key_Return);
     EXPECT_EQ(edit.Value(), 96);
+}
+
+TEST(RadioGroup, AClickHandlerMayReplaceTheItems)
+{
+    TQMRAdvOfficeRadioGroup group;
+    group.setItems({"English", "Metric"});
+    group.OnClick = [&](TObject*) { group.setItems({"Feet", "Meters", "Drawing Units"}); };
+    group.Button(1)->click();
+    EXPECT_EQ(group.ItemCount(), 3);
+    EXPECT_EQ(group.ItemIndex(), -1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(group.findChildren<TQMRAdvOfficeRadioButton*>().size(), 3) << "the old buttons are gone";
 }
