@@ -696,16 +696,24 @@ bool TfrmAdvDigCtrl_VB::eventFilter(QObject* watched, QEvent* event)
 // Settings and shortcuts
 // ---------------------------------------------------------------------------
 
+bool TfrmAdvDigCtrl_VB::hasSettingsStore() const
+{
+    return FormPosSaver1->UseRegistry() || !FormPosSaver1->IniName().isEmpty();
+}
+
 void TfrmAdvDigCtrl_VB::RestoreSettings()
 {
-    FormPosSaver1->Restore();
-    QMRSaver3->Restore();
+    // A window whose owner named no store keeps the defaults.
+    if (hasSettingsStore()) {
+        FormPosSaver1->Restore();
+        QMRSaver3->Restore();
+    }
     fHaveRestored = true;
 }
 
 void TfrmAdvDigCtrl_VB::SaveSettings()
 {
-    if (!fHaveRestored)
+    if (!fHaveRestored || !hasSettingsStore())
         return;
     FormPosSaver1->Save();
     QMRSaver3->Save();

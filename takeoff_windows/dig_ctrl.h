@@ -403,6 +403,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    bool hasSettingsStore() const;
     void FormPosSaver1Restoring();
     void FormPosSaver1Saving();
     void QMRSaver3Restoring();

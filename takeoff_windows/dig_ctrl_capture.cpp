@@ -511,6 +511,9 @@ void TfrmAdvDigCtrl_VB::CapturePoint(double X, double Y, bool Closing)
             fDrawList->AddPoint(X, Y, a);
             SetDrawAction(a);
         }
+        // Enter ends the highlight in a cell of any kind (the action rules
+        // enable it only in cells that are not lines or areas).
+        actCloseArea_EndLine->setEnabled(!Closing);
         SetFirstPoint(Closing);
         break;
     default: break;

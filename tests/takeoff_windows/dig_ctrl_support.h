@@ -85,8 +85,7 @@ struct WindowFixture : ::testing::Test {
         dl.setAdjFactorY(1);
         dl.setNumDecimals(2);
         w = std::make_unique<TestTakeoffWindow>(&dl);
-        w->setINIFile(iniPath());
-        w->setINISection(QStringLiteral("Takeoff"));
+        // No settings store: the settings tests name one themselves.
     }
     ~WindowFixture() override { w.reset(); }
     QString iniPath() const { return dir.filePath(QStringLiteral("takeoff.ini")); }
@@ -130,6 +129,11 @@ struct WindowFixture : ::testing::Test {
     }
 };
 
-// Step helpers.
-inline void P(TestTakeoffWindow& w, double x, double y) { w.CapturePoint(x, y, false); }
+// Step helpers. A point is captured and the actions updated, as the derived
+// window's mouse handling does after each point.
+inline void P(TestTakeoffWindow& w, double x, double y)
+{
+    w.CapturePoint(x, y, false);
+    w.UpdateActions();
+}
 inline void Act(TAction* a) { a->trigger(); }
