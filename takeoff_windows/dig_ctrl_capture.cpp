@@ -677,10 +677,11 @@ void TfrmAdvDigCtrl_VB::actDeleteLastExecute()
             fDrawList->DeleteLast();
             fDrawList->setdigCount(lineCount(list));
             CalcSecLength();
+            // A lone start point waits for its end point; anything else
+            // leaves the next click to start a new section.
             const int m = lineCount(list);
             const TDrawAction last = m > 0 ? list->getPointAction(m - 1) : daNone;
-            if (last != daMove && last != daNegMove)
-                SetFirstPoint(true);
+            SetFirstPoint(last != daMove && last != daNegMove);
         }
         break;
     default: break;
