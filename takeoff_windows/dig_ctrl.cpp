@@ -864,7 +864,7 @@ void TfrmAdvDigCtrl_VB::PaletteDockEntered()
 
 void TfrmAdvDigCtrl_VB::StartPaletteAutoHide()
 {
-    if (!pnlStylePalette->isVisible())
+    if (pnlStylePalette->isHidden())
         return;
     timAutoHide->Stop();
     fWidthDelta = (StylePalette->width() - sbStyles_Hide->width()) / 16;
