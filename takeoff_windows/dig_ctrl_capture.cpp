@@ -293,6 +293,8 @@ void TfrmAdvDigCtrl_VB::PrepareWindow()
 
     UpdateStylePalette();
     UpdateActions();
+    // The rounding controls show the cell's units, code and Round Up.
+    UpdateUnitControls();
 
     const auto factorText = [](double f) { return platform::FloatToStrFixedPrecision(f, 10, 4, platform::FormatSettings::Display()); };
     QString scale = QStringLiteral("Scale: ") + fDrawList->Scale();
