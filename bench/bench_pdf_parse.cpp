@@ -6,6 +6,8 @@
 #include "drawings/pdf_library.h"
 #include "tests/common/pdf_builder.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -17,7 +19,6 @@
 #include <qpdf/QPDFTokenizer.hh>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 
@@ -51,16 +52,12 @@ QByteArray Content()
 QByteArray Document(const QByteArray& content)
 {
     testsupport::PdfBuilder b;
-    QByteArray groups, props;
-    for (int i = 0; i < kLayers; ++i) {
-        QByteArray ref = testsupport::PdfBuilder::Ref(b.Add("<< /Type /OCG /Name (Layer " + QByteArray::number(i) + ") >>"));
-        groups += ref + " ";
-        props += "/oc" + QByteArray::number(i) + " " + ref + " ";
-    }
+    const testsupport::PdfBuilder::Groups layers = b.AddGroups(kLayers);
     int c = b.AddStream(content);
-    return b.Pages({"/Contents " + testsupport::PdfBuilder::Ref(c) + " /Resources << /Properties << " + props + ">> >>"},
+    return b.Pages({"/Contents " + testsupport::PdfBuilder::Ref(c) + " /Resources << /Properties << " +
+                        layers.properties + ">> >>"},
                    "/MediaBox [0 0 612 792]",
-                   "/OCProperties << /OCGs [" + groups + "] /D << /Order [" + groups + "] >> >>");
+                   "/OCProperties << /OCGs [" + layers.refs + "] /D << /Order [" + layers.refs + "] >> >>");
 }
 
 struct Fixture {
@@ -132,19 +129,6 @@ void BM_QpdfTokenizer(benchmark::State& state)
 }
 BENCHMARK(BM_QpdfTokenizer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints the ratios after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& reports) override
-    {
-        for (const Run& r : reports)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(reports);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,13 +139,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.times;
-    if (t.count("BM_ParsePage/real_time") && t.count("BM_QtPdfRender/real_time"))
-        std::printf("ParsePage / Qt PDF render: %.3f (target at most 0.5)\n",
-                    t["BM_ParsePage/real_time"] / t["BM_QtPdfRender/real_time"]);
-    if (t.count("BM_ParsePage/real_time") && t.count("BM_QpdfTokenizer/real_time"))
-        std::printf("ParsePage / qpdf tokenizer pass: %.3f\n",
-                    t["BM_ParsePage/real_time"] / t["BM_QpdfTokenizer/real_time"]);
+    reporter.PrintRatio("BM_ParsePage", "BM_QtPdfRender", "ParsePage / Qt PDF render", "target at most 0.5");
+    reporter.PrintRatio("BM_ParsePage", "BM_QpdfTokenizer", "ParsePage / qpdf tokenizer pass");
     benchmark::Shutdown();
     return 0;
 }

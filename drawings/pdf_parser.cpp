@@ -2,6 +2,7 @@
 
 #include "drawings/pdf_colour.h"
 #include "platform/pdf/pdf_document.h"
+#include "platform/pdf/render_copy.h"
 #include "platform/pdf/standard_fonts.h"
 
 #include <algorithm>
@@ -1218,29 +1219,16 @@ void TPDFParser::Parse()
     double dpi = FDPI == 0 ? 1.0 : FDPI;
     FDPI = dpi;
 
-    // The page box cut to the media box.
-    static const char* const kBoxes[] = {"MediaBox", "CropBox", "BleedBox", "TrimBox", "ArtBox"};
-    platform::PdfRect media{0, 0, 612, 792}, box;
-    bool hasMedia = platform::PdfPageBox(FPageDict, "MediaBox", media);
-    if (!hasMedia)
-        media = platform::PdfRect{0, 0, 612, 792};
-    int type = FCropType >= 1 && FCropType <= 5 ? FCropType : 2;
-    bool found = platform::PdfPageBox(FPageDict, kBoxes[type - 1], box);
-    if (!found && type > 2)
-        found = platform::PdfPageBox(FPageDict, "CropBox", box);
-    if (!found)
-        box = media;
-    double x1 = std::max(box.X1, media.X1), y1 = std::max(box.Y1, media.Y1);
-    double x2 = std::min(box.X2, media.X2), y2 = std::min(box.Y2, media.Y2);
-    double W = x2 - x1, H = y2 - y1;
+    // The page box cut to the media box: the area the renderer shows too.
+    const platform::PdfRect area = platform::PdfPageArea(FPageDict, FCropType);
+    double x1 = area.X1, y1 = area.Y1;
+    double W = area.X2 - area.X1, H = area.Y2 - area.Y1;
     if (W == 0)
         W = 1;
     if (H == 0)
         H = 1;
 
-    double rotate = platform::InheritedPageAttribute(FPageDict, "Rotate").Number();
-    long turns = std::isfinite(rotate) && std::fabs(rotate) < 1e9 ? long(rotate) / 90 : 0;
-    int R = int(((turns % 4) + 4) % 4) * 90;
+    int R = platform::PdfPageQuarterRotation(FPageDict);
     double pw = (R == 90 || R == 270) ? H : W, ph = (R == 90 || R == 270) ? W : H;
 
     auto pixels = [dpi](double v) {

@@ -1,5 +1,6 @@
 #include "foundation/base_dialog.h"
 
+#include "foundation/widget_helpers.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/help.h"
 #include "platform/ui/screen.h"

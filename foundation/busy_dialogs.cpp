@@ -1,5 +1,6 @@
 #include "foundation/busy_dialogs.h"
 
+#include "foundation/widget_helpers.h"
 #include "foundation/adv_message.h"
 #include "platform/ui/screen.h"
 

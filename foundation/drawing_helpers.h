@@ -1,15 +1,14 @@
 #pragma once
-// Drawing helpers shared by everything that paints or themes: point glyphs
-// and the label of a custom point, pens with the system's dash patterns,
-// hatch and solid brushes, colour conversion, the border and button colours
-// of the UI styles, layer-flag packing, a font's settings text, image-list
-// rescaling, a hit test against a control and the page-preview zoom.
+// Drawing helpers shared by everything that paints: point glyphs and the
+// label of a custom point, pens with the system's dash patterns, hatch and
+// solid brushes, colour conversion. A font's settings text is in
+// font_strings.h, the helpers of widgets (hit test, image-list rescaling,
+// style colours, preview zoom) in widget_helpers.h.
 //
 // Pens and brushes are returned by value; painting goes through QPainter.
 // Colours are BGR integers (platform::TColor).
 #include "foundation/qmr_base_const.h"
 #include "platform/core/graphic_records.h"
-#include "platform/ui/image_list.h"
 
 #include <QBrush>
 #include <QImage>
@@ -22,8 +21,6 @@
 #include <array>
 #include <cstdint>
 #include <vector>
-
-class QWidget;
 
 using platform::TFont;
 using platform::TFontStyles;
@@ -103,48 +100,3 @@ QRectF PointTextRect(QPoint C, const QString& Text, const TFont& Font);
 // are half the box height. Nothing for an empty text or a size below 1.
 void DrawPointText(QPoint C, QPainter& Graphics, const QString& Text, const TFont& Font, TColor Color,
                    bool ShowCross);
-
-// ---------------------------------------------------------------------------
-// Fonts
-// ---------------------------------------------------------------------------
-
-// Font style bits: 8 strikeout, else 4 underline, else bold 1 | italic 2.
-int FontStylesToGPStyle(TFontStyles Styles);
-// "charset,colour,height,name,orientation,pitch,size,bold,italic,underline,
-// strikeout"; a comma in the name is written as a space.
-QString FontToSettingString(const TFont& Font);
-// Reads the fields of FontToSettingString. A missing or non-numeric number
-// takes its default (charset 1, colour 255, height -10, orientation 0,
-// pitch 0, size 12); Height is applied before Size. An empty name keeps the
-// font's name. A style field "0" clears the style, any other text sets it,
-// an empty or missing field leaves it as it is.
-void SettingStringToFont(TFont& Font, const QString& S);
-
-// ---------------------------------------------------------------------------
-// Other helpers
-// ---------------------------------------------------------------------------
-
-// True when P (parent coordinates) lies in the control's bounds with all four
-// edges included (Left <= X <= Left + Width, likewise Y); P is then turned
-// into control coordinates. Otherwise false and P unchanged.
-bool PointInControl(const QWidget* Control, QPoint& P);
-
-// Preview zoom of a page of Area square points: sqrt(8323072 / Area) rounded
-// to two decimals (halves to even), at most 3; an Area <= 0 gives 3.
-double GetSizeRatio(int Area);
-
-// Enlarges the images of the list from FromDPI to ToDPI (-1: the screen's
-// pixels per inch). Lists are only enlarged. A ratio up to 1.2 centres each
-// image in the larger size; a larger one stretches it. With ShowInfo an
-// information message names the sizes first.
-void ScaleImageListToDPI(platform::ImageList& ImageList, int FromDPI, int ToDPI, bool ShowInfo);
-
-// ---------------------------------------------------------------------------
-// UI style colours
-// ---------------------------------------------------------------------------
-
-// $D4D4D4 for tsOffice2019Gray, $E4E3E2 for every other style.
-TColor StyleBorderColor(int Style);
-// The drop-down button colour of a style (clBtnFace for tsTerminal,
-// $FDEADA for styles without their own).
-TColor StyleButtonColor(int Style);

@@ -171,6 +171,22 @@ struct TFPoint {
     bool operator==(const TFPoint&) const = default;
 };
 
+// A rectangle of CAD drawing coordinates: the left-top and right-bottom
+// corners.
+struct TFRect {
+    TFPoint TopLeft;
+    TFPoint BottomRight;
+    bool operator==(const TFRect&) const = default;
+};
+
+// A rectangle of drawing coordinates without Z: the left-top and
+// right-bottom corners.
+struct TF2DRect {
+    TQMRRealPoint TopLeft;
+    TQMRRealPoint BottomRight;
+    bool operator==(const TF2DRect&) const = default;
+};
+
 // A screen point (pixels).
 using TPoint = QPoint;
 
@@ -259,6 +275,20 @@ enum TOSMouseAction : std::uint8_t {
     osm_ZoomSel = 4,
     osm_Pan = 5,
 };
+
+// The modifier keys and mouse buttons held during a mouse or key event.
+// Windows converts Qt's modifiers and buttons into it where the events
+// arrive.
+enum TShiftStateValue : std::uint8_t {
+    ssShift = 0,
+    ssAlt = 1,
+    ssCtrl = 2,
+    ssLeft = 3,
+    ssRight = 4,
+    ssMiddle = 5,
+    ssDouble = 6,
+};
+using TShiftState = EnumSet<TShiftStateValue>;
 
 // The kind of a vertex of a vector entity path read from a PDF or CAD drawing.
 enum TQMREntityPointType : std::uint8_t {

@@ -32,15 +32,6 @@ TRegDataType toDataType(RegDataType t)
     }
 }
 
-QString joinPath(const QString& a, const QString& b)
-{
-    if (a.isEmpty())
-        return b;
-    if (b.isEmpty())
-        return a;
-    return a + u'\\' + b;
-}
-
 // Copies the values and then the subkeys of one key into another key, which
 // may lie in another store. False when the target refuses a change.
 bool copyTree(const RegistryStore& from, HKEY fromRoot, const QString& fromPath, RegistryStore& to,
@@ -58,7 +49,7 @@ bool copyTree(const RegistryStore& from, HKEY fromRoot, const QString& fromPath,
     }
     from.GetKeyNames(fromRoot, fromPath, names);
     for (const QString& k : names)
-        if (!copyTree(from, fromRoot, joinPath(fromPath, k), to, toRoot, joinPath(toPath, k)))
+        if (!copyTree(from, fromRoot, platform::JoinKeyPath(fromPath, k), to, toRoot, platform::JoinKeyPath(toPath, k)))
             return false;
     return true;
 }
@@ -106,7 +97,7 @@ void TQMRRegistry::CloseKey()
 QString TQMRRegistry::resolve(const QString& Key) const
 {
     const bool relative = !Key.startsWith(u'\\') && CurrentKey() != 0;
-    const QString path = relative ? joinPath(CurrentPath(), Key) : Key;
+    const QString path = relative ? platform::JoinKeyPath(CurrentPath(), Key) : Key;
     return path.split(u'\\', Qt::SkipEmptyParts).join(u'\\');
 }
 
@@ -381,7 +372,7 @@ bool TQMRRegistry::RestoreKey(const QString& Key, const QString& FileName)
     QStringList names;
     Store().GetKeyNames(RootKey(), path, names);
     for (const QString& k : names)
-        if (Store().DeleteKey(RootKey(), joinPath(path, k)) != RegStatus::Ok)
+        if (Store().DeleteKey(RootKey(), platform::JoinKeyPath(path, k)) != RegStatus::Ok)
             return false;
     Store().GetValueNames(RootKey(), path, names);
     for (const QString& n : names)

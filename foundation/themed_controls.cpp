@@ -1,13 +1,21 @@
 #include "foundation/themed_controls.h"
 
+#include "foundation/widget_helpers.h"
 #include "foundation/qmr_strings.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/screen.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QIcon>
+#include <QPixmap>
+#include <QEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -444,6 +452,210 @@ void TQMRAdvEdit::paintEvent(QPaintEvent* e)
 
 // ---------------------------------------------------------------------------
 
+TQMRAdvFloatEdit::TQMRAdvFloatEdit(QWidget* parent) : TQMRAdvEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { textTyped(text); });
+    showValue();
+}
+
+void TQMRAdvFloatEdit::setValue(double v)
+{
+    const bool changed = v != fValue;
+    fValue = v;
+    showValue();
+    if (changed && OnChange)
+        OnChange(this);
+}
+
+void TQMRAdvFloatEdit::setDecimals(int d)
+{
+    fDecimals = std::clamp(d, 0, 15);
+    showValue();
+}
+
+void TQMRAdvFloatEdit::showValue()
+{
+    // setText does not raise textEdited, so the kept value is not re-read
+    // from its rounded text.
+    setText(platform::FloatToStrFixed(fValue, fDecimals, platform::FormatSettings::Display()));
+}
+
+void TQMRAdvFloatEdit::textTyped(const QString& text)
+{
+    double v = 0;
+    const QString t = text.trimmed();
+    if (!platform::TryStrToFloat(t, v, platform::FormatSettings::Invariant()) &&
+        !platform::TryStrToFloat(t, v, platform::FormatSettings::Display()))
+        return;
+    const bool changed = v != fValue;
+    fValue = v;
+    if (changed && OnChange)
+        OnChange(this);
+}
+
+void TQMRAdvFloatEdit::focusOutEvent(QFocusEvent* e)
+{
+    TQMRAdvEdit::focusOutEvent(e);
+    showValue();
+}
+
+void TQMRAdvFloatEdit::setCalculator(bool on)
+{
+    if (on == Calculator())
+        return;
+    if (!on) {
+        removeAction(fCalculator);
+        delete fCalculator;
+        fCalculator = nullptr;
+        return;
+    }
+    fCalculator = new QAction(QStringLiteral("="), this);
+    fCalculator->setToolTip(QStringLiteral("Calculator"));
+    QPixmap glyph(12, 12);
+    glyph.fill(Qt::transparent);
+    {
+        QPainter p(&glyph);
+        p.setPen(Qt::black);
+        const QPoint tri[3] = {{2, 4}, {10, 4}, {6, 9}};
+        p.setBrush(Qt::black);
+        p.drawPolygon(tri, 3);
+    }
+    fCalculator->setIcon(QIcon(glyph));
+    addAction(fCalculator, QLineEdit::TrailingPosition);
+    connect(fCalculator, &QAction::triggered, this, [this] { DropDownCalculator(); });
+}
+
+QLineEdit* TQMRAdvFloatEdit::DropDownCalculator()
+{
+    if (!Calculator())
+        return nullptr;
+    if (fCalcLine)
+        fCalcLine->deleteLater();
+    auto* line = new QLineEdit(this);
+    line->setWindowFlags(Qt::Popup);
+    line->setAttribute(Qt::WA_DeleteOnClose);
+    line->setText(platform::FloatToStr(fValue));
+    line->setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(std::max(width(), 120), height())));
+    connect(line, &QLineEdit::returnPressed, this, [this, line] {
+        double v = 0;
+        if (!QMRCalculate(line->text(), v))
+            return; // a malformed expression stays open for correction
+        line->close();
+        setValue(v);
+    });
+    fCalcLine = line;
+    line->show();
+    line->setFocus();
+    return line;
+}
+
+namespace {
+
+// Recursive descent over: expr = term {(+|-) term}; term = factor {(*|/)
+// factor}; factor = [+|-] factor | number | "(" expr ")".
+class Calculator {
+public:
+    explicit Calculator(const QString& text) : fText(text) {}
+    bool run(double& result)
+    {
+        if (!expr(result))
+            return false;
+        skip();
+        return fPos == fText.size() && std::isfinite(result);
+    }
+
+private:
+    void skip()
+    {
+        while (fPos < fText.size() && fText[fPos].isSpace())
+            ++fPos;
+    }
+    bool take(QChar c)
+    {
+        skip();
+        if (fPos < fText.size() && fText[fPos] == c) {
+            ++fPos;
+            return true;
+        }
+        return false;
+    }
+    bool expr(double& v)
+    {
+        if (!term(v))
+            return false;
+        for (;;) {
+            double r = 0;
+            if (take(u'+')) {
+                if (!term(r))
+                    return false;
+                v += r;
+            } else if (take(u'-')) {
+                if (!term(r))
+                    return false;
+                v -= r;
+            } else
+                return true;
+        }
+    }
+    bool term(double& v)
+    {
+        if (!factor(v))
+            return false;
+        for (;;) {
+            double r = 0;
+            if (take(u'*')) {
+                if (!factor(r))
+                    return false;
+                v *= r;
+            } else if (take(u'/')) {
+                if (!factor(r) || r == 0)
+                    return false;
+                v /= r;
+            } else
+                return true;
+        }
+    }
+    bool factor(double& v)
+    {
+        if (++fDepth > 200) // hostile nesting
+            return false;
+        bool ok = false;
+        if (take(u'-')) {
+            ok = factor(v);
+            v = -v;
+        } else if (take(u'+'))
+            ok = factor(v);
+        else if (take(u'('))
+            ok = expr(v) && take(u')');
+        else
+            ok = number(v);
+        --fDepth;
+        return ok;
+    }
+    bool number(double& v)
+    {
+        skip();
+        const qsizetype start = fPos;
+        while (fPos < fText.size() && (fText[fPos].isDigit() || fText[fPos] == u'.'))
+            ++fPos;
+        return fPos > start && platform::TryStrToFloat(fText.mid(start, fPos - start), v);
+    }
+    QString fText;
+    qsizetype fPos = 0;
+    int fDepth = 0;
+};
+
+} // namespace
+
+bool QMRCalculate(const QString& Expression, double& Result)
+{
+    double v = 0;
+    if (!Calculator(Expression).run(v))
+        return false;
+    Result = v;
+    return true;
+}
+
 TQMRAdvSpinEdit::TQMRAdvSpinEdit(QWidget* parent) : QSpinBox(parent) {}
 
 void TQMRAdvSpinEdit::SetComponentStyle(TTMSStyle AStyle)
@@ -494,6 +706,128 @@ void TQMRAdvOfficeCheckBox::SetComponentStyle(TTMSStyle AStyle)
 }
 
 TQMRAdvOfficeRadioGroup::TQMRAdvOfficeRadioGroup(QWidget* parent) : TQMRAdvGroupBox(parent) {}
+
+QStringList TQMRAdvOfficeRadioGroup::Items() const
+{
+    QStringList items;
+    for (const auto* b : fButtons)
+        items << b->text();
+    return items;
+}
+
+void TQMRAdvOfficeRadioGroup::setItems(const QStringList& items)
+{
+    for (auto* b : fButtons)
+        delete b;
+    fButtons.clear();
+    fItemIndex = -1;
+    for (const QString& text : items)
+        AddItem(text);
+}
+
+QString TQMRAdvOfficeRadioGroup::Item(int Index) const
+{
+    const auto* b = Button(Index);
+    return b ? b->text() : QString();
+}
+
+void TQMRAdvOfficeRadioGroup::setItem(int Index, const QString& Text)
+{
+    if (auto* b = Button(Index))
+        b->setText(Text);
+}
+
+int TQMRAdvOfficeRadioGroup::AddItem(const QString& Text)
+{
+    auto* b = new TQMRAdvOfficeRadioButton(this);
+    b->setText(Text);
+    // The group decides which item is checked, not Qt's auto-exclusive logic.
+    b->setAutoExclusive(false);
+    b->setEnabled(isEnabled());
+    connect(b, &QAbstractButton::clicked, this, [this, b] { buttonClicked(b); });
+    fButtons.push_back(b);
+    arrange();
+    b->show();
+    return ItemCount() - 1;
+}
+
+void TQMRAdvOfficeRadioGroup::DeleteItem(int Index)
+{
+    if (Index < 0 || Index >= ItemCount())
+        return;
+    delete fButtons[static_cast<std::size_t>(Index)];
+    fButtons.erase(fButtons.begin() + Index);
+    if (fItemIndex == Index)
+        fItemIndex = -1;
+    else if (fItemIndex > Index)
+        --fItemIndex;
+    arrange();
+}
+
+void TQMRAdvOfficeRadioGroup::setItemIndex(int Index)
+{
+    if (Index < 0 || Index >= ItemCount())
+        Index = -1;
+    fItemIndex = Index;
+    for (int i = 0; i < ItemCount(); ++i)
+        fButtons[static_cast<std::size_t>(i)]->setChecked(i == Index);
+}
+
+void TQMRAdvOfficeRadioGroup::setColumns(int c)
+{
+    fColumns = c < 1 ? 1 : c;
+    arrange();
+}
+
+TQMRAdvOfficeRadioButton* TQMRAdvOfficeRadioGroup::Button(int Index) const
+{
+    if (Index < 0 || Index >= ItemCount())
+        return nullptr;
+    return fButtons[static_cast<std::size_t>(Index)];
+}
+
+void TQMRAdvOfficeRadioGroup::buttonClicked(TQMRAdvOfficeRadioButton* button)
+{
+    const auto it = std::find(fButtons.begin(), fButtons.end(), button);
+    if (it == fButtons.end())
+        return;
+    setItemIndex(static_cast<int>(it - fButtons.begin()));
+    if (OnClick)
+        OnClick(this);
+}
+
+void TQMRAdvOfficeRadioGroup::resizeEvent(QResizeEvent* e)
+{
+    TQMRAdvGroupBox::resizeEvent(e);
+    arrange();
+}
+
+void TQMRAdvOfficeRadioGroup::changeEvent(QEvent* e)
+{
+    TQMRAdvGroupBox::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange)
+        for (auto* b : fButtons)
+            b->setEnabled(isEnabled());
+}
+
+void TQMRAdvOfficeRadioGroup::arrange()
+{
+    // Items fill the columns top to bottom; every cell has the same size.
+    const int count = ItemCount();
+    if (count == 0)
+        return;
+    const int rows = (count + fColumns - 1) / fColumns;
+    const int top = 18;
+    const int left = 8;
+    const int cellWidth = std::max(1, (width() - 2 * left) / fColumns);
+    const int cellHeight = std::max(1, (height() - top - 4) / rows);
+    for (int i = 0; i < count; ++i) {
+        const int column = i / rows;
+        const int row = i % rows;
+        fButtons[static_cast<std::size_t>(i)]->setGeometry(left + column * cellWidth, top + row * cellHeight,
+                                                           cellWidth, std::min(cellHeight, 24));
+    }
+}
 
 // ---------------------------------------------------------------------------
 

@@ -25,6 +25,7 @@
 #include <QSpinBox>
 
 #include <functional>
+#include <vector>
 
 // The text colour of the grey styles.
 inline constexpr TColor QMRGreyStyleTextColor = 0x232425;
@@ -229,6 +230,49 @@ private:
     TColor fBorderColor;
 };
 
+// An edit of a floating-point value. It keeps the full value it was given or
+// read from the user's typing; the text only shows it with Decimals decimals
+// (the user's decimal separator), so a value such as 3/16 is not rounded by
+// being shown. Typing accepts "." and the user's separator; text that is no
+// number leaves the value as it was. OnChange is raised whenever the value
+// changes, by typing or by setValue. With Calculator on, a button in the edit
+// drops down a line in which an arithmetic expression (+ - * / and
+// parentheses) can be entered; Enter takes its result as the value.
+class TQMRAdvFloatEdit : public TQMRAdvEdit, public TObject {
+    Q_OBJECT
+public:
+    explicit TQMRAdvFloatEdit(QWidget* parent = nullptr);
+
+    double Value() const { return fValue; }
+    void setValue(double v);
+    int Decimals() const { return fDecimals; }
+    // 0 to 15; the text is shown again.
+    void setDecimals(int d);
+    bool Calculator() const { return fCalculator != nullptr; }
+    void setCalculator(bool on);
+    // Opens the calculator line below the edit (nothing without Calculator);
+    // returns it.
+    QLineEdit* DropDownCalculator();
+
+    TNotifyEvent OnChange;
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    void showValue();
+    void textTyped(const QString& text);
+    double fValue = 0;
+    int fDecimals = 2;
+    QAction* fCalculator = nullptr;
+    QPointer<QLineEdit> fCalcLine;
+};
+
+// Evaluates an arithmetic expression of numbers written with ".", + - * /,
+// unary signs and parentheses. False for a malformed expression or a
+// division by zero.
+bool QMRCalculate(const QString& Expression, double& Result);
+
 class TQMRAdvSpinEdit : public QSpinBox {
     Q_OBJECT
 public:
@@ -260,10 +304,50 @@ private:
     TColor fFontColor;
 };
 
+// A group box of radio items laid out in columns (filled column by column).
+// Items can be added and removed at run time. Setting ItemIndex checks an
+// item without raising OnClick; a click of the user checks it and then
+// raises OnClick with the group as Sender.
 class TQMRAdvOfficeRadioGroup : public TQMRAdvGroupBox {
     Q_OBJECT
 public:
     explicit TQMRAdvOfficeRadioGroup(QWidget* parent = nullptr);
+
+    int ItemCount() const { return static_cast<int>(fButtons.size()); }
+    QStringList Items() const;
+    // Replaces all items; the selection becomes -1.
+    void setItems(const QStringList& items);
+    QString Item(int Index) const;
+    // Renames an item; an index out of range changes nothing.
+    void setItem(int Index, const QString& Text);
+    // Appends an item and returns its index.
+    int AddItem(const QString& Text);
+    // Removes an item; the selection follows the item it was on, or becomes
+    // -1 when that item is removed. An index out of range changes nothing.
+    void DeleteItem(int Index);
+    void ClearItems() { setItems({}); }
+
+    // The checked item, -1 for none.
+    int ItemIndex() const { return fItemIndex; }
+    // Checks item `Index` (-1 or out of range: none) without raising OnClick.
+    void setItemIndex(int Index);
+    int Columns() const { return fColumns; }
+    // Values below 1 count as 1.
+    void setColumns(int c);
+    TQMRAdvOfficeRadioButton* Button(int Index) const;
+
+    TNotifyEvent OnClick;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void arrange();
+    void buttonClicked(TQMRAdvOfficeRadioButton* button);
+    std::vector<TQMRAdvOfficeRadioButton*> fButtons;
+    int fItemIndex = -1;
+    int fColumns = 1;
 };
 
 // A label whose font height scales from the height it was given, so repeated

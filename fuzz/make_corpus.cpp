@@ -3,6 +3,7 @@
 // to keep in the source tree): `fuzz_make_corpus <folder>` fills
 // <folder>/<target>/ for each target.
 #include "foundation/drawing_helpers.h"
+#include "foundation/font_strings.h"
 #include "foundation/qmr_strings.h"
 #include "fuzz/text_draw_list.h"
 #include "platform/core/files.h"
@@ -15,9 +16,15 @@
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/point_list.h"
 #include "takeoff_model/style_set.h"
+#include "tests/common/pdf_builder.h"
 #include "tests/takeoff_model/cell_info_samples.h"
 
+#include "platform/imaging/tiff_reader.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
+#include <QImageWriter>
 #include <QDir>
 #include <QFile>
 
@@ -255,6 +262,67 @@ void registryFiles()
     putAll("registry_file", {bytes, QByteArray("\xFF\xFE") + utf16(export5)});
 }
 
+// ---- PDF content and documents ---------------------------------------------------------
+
+void pdfContent()
+{
+    const QList<QByteArray>& snippets = testsupport::ContentSnippets();
+    QList<QByteArray> in = snippets;
+    QByteArray all;
+    for (const QByteArray& s : snippets)
+        all += s;
+    in << all << "/OC /ob BDC 0 0 m 1 1 l S EMC /OC /oa BDC BT /F1 10 Tf (A) Tj ET EMC EMC EMC"
+       << QByteArray("q ").repeated(5000) << QByteArray("(").repeated(1001);
+    putAll("pdf_content", in);
+}
+
+void pdfDocuments()
+{
+    using testsupport::PdfBuilder;
+    QList<QByteArray> in;
+    in << testsupport::ResourceRichDocument("/OC /oa BDC 0 0 m 10 10 l S EMC BT /F0 9 Tf <00010002> Tj ET");
+    in << PdfBuilder().SinglePage("0 0 m 1 1 l S", "/Rotate 90 /CropBox [10 10 300 400]");
+    PdfBuilder b;
+    int c = b.AddStream("1 1 m 2 2 l S");
+    in << b.Pages({"/Contents " + PdfBuilder::Ref(c), "/Contents [" + PdfBuilder::Ref(c) + "] /Rotate 180"},
+                  "/MediaBox [0 0 200 100] /Resources << >>");
+    in << "%PDF-1.7\nno document\n";
+    putAll("pdf_document", in);
+}
+
+// ---- drawing files (no writer of ours: small files of each kind) -------------------------
+
+void drawingFiles()
+{
+    const QByteArray line = "  0\nLINE\n  8\nWalls\n 10\n0.0\n 20\n0.0\n 11\n100.0\n 21\n50.0\n";
+    const QByteArray polyline = "  0\nLWPOLYLINE\n  8\n0\n 90\n3\n 70\n1\n 10\n0\n 20\n0\n 10\n10\n 20\n0\n 42\n0.5\n"
+                                " 10\n10\n 20\n10\n";
+    const QByteArray text = "  0\nTEXT\n  8\n0\n 10\n1\n 20\n2\n 40\n2.5\n  1\nCaf\\U+00E9\n";
+    const QByteArray header = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n";
+    const QByteArray tables = "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n1\n  0\nLAYER\n  2\nWalls\n"
+                              " 70\n0\n 62\n1\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n";
+    const QByteArray blocks = "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nDOOR\n 70\n0\n 10\n0\n 20\n0\n"
+                              + line + "  0\nENDBLK\n  0\nENDSEC\n";
+    const QByteArray insert = "  0\nINSERT\n  8\n0\n  2\nDOOR\n 10\n5\n 20\n5\n 70\n2\n 71\n2\n 44\n20\n 45\n20\n";
+    const QByteArray entities = "  0\nSECTION\n  2\nENTITIES\n" + line + polyline + text + insert + "  0\nENDSEC\n";
+    putAll("dxf_file", {header + tables + blocks + entities + "  0\nEOF\n",
+                        "  0\nSECTION\n  2\nENTITIES\n" + line + "  0\nENDSEC\n  0\nEOF\n"});
+    putAll("hpgl_file", {"IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;PU;SP2;CI400;PA1000,1000;AA1000,0,90;LBText\x03;",
+                         "\x1b%-12345X@PJL ENTER LANGUAGE=HPGL2\r\n\x1b%1BIN;SC0,100,0,100;PW0.5;PU10,10;PR;PD20,0,0,20;"
+                         "EP;FP;\x1b%0A\x1b%-12345X"});
+    QList<QByteArray> tiffs;
+    for (QImage::Format format : {QImage::Format_Mono, QImage::Format_Grayscale8, QImage::Format_RGB888}) {
+        QImage image(37, 21, format);
+        image.fill(0);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (QImageWriter(&buffer, "tiff").write(image))
+            tiffs << buffer.data();
+    }
+    tiffs << platform::imaging::WrapG4InTiff(QByteArray(64, '\x55'), 64, 8, 1, 200);
+    putAll("tiff_file", tiffs);
+}
+
 // ---- large regression inputs ---------------------------------------------------------------
 
 void largeInputs()
@@ -306,6 +374,9 @@ int main(int argc, char** argv)
     styleSets();
     iniFiles();
     registryFiles();
+    pdfContent();
+    pdfDocuments();
+    drawingFiles();
     largeInputs();
     QDir(gOut + QStringLiteral("/.work")).removeRecursively();
     return 0;

@@ -1,5 +1,6 @@
 #include "takeoff_model/annotation.h"
 
+#include "foundation/font_strings.h"
 #include "foundation/geometry.h"
 #include "platform/core/numbers.h"
 #include "platform/core/stringlist.h"

@@ -1,6 +1,7 @@
 // The draw list itself: construction, the current cell, the style, scale and
 // unit accessors and the coordinate transforms.
 #include "takeoff_model/draw_list.h"
+#include "takeoff_model/draw_list_cache_p.h"
 
 #include "foundation/qmr_strings.h"
 #include "takeoff_model/drawing_list.h"
@@ -22,7 +23,7 @@ double round4(double v)
 // ---------------------------------------------------------------------------
 // Construction
 
-TQMRCustomDrawList::TQMRCustomDrawList()
+TQMRCustomDrawList::TQMRCustomDrawList() : fLineCache(std::make_unique<LineCache>())
 {
     FSelectionColor = 0xFFFF00;
     fEditPointList = nullptr;
@@ -113,6 +114,9 @@ void TQMRCustomDrawList::setEdit()
 
 void TQMRCustomDrawList::setDrawingList(TQMRCustomDrawingList* v)
 {
+    // A drawing list the draw list owns stays the one it works on.
+    if (fOwnedDrawingList && v != fOwnedDrawingList.get())
+        return;
     fDrawingList = v;
     if (fDrawingList && FOnMessage)
         fDrawingList->OnMessageEvent = FOnMessage;
@@ -676,3 +680,24 @@ void TQMRCustomDrawList::GetCellExtents(double& MinX, double& MaxX, double& MinY
     if (cells->MinY() < MinY)
         MinY = cells->MinY();
 }
+
+// ---------------------------------------------------------------------------
+// The operations a subclass supplies do nothing here
+
+void TQMRCustomDrawList::Draw() {}
+void TQMRCustomDrawList::DrawSubTotal() {}
+void TQMRCustomDrawList::CircleDrawn(int, int, int) {}
+double TQMRCustomDrawList::GetHitRadius() { return 0; }
+void TQMRCustomDrawList::CreateCellList() {}
+void TQMRCustomDrawList::ParseSheetInfo(int) {}
+void TQMRCustomDrawList::ApplySettings() {}
+void TQMRCustomDrawList::ChangeDrawingIndex(int) {}
+int TQMRCustomDrawList::ChangeStyle(int) { return 0; }
+QString TQMRCustomDrawList::ExtDrawingName(const QString&) { return QString(); }
+void TQMRCustomDrawList::PrintCurrentCell(double, double, int, int, int, bool, double, double, QPainter*) {}
+void TQMRCustomDrawList::RotatePrintPoint(int&, int&, bool) {}
+void TQMRCustomDrawList::doPrintTakeoff(double, double, int, int, int, bool, double, double) {}
+void TQMRCustomDrawList::doPrintDrawing(int, int, double, double, bool, double&, double&, QRect&) {}
+void TQMRCustomDrawList::doPrintStyles(QPainter*, QRect&) {}
+void TQMRCustomDrawList::PrintStyles(QPainter*, QRect&, bool) {}
+void TQMRCustomDrawList::PrintTitleBlock(QPainter*, QRect&, int, const QString&) {}

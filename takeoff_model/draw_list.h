@@ -8,8 +8,25 @@
 // measures counts, lengths and areas; its subclasses add point capture,
 // painting, printing and the drawing-data text of a cell.
 //
-// The class is abstract: the spreadsheet-side, on-screen and multi-drawing
-// draw lists fill the pure virtual operations.
+// State. The drawing list worked on (owned when a subclass handed it over
+// with setOwnedDrawingList); the scale, unit and style values (kept here and
+// in the current cell of the drawing list, whose values win); the screen
+// mapping (view origin lOrgX/lOrgY, view scale fDrawScale, the linked
+// control and DrawCanvas); the print mapping of the page under way (fPOrgX,
+// fPixelX, fView, ...); the results of the last calculation (digArea,
+// digLength, ... and their texts); the selection, the cursor and the copy
+// outline; and, private, the parsed lines and figure polygons kept between
+// calculations (draw_list_cache_p.h).
+//
+// The subclass contract. A draw list overrides the operations it supplies,
+// grouped by role below (display, cells, printing); each does nothing in the
+// base. RoundUp and setRoundUp are the only pure operations: where the
+// rounding switch lives is the subclass's choice. Subclasses read and write
+// the protected fields directly; every style, scale and unit setter calls
+// setEdit after a change, so the owner hears of it. A subclass that paints
+// overrides the painting primitives (DrawPolygon, DrawCircle, ...) and maps
+// drawing points with RealToScreen; it reads a cell's figures through the
+// figure reader (figure_reader.h) as DrawCell does.
 //
 // Real units: a drawing point (pixels of the drawing bitmap, or CAD drawing
 // units) divided by XRes/YRes gives inches or centimetres (by the axes'
@@ -30,6 +47,7 @@
 #include "takeoff_model/annotation.h"
 #include "takeoff_model/current_values.h"
 #include "takeoff_model/point_list.h"
+#include "takeoff_model/polygon_kernel.h"
 
 #include <QPoint>
 #include <QRect>
@@ -67,45 +85,6 @@ using TGetPrinterMarginsEvent = std::function<void(double& MarginLeft, double& M
 using TOnGetPointText = std::function<void(int StyleIndex, QString& sPointText, TObject* Sender)>;
 
 // ---------------------------------------------------------------------------
-// Polygon helpers: self-intersection test and expansion of three-point arcs.
-// Polygons are TNewPolyArray used from index 1 (element 0 is never read);
-// NextIndex names the element to write next (1 for an empty polygon).
-// ---------------------------------------------------------------------------
-
-// One polygon edge.
-struct TQMRLine {
-    TQMRRealPoint pt0;
-    TQMRRealPoint pt1;
-};
-using TLineArray = std::vector<TQMRLine>;
-
-// X and Y each differ by at most the kernel's doubled tolerance.
-bool SameRealPoint(const TQMRRealPoint& A, const TQMRRealPoint& B);
-bool SamePolyPoint(const TPolyArrayEntry& A, const TPolyArrayEntry& B);
-// Lines takes the edges between consecutive distinct points of Poly[1..Count]
-// plus the closing edge when the outline is open; the number of edges.
-int BuildEdgeList(TLineArray& Lines, const TNewPolyArray& Poly, int Count);
-// No two edges of Poly[1..Count] cross or overlap.
-bool IsSimplePolygon(const TNewPolyArray& Poly, int Count);
-// 0 when no pair of edges meets; 1 when a pair is the same edge in both
-// directions; 3 when a pair crosses or overlaps. I and J name the pair.
-int FindEdgeIntersection(const TLineArray& Lines, int& I, int& J);
-// 1 clockwise (in y-up terms: v > 0), 2 the other way, 0 collinear.
-int EdgeOrientation(const TQMRRealPoint& A, const TQMRRealPoint& B, const TQMRRealPoint& C);
-// P lies within the box of A and B (relative tolerance).
-bool PointOnEdge(const TQMRRealPoint& A, const TQMRRealPoint& P, const TQMRRealPoint& B);
-bool EdgesIntersect(const TQMRLine& E1, const TQMRLine& E2);
-// The arc from P1 through P2 to P3: circle, start and end angle (radians),
-// signed sweep and N points (two per degree, at least 3). No circle: Radius
-// -1 and nothing else set.
-void ArcParameters(RCircle& Circle, int& N, double& StartAngle, double& EndAngle, double& Sweep, RXYCoord P1,
-                   RXYCoord P2, RXYCoord P3);
-// ArcParameters with Step := Sweep / (N - 1).
-void ArcSteps(RCircle& Circle, int& N, double& StartAngle, double& Step, RXYCoord P1, RXYCoord P2, RXYCoord P3);
-// Appends the inner points of the arc P1 -> P2 -> P3 and then P3 (ByArc set).
-void AddArcPoints(TNewPolyArray& Poly, int& NextIndex, RXYCoord P1, RXYCoord P2, RXYCoord P3);
-
-// ---------------------------------------------------------------------------
 // The draw list
 // ---------------------------------------------------------------------------
 
@@ -133,7 +112,8 @@ public:
     void setEdit();
 
     // The drawing list worked on (not owned unless a subclass handed it over
-    // with setOwnedDrawingList). Setting it passes OnMessageEvent on.
+    // with setOwnedDrawingList). Setting it passes OnMessageEvent on; a draw
+    // list that owns its drawing list keeps it (another is ignored).
     TQMRCustomDrawingList* DrawingList() const { return fDrawingList; }
     void setDrawingList(TQMRCustomDrawingList* v);
 
@@ -393,26 +373,32 @@ public:
     TNotifyEvent OnChangeLastPoint;
 
     // --- operations the subclasses supply ----------------------------------
-    virtual void DrawSubTotal() = 0;
-    virtual void CircleDrawn(int CenterX, int CenterY, int Radius) = 0;
+    // Each does nothing here (and answers 0 or an empty text), so a draw
+    // list overrides the roles it fills and nothing else.
+    //
+    // Display: the takeoff on the linked control.
+    virtual void Draw();
+    virtual void DrawSubTotal();
+    virtual void CircleDrawn(int CenterX, int CenterY, int Radius);
+    virtual double GetHitRadius();
+    // Cells: where the cell list comes from and what a cell applies.
+    virtual void CreateCellList();
+    virtual void ParseSheetInfo(int Index);
+    virtual void ApplySettings();
+    virtual void ChangeDrawingIndex(int iNewIndex);
+    virtual int ChangeStyle(int iNewStyle);
+    virtual QString ExtDrawingName(const QString& newSRC);
+    // Printing: the parts of a printed page.
     virtual void PrintCurrentCell(double OriginX, double OriginY, int iViewLeft, int iViewTop, int lPageHeight,
-                                  bool bRotate, double nPixelX, double nPixelY, QPainter* Canvas) = 0;
-    virtual void RotatePrintPoint(int& X, int& Y, bool Rotate) = 0;
-    virtual void CreateCellList() = 0;
-    virtual double GetHitRadius() = 0;
+                                  bool bRotate, double nPixelX, double nPixelY, QPainter* Canvas);
+    virtual void RotatePrintPoint(int& X, int& Y, bool Rotate);
     virtual void doPrintTakeoff(double OriginX, double OriginY, int lPageHeight, int iViewLeft, int iViewTop,
-                                bool bRotate, double nPixelX, double nPixelY) = 0;
+                                bool bRotate, double nPixelX, double nPixelY);
     virtual void doPrintDrawing(int PageWidth, int PageHeight, double PixelX, double PixelY, bool Rotate,
-                                double& MinX, double& MinY, QRect& View) = 0;
-    virtual void doPrintStyles(QPainter* theCanvas, QRect& theRect) = 0;
-    virtual void ParseSheetInfo(int Index) = 0;
-    virtual void ApplySettings() = 0;
-    virtual void ChangeDrawingIndex(int iNewIndex) = 0;
-    virtual int ChangeStyle(int iNewStyle) = 0;
-    virtual void Draw() = 0;
-    virtual QString ExtDrawingName(const QString& newSRC) = 0;
-    virtual void PrintStyles(QPainter* theCanvas, QRect& theRect, bool FullPage) = 0;
-    virtual void PrintTitleBlock(QPainter* theCanvas, QRect& DrawRect, int iSpace, const QString& sScale) = 0;
+                                double& MinX, double& MinY, QRect& View);
+    virtual void doPrintStyles(QPainter* theCanvas, QRect& theRect);
+    virtual void PrintStyles(QPainter* theCanvas, QRect& theRect, bool FullPage);
+    virtual void PrintTitleBlock(QPainter* theCanvas, QRect& DrawRect, int iSpace, const QString& sScale);
 
     // --- printing (draw_list_print.cpp) ---
     // Page pixels of the drawing point (x, y): OriginX + Trunc(x * PixelX),
@@ -616,6 +602,9 @@ protected:
     void drawAnnotationLines(const QStringList& lines);
     // Marks lines first .. last of CurrentList (clamped to its lines).
     void markRange(int first, int last, bool Highlight);
+    // The copy outline in xor at the screen point (x, y): drawing it twice
+    // erases it.
+    void drawCopyOutline(QPainter& g, int x, int y) const;
 
     bool fPaintOverride = false; // painting with the display colour and width below
     TColor fPaintColor = 0;
@@ -679,41 +668,21 @@ protected:
     // The answer of the annotation painter's point mapping.
     void annotationScalePoint(double X, double Y, TPoint& thePoint);
 
-    // Working state of one calculation.
-    struct FigureBox {
-        double MinX = 1e37;
-        double MaxX = -1e37;
-        double MinY = 1e37;
-        double MaxY = -1e37;
-        void reset() { *this = FigureBox{}; }
-        void widen(const TQMRRealPoint& P)
-        {
-            MinX = P.X < MinX ? P.X : MinX;
-            MaxX = P.X > MaxX ? P.X : MaxX;
-            MinY = P.Y < MinY ? P.Y : MinY;
-            MaxY = P.Y > MaxY ? P.Y : MaxY;
-        }
-    };
-    // One point line as the calculations read it: the action number (0 when
-    // not a number) and the drawing point rounded to 4 decimals.
-    struct ParsedLine {
-        int action;
-        const TQMRRealPoint& point;
-    };
-    // Kept as two arrays: most passes read the actions alone.
-    struct ParsedLines {
-        std::vector<int> actions;
-        std::vector<TQMRRealPoint> points;
-        std::size_t size() const { return actions.size(); }
-        ParsedLine operator[](std::size_t i) const { return ParsedLine{actions[i], points[i]}; }
-    };
+private:
+    // The calculations' working types (draw_list_cache_p.h).
+    struct FigureBox;
+    struct ParsedLine;
+    struct ParsedLines;
+    struct FigurePolygon;
+    struct LineCache;
+
     // The parsed lines of a point list. They are kept between calculations
     // with a reference to each line's text: a line whose text is still the
     // same string is not parsed again, so measuring a cell again after a
     // point was added reads one line only.
     const ParsedLines& parsedLines(const TQMRPointList& list) const;
     // PointRXY of a parsed line.
-    RXYCoord lineRXY(const ParsedLines& L, int i) const { return PointRXY(L.points[static_cast<std::size_t>(i)]); }
+    RXYCoord lineRXY(const ParsedLines& L, int i) const;
 
     // Calculation helpers on parsed lines.
     double segmentLength(const ParsedLines& L, int iIndex, bool bNegative);
@@ -727,32 +696,13 @@ protected:
     double circumference(const ParsedLines& L, int i, bool negative);
     double arcLength(const ParsedLines& L, int i, bool negative);
     int lineArcSteps(const ParsedLines& L, int iIndex) const;
-    // The polygon of lines first .. last (arcs expanded) and whether it is
-    // simple; kept while the lines stay as they are.
-    struct FigurePolygon {
-        int first = 0;
-        int last = 0;
-        TNewPolyArray poly;
-        int count = 0;
-        bool simple = true;
-        // AreaPolyN of the polygon and the kernel's error code, once taken.
-        bool measured = false;
-        double area = 0;
-        int areaError = 0;
-        // The edges the self-intersection test read, the tolerance it ran
-        // with and, when not simple, a pair of edges that meets: a later
-        // polygon differing in a few edges only tests those again.
-        TLineArray edges;
-        double tolerance = 0;
-        int meetI = -1;
-        int meetJ = -1;
-    };
     FigurePolygon& figurePolygon(const ParsedLines& L, int first, int last);
     void checkResolution() const;
     QString resultText(double v) const;
 
-    // Fields, in the order of the original component.
-    bool fIgnoreChanges = false;
+protected:
+
+    // The state of the draw list. Subclasses read and write these directly.
     QString fMeasurement;
     QString fProgram;
     pTAxis fXAxis = nullptr;
@@ -792,8 +742,6 @@ protected:
     bool fPrintStyle_2nd = false;
     bool fListCleared = false;
     bool fCompressPDF = false;
-    int iPOrgX = 0;
-    int iPOrgY = 0;
     bool fFirstPage = false;
     bool fSecondPage = false;
     QString fReportTitle1;
@@ -817,7 +765,6 @@ protected:
     double lOrgX = 0;
     double lOrgY = 0;
     double fDrawScale = 1.0;
-    int fIndex = 0;
     QString fJob;
     QString fLocation;
     int fVersion = 0;
@@ -833,8 +780,6 @@ protected:
     QString fSheetDescription;
     int fArcX = 0;
     int fArcY = 0;
-    int fRectX = 0;
-    int fRectY = 0;
     TBezierArray fBezierArray{};
     int fPageHeight = 0;
     int fPageWidth = 0;
@@ -877,21 +822,7 @@ protected:
 private:
     std::unique_ptr<TQMRCustomDrawingList> fOwnedDrawingList;
 
-    // Parsed point lines kept between calculations (see parsedLines).
-    struct LineCache {
-        platform::FormatSettings fs;
-        std::vector<QString> texts; // shares each line's text: same data, same line
-        ParsedLines lines;
-        bool unchanged = false;     // the last refresh found every line as it was
-        // Polygons of the figures of unchanged lines.
-        double tolerance = 0;
-        std::vector<FigurePolygon> figures;
-        // The polygons of the lines before their last change: the answers
-        // an edited figure's test starts from.
-        std::vector<FigurePolygon> previous;
-        // Storage given up by earlier polygons, used again: a large figure
-        // measured after each edit allocates nothing new.
-        TLineArray spareEdges;
-    };
-    mutable LineCache fLineCache;
+    // Parsed point lines and figure polygons kept between calculations (see
+    // parsedLines).
+    std::unique_ptr<LineCache> fLineCache;
 };

@@ -12,11 +12,6 @@
 
 namespace {
 
-bool isAnnotationLine(TDrawAction a)
-{
-    return (a >= daAnnotateStart && a <= daHighlightEnd) || a == daAnnotateFont;
-}
-
 // The line of `list` under (X, Y): the last one within the square of
 // half-width rad (strict comparisons); -1 when none.
 int hitLine(const TQMRPointList& list, double X, double Y, double rad)
@@ -268,7 +263,7 @@ void TQMRCustomDrawList::DeleteLast()
     TQMRPointList* list = CurrentList();
     if (!list)
         return;
-    if (list->Count() > 0 && isAnnotationLine(list->getPointAction(list->Count() - 1))) {
+    if (list->Count() > 0 && IsMarkupAction(list->getPointAction(list->Count() - 1))) {
         if (FOnMessage) {
             FMessageResult = 0;
             FOnMessage(QStringLiteral("Annotation"),

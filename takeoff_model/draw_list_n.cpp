@@ -15,26 +15,22 @@ TQMRAdvDrawListN::~TQMRAdvDrawListN() = default;
 
 bool TQMRAdvDrawListN::DrawGrid() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->DrawGrid() : false;
+    return fDrawingListOS->DrawGrid();
 }
 
 void TQMRAdvDrawListN::setDrawGrid(bool v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setDrawGrid(v);
+    fDrawingListOS->setDrawGrid(v);
 }
 
 double TQMRAdvDrawListN::GridSize() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->GridSize() : 1;
+    return fDrawingListOS->GridSize();
 }
 
 void TQMRAdvDrawListN::setGridSize(double v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setGridSize(v);
+    fDrawingListOS->setGridSize(v);
 }
 
 void TQMRAdvDrawListN::GetScreenPoint(int& X, int& Y, double x, double y, int /*PageHeight*/, int /*OriginX*/,

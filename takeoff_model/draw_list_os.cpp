@@ -1,6 +1,7 @@
 // The on-screen draw list: drawing values, viewer mapping, cell lookups,
 // settings of a cell, painting over the viewer and the printing parts.
 #include "takeoff_model/draw_list_os.h"
+#include "takeoff_model/figure_reader.h"
 
 #include "platform/ui/graphics.h"
 #include "foundation/drawing_helpers.h"
@@ -45,8 +46,9 @@ TQMRAdvDrawListOS::TQMRAdvDrawListOS()
     FCellSelection = std::make_unique<platform::StringList>();
     auto list = std::make_unique<TQMRDrawingListOS>();
     list->OnMessageEvent = OnMessageEvent();
+    fDrawingListOS = list.get();
     setOwnedDrawingList(std::move(list));
-    fDrawScale = 1;
+    fViewDrawScale = 1;
 }
 
 TQMRAdvDrawListOS::~TQMRAdvDrawListOS()
@@ -57,7 +59,7 @@ TQMRAdvDrawListOS::~TQMRAdvDrawListOS()
 
 TQMRDrawingListOS* TQMRAdvDrawListOS::DrawingListOS() const
 {
-    return dynamic_cast<TQMRDrawingListOS*>(fDrawingList);
+    return fDrawingListOS;
 }
 
 TQMRCellListOS* TQMRAdvDrawListOS::currentCellListOS() const
@@ -78,20 +80,17 @@ QString TQMRAdvDrawListOS::rowColOf(const QString& SRC)
 
 double TQMRAdvDrawListOS::Acrobat_Multiplier() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->Acrobat_Multiplier() : -1;
+    return fDrawingListOS->Acrobat_Multiplier();
 }
 
 void TQMRAdvDrawListOS::setAcrobat_Multiplier(double v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setAcrobat_Multiplier(v);
+    fDrawingListOS->setAcrobat_Multiplier(v);
 }
 
 int TQMRAdvDrawListOS::DpiX() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->DpiX() : 200;
+    return fDrawingListOS->DpiX();
 }
 
 void TQMRAdvDrawListOS::setDpiX(int v)
@@ -103,8 +102,7 @@ void TQMRAdvDrawListOS::setDpiX(int v)
 
 int TQMRAdvDrawListOS::DpiY() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->DpiY() : 200;
+    return fDrawingListOS->DpiY();
 }
 
 void TQMRAdvDrawListOS::setDpiY(int v)
@@ -116,8 +114,7 @@ void TQMRAdvDrawListOS::setDpiY(int v)
 
 int TQMRAdvDrawListOS::SizeX() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->SizeX() : 17000;
+    return fDrawingListOS->SizeX();
 }
 
 void TQMRAdvDrawListOS::setSizeX(int v)
@@ -129,8 +126,7 @@ void TQMRAdvDrawListOS::setSizeX(int v)
 
 int TQMRAdvDrawListOS::SizeY() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->SizeY() : 22000;
+    return fDrawingListOS->SizeY();
 }
 
 void TQMRAdvDrawListOS::setSizeY(int v)
@@ -142,8 +138,7 @@ void TQMRAdvDrawListOS::setSizeY(int v)
 
 int TQMRAdvDrawListOS::Rotation() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->Rotation() : 0;
+    return fDrawingListOS->Rotation();
 }
 
 void TQMRAdvDrawListOS::setRotation(int v)
@@ -155,152 +150,127 @@ void TQMRAdvDrawListOS::setRotation(int v)
 
 TQMRViewerType TQMRAdvDrawListOS::ViewerType() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->ViewerType() : tv_Default;
+    return fDrawingListOS->ViewerType();
 }
 
 void TQMRAdvDrawListOS::setViewerType(TQMRViewerType v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setViewerType(v);
+    fDrawingListOS->setViewerType(v);
 }
 
 int TQMRAdvDrawListOS::ViewerVersion() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->ViewerVersion() : 4;
+    return fDrawingListOS->ViewerVersion();
 }
 
 void TQMRAdvDrawListOS::setViewerVersion(int v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setViewerVersion(v);
+    fDrawingListOS->setViewerVersion(v);
 }
 
 bool TQMRAdvDrawListOS::ShowColors() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->ShowColors() : true;
+    return fDrawingListOS->ShowColors();
 }
 
 void TQMRAdvDrawListOS::setShowColors(bool v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setShowColors(v);
+    fDrawingListOS->setShowColors(v);
 }
 
 bool TQMRAdvDrawListOS::ShowThickLines() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->ShowThickLines() : true;
+    return fDrawingListOS->ShowThickLines();
 }
 
 void TQMRAdvDrawListOS::setShowThickLines(bool v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setShowThickLines(v);
+    fDrawingListOS->setShowThickLines(v);
 }
 
 bool TQMRAdvDrawListOS::WhiteBackground() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->WhiteBackground() : true;
+    return fDrawingListOS->WhiteBackground();
 }
 
 void TQMRAdvDrawListOS::setWhiteBackground(bool v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setWhiteBackground(v);
+    fDrawingListOS->setWhiteBackground(v);
 }
 
 QString TQMRAdvDrawListOS::LayersVisible() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->LayersVisible() : QStringLiteral("1");
+    return fDrawingListOS->LayersVisible();
 }
 
 void TQMRAdvDrawListOS::setLayersVisible(const QString& v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setLayersVisible(v);
+    fDrawingListOS->setLayersVisible(v);
 }
 
 int TQMRAdvDrawListOS::LayerCount() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->LayerCount() : 0;
+    return fDrawingListOS->LayerCount();
 }
 
 int TQMRAdvDrawListOS::LayoutIndex() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->LayoutIndex() : -1;
+    return fDrawingListOS->LayoutIndex();
 }
 
 void TQMRAdvDrawListOS::setLayoutIndex(int v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setLayoutIndex(v);
+    fDrawingListOS->setLayoutIndex(v);
 }
 
 bool TQMRAdvDrawListOS::EnableHatches() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->EnableHatches() : true;
+    return fDrawingListOS->EnableHatches();
 }
 
 void TQMRAdvDrawListOS::setEnableHatches(bool v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setEnableHatches(v);
+    fDrawingListOS->setEnableHatches(v);
 }
 
 int TQMRAdvDrawListOS::Page() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->Page() : 0;
+    return fDrawingListOS->Page();
 }
 
 QString TQMRAdvDrawListOS::FileName() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->FileName() : QString();
+    return fDrawingListOS->FileName();
 }
 
 QString TQMRAdvDrawListOS::DrawingScale() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->Scale() : QString();
+    return fDrawingListOS->Scale();
 }
 
 int TQMRAdvDrawListOS::PathCount() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->PathCount() : 0;
+    return fDrawingListOS->PathCount();
 }
 
 QString TQMRAdvDrawListOS::PathData() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->PathData() : QString();
+    return fDrawingListOS->PathData();
 }
 
 bool TQMRAdvDrawListOS::getLayerVisible(int Index) const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->getLayerVisible(Index) : true;
+    return fDrawingListOS->getLayerVisible(Index);
 }
 
 void TQMRAdvDrawListOS::setLayerVisible(int Index, bool Value)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setLayerVisible(Index, Value);
+    fDrawingListOS->setLayerVisible(Index, Value);
 }
 
 int TQMRAdvDrawListOS::DrawingIndex() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->DrawingIndex() : -1;
+    return fDrawingListOS->DrawingIndex();
 }
 
 void TQMRAdvDrawListOS::setDrawingIndex(int Value)
@@ -316,45 +286,39 @@ void TQMRAdvDrawListOS::setDrawingIndex(int Value)
 
 double TQMRAdvDrawListOS::Zoom() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->Zoom() : fZoom;
+    return fDrawingListOS->Zoom();
 }
 
 void TQMRAdvDrawListOS::setZoom(double v)
 {
     fZoom = v;
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setZoom(v);
+    fDrawingListOS->setZoom(v);
 }
 
 TPoint TQMRAdvDrawListOS::ZoomOrigin() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->ZoomOrigin() : fZoomOrigin;
+    return fDrawingListOS->ZoomOrigin();
 }
 
 void TQMRAdvDrawListOS::setZoomOrigin(const TPoint& v)
 {
     if (fZoomOrigin != v)
         fZoomOrigin = v;
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setZoomOrigin(v);
+    fDrawingListOS->setZoomOrigin(v);
 }
 
 void TQMRAdvDrawListOS::setOrgX(double Value)
 {
     if (lOrgX != Value)
         lOrgX = Value;
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setOriginX(static_cast<double>(platform::Round(Value)));
+    fDrawingListOS->setOriginX(static_cast<double>(platform::Round(Value)));
 }
 
 void TQMRAdvDrawListOS::setOrgY(double Value)
 {
     if (lOrgY != Value)
         lOrgY = Value;
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setOriginY(static_cast<double>(platform::Round(Value)));
+    fDrawingListOS->setOriginY(static_cast<double>(platform::Round(Value)));
 }
 
 TQMRRealPoint TQMRAdvDrawListOS::LastPoint() const
@@ -450,14 +414,12 @@ void TQMRAdvDrawListOS::ReplaceDrawingFileInfo(const QString& AOldName, const QS
 
 void TQMRAdvDrawListOS::UpdateDrawingPaths(const QString& sFileName, int iPage, int UpdateType)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->UpdateDrawingPaths(sFileName, iPage, UpdateType);
+    fDrawingListOS->UpdateDrawingPaths(sFileName, iPage, UpdateType);
 }
 
 QString TQMRAdvDrawListOS::getDrawing_Page(int iDwg) const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->getDrawing_Page(iDwg) : QString();
+    return fDrawingListOS->getDrawing_Page(iDwg);
 }
 
 int TQMRAdvDrawListOS::drawingOfCell(const QString& newSRC)
@@ -807,26 +769,22 @@ void TQMRAdvDrawListOS::ApplySettings()
 
 bool TQMRAdvDrawListOS::RoundUp() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->RoundUp() : false;
+    return fDrawingListOS->RoundUp();
 }
 
 void TQMRAdvDrawListOS::setRoundUp(bool v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setRoundUp(v);
+    fDrawingListOS->setRoundUp(v);
 }
 
 int TQMRAdvDrawListOS::Rounding() const
 {
-    const TQMRDrawingListOS* l = DrawingListOS();
-    return l ? l->Rounding() : 0;
+    return fDrawingListOS->Rounding();
 }
 
 void TQMRAdvDrawListOS::setRounding(int v)
 {
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->setRounding(v);
+    fDrawingListOS->setRounding(v);
 }
 
 // ---------------------------------------------------------------------------
@@ -834,9 +792,8 @@ void TQMRAdvDrawListOS::setRounding(int v)
 
 void TQMRAdvDrawListOS::Empty()
 {
-    fDrawScale = 1.0;
-    if (TQMRDrawingListOS* l = DrawingListOS())
-        l->Empty();
+    fViewDrawScale = 1.0;
+    fDrawingListOS->Empty();
     fSheet.clear();
     fCellRef = QString();
     fSRC.clear();
@@ -942,20 +899,7 @@ void TQMRAdvDrawListOS::DrawCursor()
     if (fCopyObject) {
         if (!fCopyCursor.Allocated || x == -1 || y == -1)
             return;
-        const QPen oldPen = g.pen();
-        const QPainter::CompositionMode oldMode = g.compositionMode();
-        g.setPen(QPen(QColor(Qt::white), 1, Qt::SolidLine, Qt::FlatCap));
-        g.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        const int n = std::min(fCopyCursor.Count, static_cast<int>(fCopyCursor.Cursor.size()));
-        if (n > 1) {
-            std::vector<QPoint> outline;
-            outline.reserve(static_cast<size_t>(n));
-            for (int k = 0; k < n; ++k)
-                outline.push_back(QPoint(x, y) + fCopyCursor.Cursor[static_cast<size_t>(k)]);
-            g.drawPolyline(outline.data(), n);
-        }
-        g.setPen(oldPen);
-        g.setCompositionMode(oldMode);
+        drawCopyOutline(g, x, y);
     } else if (!fDrawAnnotateCursor || x == -1 || y == -1 || fShowPoints) {
         return;
     }
@@ -1201,85 +1145,45 @@ void TQMRAdvDrawListOS::DrawPreviewCell()
     QPoint arc(0, 0);
     QPoint first(0, 0);
     TBezierArray bez{};
-    auto isAnnotationText = [](TDrawAction a) {
-        return (a >= daAnnotateStart && a <= daHighlightEnd) || (a >= daAnnotateFont && a <= daCircleRad);
-    };
-    auto screen = [&](int i) {
-        const TQMRRealPoint p = list->getPoint(i);
-        return RealToScreen(p.X, p.Y);
-    };
     auto flushArea = [&]() {
         if (!pending.empty())
             DrawPolygon(pending, colour, negative, true, style, fill, PW, static_cast<int>(pending.size()), g);
         pending.clear();
     };
-    auto arcPoints = [&](int i, const QPoint& from, const QPoint& mid, const QPoint& to, std::vector<QPoint>& out) {
-        (void)i;
-        RCircle circle;
-        int N = 0;
-        double start = 0;
-        double end = 0;
-        double sweep = 0;
-        RXYCoord a;
-        a.X = from.x();
-        a.Y = from.y();
-        RXYCoord b;
-        b.X = mid.x();
-        b.Y = mid.y();
-        RXYCoord c;
-        c.X = to.x();
-        c.Y = to.y();
-        ArcThrough3Points(circle, N, start, end, sweep, a, b, c);
-        if (circle.Radius == -1 || N < 2) {
-            out.push_back(to);
-            return;
-        }
-        for (int k = 1; k < N; ++k) {
-            const double t = start + k * sweep / (N - 1);
-            out.emplace_back(roundInt(circle.X + circle.Radius * std::cos(t)),
-                             roundInt(circle.Y + circle.Radius * std::sin(t)));
-        }
-    };
     const bool area = cells->TabletAction() == taArea;
     const double pointScale = FPrintUnitLength / 8.0;
-    for (int i = 0; i < list->Count(); ++i) {
-        const TDrawAction a = list->getPointAction(i);
-        if (isAnnotationText(a)) {
-            annotationLines << list->Strings(i);
+    for (const TFigureStep& s : ReadFigureSteps(*list)) {
+        if (s.Annotation) {
+            annotationLines << list->Strings(s.Line);
             continue;
         }
-        const QPoint D = screen(i);
+        const QPoint D = RealToScreen(s.Point.X, s.Point.Y);
         if (area) {
-            switch (a) {
-            case daMove:
-            case daNegMove:
+            switch (s.Role) {
+            case TFigureRole::Start:
                 flushArea();
-                negative = a == daNegMove;
+                negative = s.Negative;
                 pending.push_back(D);
                 break;
-            case daLine:
+            case TFigureRole::LineTo:
                 pending.push_back(D);
                 break;
-            case daClose:
+            case TFigureRole::Close:
                 pending.push_back(D);
                 flushArea();
                 break;
-            case daArc2:
-            case daCircle2:
-            case daRect2:
+            case TFigureRole::Middle:
                 arc = D;
                 break;
-            case daArc3:
-                arcPoints(i, pending.empty() ? pen : pending.back(), arc, D, pending);
+            case TFigureRole::ArcEnd:
+                AppendArcThrough(pending, pending.empty() ? pen : pending.back(), arc, D);
                 break;
-            case daCircle1:
-            case daRect1:
-            case daNegCircle1:
-            case daNegRect1:
+            case TFigureRole::CircleStart:
+            case TFigureRole::RectStart:
                 first = D;
-                negative = a == daNegCircle1 || a == daNegRect1;
+                negative = s.Negative;
                 break;
-            case daCircle3: {
+            case TFigureRole::CircleEnd: {
                 int cx = 0;
                 int cy = 0;
                 int r = 0;
@@ -1287,18 +1191,16 @@ void TQMRAdvDrawListOS::DrawPreviewCell()
                            true, negative, fill);
                 break;
             }
-            case daRect3: {
+            case TFigureRole::RectEnd: {
                 const auto corners = RectanglePoints(first, arc, D);
                 std::vector<QPoint> pts(corners.begin(), corners.end());
                 DrawPolygon(pts, colour, negative, true, style, fill, PW, 5, g);
                 break;
             }
-            case daBez1:
-            case daBez2:
-            case daBez3:
-                bez[static_cast<size_t>(a - daBez1)] = D;
+            case TFigureRole::CurveControl:
+                bez[static_cast<size_t>(s.Control)] = D;
                 break;
-            case daBez4:
+            case TFigureRole::CurveEnd:
                 bez[3] = D;
                 DrawBezier(bez, colour, style, PW, g, negative);
                 break;
@@ -1309,22 +1211,15 @@ void TQMRAdvDrawListOS::DrawPreviewCell()
                 pen = pending.back();
             continue;
         }
-        switch (a) {
-        case daMove:
-        case daCircle1:
-        case daRect1:
+        switch (s.Role) {
+        case TFigureRole::Start:
+        case TFigureRole::CircleStart:
+        case TFigureRole::RectStart:
             pen = D;
             first = D;
-            negative = false;
+            negative = s.Negative;
             break;
-        case daNegMove:
-        case daNegCircle1:
-        case daNegRect1:
-            pen = D;
-            first = D;
-            negative = true;
-            break;
-        case daPoint: {
+        case TFigureRole::Point: {
             const int h = std::max(1, roundInt((w / 2.0 + 0.5) * pointScale * (FPrintUnitLength / ppi)));
             QString text;
             const TKXPointStyle ps = cells->PointStyle();
@@ -1339,26 +1234,24 @@ void TQMRAdvDrawListOS::DrawPreviewCell()
             pen = D;
             break;
         }
-        case daLine:
-        case daClose: {
+        case TFigureRole::LineTo:
+        case TFigureRole::Close: {
             const std::vector<QPoint> seg{pen, D};
             DrawPolyline(seg, colour, style, PW, 2, g, negative);
             pen = D;
             break;
         }
-        case daArc2:
-        case daCircle2:
-        case daRect2:
+        case TFigureRole::Middle:
             arc = D;
             break;
-        case daArc3: {
+        case TFigureRole::ArcEnd: {
             std::vector<QPoint> pts{pen};
-            arcPoints(i, pen, arc, D, pts);
+            AppendArcThrough(pts, pen, arc, D);
             DrawPolyline(pts, colour, style, PW, static_cast<int>(pts.size()), g, negative);
             pen = D;
             break;
         }
-        case daCircle3: {
+        case TFigureRole::CircleEnd: {
             int cx = 0;
             int cy = 0;
             int r = 0;
@@ -1366,7 +1259,7 @@ void TQMRAdvDrawListOS::DrawPreviewCell()
                        negative, fill);
             break;
         }
-        case daRect3: {
+        case TFigureRole::RectEnd: {
             const auto corners = RectanglePoints(first, arc, D);
             std::vector<QPoint> pts(corners.begin(), corners.end());
             DrawPolyline(pts, colour, style, PW, 5, g, negative);

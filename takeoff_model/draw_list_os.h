@@ -105,8 +105,8 @@ public:
     // The on-screen draw scale (1.0 after construction and Empty). It is
     // this class's own value: the base's view scale, which the preview and
     // the hit radius use, is not changed by it.
-    double DrawScale() const { return fDrawScale; }
-    void setDrawScale(double v) { fDrawScale = v; }
+    double DrawScale() const { return fViewDrawScale; }
+    void setDrawScale(double v) { fViewDrawScale = v; }
     QPaintDevice* PaintBox() const { return LinkedControl(); }
     void setPaintBox(QPaintDevice* v) { setLinkedControl(v); }
     // The drawing point of the last line of CurrentList; (-1, -1) when there
@@ -258,8 +258,10 @@ protected:
     TDescriptionChangeEvent fOnDescriptionChange;
     QRect fAnnotateCursor;
     bool fDrawAnnotateCursor = false;
-    double fDrawScale = 1.0; // this class's own draw scale (see DrawScale)
+    double fViewDrawScale = 1.0; // the owner's draw scale (DrawScale); the base keeps its own screen scale
     double FPrintUnitLength = 0;
+    // The drawing list this draw list owns and works on, for its whole life.
+    TQMRDrawingListOS* fDrawingListOS = nullptr;
     std::unique_ptr<platform::StringList> FCellSelection;
     bool FSelectedCells = false;
 };

@@ -6,6 +6,7 @@
 // with ShowPoints on are values of the painting (fPaintOverride), never
 // written to the cell.
 #include "takeoff_model/draw_list.h"
+#include "takeoff_model/figure_reader.h"
 
 #include "foundation/drawing_helpers.h"
 #include "foundation/geometry.h"
@@ -541,90 +542,67 @@ void TQMRCustomDrawList::DrawCell()
         fPaintWidth = 1;
     }
 
-    auto isAnnotationText = [](TDrawAction a) {
-        return (a >= daAnnotateStart && a <= daHighlightEnd) || (a >= daAnnotateFont && a <= daCircleRad);
-    };
 
-    const int lines = list->Count();
+    const std::vector<TFigureStep> steps = ReadFigureSteps(*list);
     if (TabletAction() == taArea) {
         std::vector<QPoint> pending;
-        pending.reserve(static_cast<size_t>(lines) + 3);
-        for (int i = 0; i < lines; ++i) {
-            const TDrawAction a = list->getPointAction(i);
-            const TQMRRealPoint p = list->getPoint(i);
-            switch (a) {
-            case daMove:
-            case daNegMove:
+        pending.reserve(steps.size() + 3);
+        for (const TFigureStep& s : steps) {
+            const TQMRRealPoint& p = s.Point;
+            switch (s.Role) {
+            case TFigureRole::Start:
                 if (!pending.empty())
                     flushPolygon(pending, negative);
                 addPolyPoint(pending, p.X, p.Y);
-                negative = a == daNegMove;
+                negative = s.Negative;
                 break;
-            case daLine: addPolyPoint(pending, p.X, p.Y); break;
-            case daClose:
+            case TFigureRole::LineTo: addPolyPoint(pending, p.X, p.Y); break;
+            case TFigureRole::Close:
                 addPolyPoint(pending, p.X, p.Y);
                 flushPolygon(pending, negative);
                 break;
-            case daArc2:
-            case daCircle2:
-            case daRect2: SetArcPoint(p.X, p.Y); break;
-            case daArc3: appendArcPoints(*list, i, pending); break;
-            case daCircle1:
-            case daRect1:
+            case TFigureRole::Middle: SetArcPoint(p.X, p.Y); break;
+            case TFigureRole::ArcEnd: appendArcPoints(*list, s.Line, pending); break;
+            case TFigureRole::CircleStart:
+            case TFigureRole::RectStart:
                 MoveToPoint(p.X, p.Y);
-                negative = false;
+                negative = s.Negative;
                 break;
-            case daNegCircle1:
-            case daNegRect1:
-                MoveToPoint(p.X, p.Y);
-                negative = true;
-                break;
-            case daCircle3: DrawCircleTo(p.X, p.Y, true, negative, false); break;
-            case daRect3: DrawRectangle(p.X, p.Y, true, negative); break;
-            case daBez1: SetBezierPoint(p, 0); break;
-            case daBez2: SetBezierPoint(p, 1); break;
-            case daBez3: SetBezierPoint(p, 2); break;
-            case daBez4: DrawCurve(p, negative); break;
+            case TFigureRole::CircleEnd: DrawCircleTo(p.X, p.Y, true, negative, false); break;
+            case TFigureRole::RectEnd: DrawRectangle(p.X, p.Y, true, negative); break;
+            case TFigureRole::CurveControl: SetBezierPoint(p, s.Control); break;
+            case TFigureRole::CurveEnd: DrawCurve(p, negative); break;
             default:
-                if (isAnnotationText(a))
-                    annotationLines.append(list->Strings(i));
+                if (s.Annotation)
+                    annotationLines.append(list->Strings(s.Line));
                 break;
             }
         }
         if (!pending.empty())
             flushPolyline(pending, negative);
     } else {
-        for (int i = 0; i < lines; ++i) {
-            const TDrawAction a = list->getPointAction(i);
-            const TQMRRealPoint p = list->getPoint(i);
+        for (const TFigureStep& s : steps) {
+            const TQMRRealPoint& p = s.Point;
             ++FPointNumber;
             if (fShowPoints)
                 DrawPointMarker(p.X, p.Y, false);
-            switch (a) {
-            case daMove:
-            case daCircle1:
-            case daRect1:
-                negative = false;
+            switch (s.Role) {
+            case TFigureRole::Start:
+            case TFigureRole::CircleStart:
+            case TFigureRole::RectStart:
+                negative = s.Negative;
                 MoveToPoint(p.X, p.Y);
                 break;
-            case daNegMove:
-            case daNegCircle1:
-            case daNegRect1:
-                negative = true;
-                MoveToPoint(p.X, p.Y);
-                break;
-            case daPoint: DrawNewPoint(p.X, p.Y); break;
-            case daLine:
-            case daClose: DrawLineToPoint(p.X, p.Y, negative); break;
-            case daArc2:
-            case daCircle2:
-            case daRect2: SetArcPoint(p.X, p.Y); break;
-            case daArc3: DrawArcTo(p.X, p.Y, i, negative); break;
-            case daCircle3: DrawCircleTo(p.X, p.Y, false, negative, false); break;
-            case daRect3: DrawRectangle(p.X, p.Y, false, negative); break;
+            case TFigureRole::Point: DrawNewPoint(p.X, p.Y); break;
+            case TFigureRole::LineTo:
+            case TFigureRole::Close: DrawLineToPoint(p.X, p.Y, negative); break;
+            case TFigureRole::Middle: SetArcPoint(p.X, p.Y); break;
+            case TFigureRole::ArcEnd: DrawArcTo(p.X, p.Y, s.Line, negative); break;
+            case TFigureRole::CircleEnd: DrawCircleTo(p.X, p.Y, false, negative, false); break;
+            case TFigureRole::RectEnd: DrawRectangle(p.X, p.Y, false, negative); break;
             default:
-                if (isAnnotationText(a))
-                    annotationLines.append(list->Strings(i));
+                if (s.Annotation)
+                    annotationLines.append(list->Strings(s.Line));
                 break;
             }
         }
@@ -642,30 +620,22 @@ void TQMRCustomDrawList::DrawEditObject()
         return;
     std::vector<QPoint> points;
     points.reserve(100);
-    const int lines = list->Count();
-    for (int i = 0; i < lines; ++i) {
-        const TDrawAction a = list->getPointAction(i);
-        const TQMRRealPoint p = list->getPoint(i);
-        switch (a) {
-        case daMove:
-        case daNegMove:
-        case daHighlightStart:
-        case daLine:
-        case daHighlightLine: addPolyPoint(points, p.X, p.Y); break;
-        case daArc2:
-        case daCircle2:
-        case daRect2: SetArcPoint(p.X, p.Y); break;
-        case daArc3: appendArcPoints(*list, i, points); break;
-        case daCircle1:
-        case daRect1:
-        case daNegCircle1:
-        case daNegRect1: MoveToPoint(p.X, p.Y); break;
-        case daCircle3: DrawCircleTo(p.X, p.Y, true, false, false); break;
-        case daRect3: DrawRectangle(p.X, p.Y, true, false); break;
-        case daBez1: SetBezierPoint(p, 0); break;
-        case daBez2: SetBezierPoint(p, 1); break;
-        case daBez3: SetBezierPoint(p, 2); break;
-        case daBez4: DrawCurve(p, false); break;
+    const std::vector<TFigureStep> steps = ReadFigureSteps(*list);
+    for (const TFigureStep& s : steps) {
+        const TQMRRealPoint& p = s.Point;
+        switch (s.Role) {
+        case TFigureRole::Start:
+        case TFigureRole::HighlightStart:
+        case TFigureRole::LineTo:
+        case TFigureRole::HighlightLine: addPolyPoint(points, p.X, p.Y); break;
+        case TFigureRole::Middle: SetArcPoint(p.X, p.Y); break;
+        case TFigureRole::ArcEnd: appendArcPoints(*list, s.Line, points); break;
+        case TFigureRole::CircleStart:
+        case TFigureRole::RectStart: MoveToPoint(p.X, p.Y); break;
+        case TFigureRole::CircleEnd: DrawCircleTo(p.X, p.Y, true, false, false); break;
+        case TFigureRole::RectEnd: DrawRectangle(p.X, p.Y, true, false); break;
+        case TFigureRole::CurveControl: SetBezierPoint(p, s.Control); break;
+        case TFigureRole::CurveEnd: DrawCurve(p, false); break;
         default: break;
         }
     }
@@ -676,10 +646,8 @@ void TQMRCustomDrawList::DrawEditObject()
         points.push_back(MakeGPPoint(s.x(), s.y()));
     }
     flushPolyline(points, false);
-    for (int i = 0; i < lines; ++i) {
-        const TQMRRealPoint p = list->getPoint(i);
-        DrawPointMarker(p.X, p.Y, false);
-    }
+    for (const TFigureStep& s : steps)
+        DrawPointMarker(s.Point.X, s.Point.Y, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -709,21 +677,26 @@ void TQMRCustomDrawList::DrawCursor()
         }
         g.setCompositionMode(QPainter::CompositionMode_SourceOver);
     } else if (fCopyCursor.Allocated) {
-        const QPen oldPen = g.pen();
-        const QPainter::CompositionMode oldMode = g.compositionMode();
-        g.setPen(QPen(QColor(Qt::white), 1, Qt::SolidLine, Qt::FlatCap));
-        g.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        const int n = std::min(fCopyCursor.Count, static_cast<int>(fCopyCursor.Cursor.size()));
-        if (n > 1) {
-            std::vector<QPoint> outline;
-            outline.reserve(static_cast<size_t>(n));
-            for (int k = 0; k < n; ++k)
-                outline.push_back(QPoint(x, y) + fCopyCursor.Cursor[static_cast<size_t>(k)]);
-            g.drawPolyline(outline.data(), n);
-        }
-        g.setPen(oldPen);
-        g.setCompositionMode(oldMode);
+        drawCopyOutline(g, x, y);
     }
+}
+
+void TQMRCustomDrawList::drawCopyOutline(QPainter& g, int x, int y) const
+{
+    const QPen oldPen = g.pen();
+    const QPainter::CompositionMode oldMode = g.compositionMode();
+    g.setPen(QPen(QColor(Qt::white), 1, Qt::SolidLine, Qt::FlatCap));
+    g.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const int n = std::min(fCopyCursor.Count, static_cast<int>(fCopyCursor.Cursor.size()));
+    if (n > 1) {
+        std::vector<QPoint> outline;
+        outline.reserve(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k)
+            outline.push_back(QPoint(x, y) + fCopyCursor.Cursor[static_cast<size_t>(k)]);
+        g.drawPolyline(outline.data(), n);
+    }
+    g.setPen(oldPen);
+    g.setCompositionMode(oldMode);
 }
 
 void TQMRCustomDrawList::SetCursor(double X, double Y)

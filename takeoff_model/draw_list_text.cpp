@@ -293,7 +293,6 @@ void TQMRCustomDrawList::Load(const QString& buffer)
     ParseDrawing(list, QString());
     fSheet.clear();
     fSRC.clear();
-    fIndex = 0;
 }
 
 void TQMRCustomDrawList::Append(const QString& buffer, const QString& AppendCell)

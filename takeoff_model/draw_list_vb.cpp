@@ -1,6 +1,7 @@
 // The spreadsheet-side draw list: style and scale binding, sub-total labels,
 // the printed takeoff, style legend and title block, and the print preview.
 #include "takeoff_model/draw_list_vb.h"
+#include "takeoff_model/figure_reader.h"
 
 #include "foundation/geometry.h"
 #include "platform/ui/graphics.h"
@@ -459,22 +460,20 @@ void TQMRAdvCustomDrawListVB::PrintCurrentCell(double /*OriginX*/, double /*Orig
         pending.clear();
     };
 
-    const int lines = list->Count();
-    for (int i = 0; i < lines; ++i) {
-        const TDrawAction a = list->getPointAction(i);
+    for (const TFigureStep& s : ReadFigureSteps(*list)) {
+        const int i = s.Line;
         int X = 0;
         int Y = 0;
         LinePrintPoint(X, Y, i, lPageHeight, iViewLeft, iViewTop, nPixelX, nPixelY, bRotate);
         const QPoint D(X, Y);
-        switch (a) {
-        case daMove:
-        case daNegMove:
+        switch (s.Role) {
+        case TFigureRole::Start:
             if (!pending.empty())
                 flush();
             pending.push_back(D);
-            negative = a == daNegMove;
+            negative = s.Negative;
             break;
-        case daPoint: {
+        case TFigureRole::Point: {
             const int H = PrintPointHalfSize(width);
             QString text;
             if (cells->PointStyle() == kxpsCustom && OnGetPointText)
@@ -482,15 +481,14 @@ void TQMRAdvCustomDrawListVB::PrintCurrentCell(double /*OriginX*/, double /*Orig
             DrawPointSymbol(D.x(), D.y(), H, H, C, cells->PointStyle(), width, Canvas, text, false);
             break;
         }
-        case daLine: pending.push_back(D); break;
-        case daClose:
+        case TFigureRole::LineTo: pending.push_back(D); break;
+        case TFigureRole::Close:
             pending.push_back(D);
             flush();
             break;
-        case daArc2:
-        case daCircle2:
-        case daRect2: arcPoint = D; break;
-        case daArc3: {
+        case TFigureRole::Middle: arcPoint = D; break;
+        case TFigureRole::ArcEnd: {
+            // The arc takes the point count of the drawing's arc.
             RCircle drawingCircle;
             int N = 0;
             double s0 = 0;
@@ -500,35 +498,17 @@ void TQMRAdvCustomDrawListVB::PrintCurrentCell(double /*OriginX*/, double /*Orig
             RXYCoord p2;
             RXYCoord p3;
             LineArcParameters(i, drawingCircle, N, s0, e0, w0, p1, p2, p3);
-            RCircle circle;
-            int n = 0;
-            double start = 0;
-            double end = 0;
-            double sweep = 0;
-            ArcThrough3Points(circle, n, start, end, sweep, RXYCoord{double(previous.x()), double(previous.y())},
-                              RXYCoord{double(arcPoint.x()), double(arcPoint.y())},
-                              RXYCoord{double(D.x()), double(D.y())});
-            if (circle.Radius == -1 || N < 2) {
-                pending.push_back(D);
-            } else {
-                for (int k = 1; k <= N - 1; ++k) {
-                    const double angle = start + k * sweep / (N - 1);
-                    pending.emplace_back(platform::RoundToInt(circle.X + circle.Radius * std::cos(angle)),
-                                         platform::RoundToInt(circle.Y + circle.Radius * std::sin(angle)));
-                }
-            }
+            AppendArcThrough(pending, previous, arcPoint, D, N);
             break;
         }
-        case daCircle1:
-        case daRect1:
-        case daNegCircle1:
-        case daNegRect1:
+        case TFigureRole::CircleStart:
+        case TFigureRole::RectStart:
             if (!pending.empty())
                 flush();
             firstPoint = D;
-            negative = a == daNegCircle1 || a == daNegRect1;
+            negative = s.Negative;
             break;
-        case daCircle3: {
+        case TFigureRole::CircleEnd: {
             int cx = 0;
             int cy = 0;
             int r = 0;
@@ -536,18 +516,18 @@ void TQMRAdvCustomDrawListVB::PrintCurrentCell(double /*OriginX*/, double /*Orig
                        Canvas, cx, cy, r, area, negative, fill);
             break;
         }
-        case daRect3: {
+        case TFigureRole::RectEnd: {
             const std::array<QPoint, 5> corners = RectanglePoints(firstPoint, arcPoint, D);
             pending.assign(corners.begin(), corners.end());
             flush();
             break;
         }
         default:
-            if ((a >= daAnnotateStart && a <= daHighlightEnd) || a == daAnnotateFont)
+            if (s.Markup)
                 annotationLines.append(list->Strings(i));
             break;
         }
-        if (a != daArc2 && a != daCircle2 && a != daRect2)
+        if (s.Role != TFigureRole::Middle)
             previous = D;
     }
     if (!pending.empty())

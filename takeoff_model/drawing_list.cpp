@@ -803,3 +803,286 @@ int TQMRDrawingListOS::VisibleDrawingCount() const
             ++n;
     return n;
 }
+
+// ---------------------------------------------------------------------------
+// TQMRDrawingListOS: values of the current drawing
+
+namespace {
+template <typename T>
+bool changeField(T& field, const T& v)
+{
+    if (field == v)
+        return false;
+    field = v;
+    return true;
+}
+} // namespace
+
+void TQMRDrawingListOS::setDpiX(int v)
+{
+    if (changeField(fDpiX, v))
+        UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setDpiY(int v)
+{
+    if (changeField(fDpiY, v))
+        UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setSizeX(int v)
+{
+    if (changeField(fSizeX, v))
+        UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setSizeY(int v)
+{
+    if (changeField(fSizeY, v))
+        UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setRotation(int v)
+{
+    if (changeField(fRotation, v))
+        UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setLayoutIndex(int v)
+{
+    if (changeField(fLayoutIndex, v))
+        UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setViewerVersion(int v)
+{
+    if (changeField(fViewerVersion, v))
+        UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setViewerType(TQMRViewerType v)
+{
+    if (changeField(fViewerType, v))
+        UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setPanWindowHeight(int v)
+{
+    if (changeField(fPanWindowHeight, v))
+        UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setPanWindowWidth(int v)
+{
+    if (changeField(fPanWindowWidth, v))
+        UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setDrawGrid(bool v)
+{
+    if (changeField(FDrawGrid, v))
+        UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setGridSize(double v)
+{
+    if (changeField(FGridSize, v))
+        UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setEnableHatches(bool v)
+{
+    if (changeField(FEnableHatches, v))
+        UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setFirstOpen(bool v)
+{
+    if (changeField(fFirstOpen, v))
+        UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setLayersVisible(const QString& v)
+{
+    fLayersVisible = v;
+    UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setLayersFrozen(const QString& v)
+{
+    fLayersFrozen = v;
+    UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setPathIdx(int v)
+{
+    fPathIdx = v;
+    UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setAcrobat_Multiplier(double v)
+{
+    fAcrobat_Multiplier = v;
+    fDefaultMultiplier = v;
+    UpdateDrawingString();
+}
+
+double TQMRDrawingListOS::getAcrobatMultiplier()
+{
+    if (fAcrobat_Multiplier == -1)
+        setAcrobat_Multiplier(fDefaultMultiplier);
+    return fAcrobat_Multiplier;
+}
+
+void TQMRDrawingListOS::setOriginX(double v) { fZoomOrigin.setX(platform::RoundToInt(v)); }
+
+void TQMRDrawingListOS::setOriginY(double v) { fZoomOrigin.setY(platform::RoundToInt(v)); }
+
+int TQMRDrawingListOS::LayerCount() const { return std::max(1, static_cast<int>(fLayersVisible.size())); }
+
+bool TQMRDrawingListOS::getLayerVisible(int Index) const
+{
+    if (Index < 0 || Index >= fLayersVisible.size())
+        return true;
+    return fLayersVisible.at(Index) == u'1';
+}
+
+void TQMRDrawingListOS::setLayerVisible(int Index, bool Value)
+{
+    if (Index < 0)
+        return;
+    if (Index > MaxLayerIndex)
+        throw eDrawingListException(
+            QStringLiteral("Invalid layer index: %1 (layers 0 to %2 can be stored).").arg(Index).arg(MaxLayerIndex));
+    if (Index >= fLayersVisible.size())
+        fLayersVisible += QString(Index + 2 - fLayersVisible.size(), u'1');
+    fLayersVisible[Index] = Value ? u'1' : u'0';
+    UpdateDrawingString();
+}
+
+// --- values answering for the current cell --------------------------------
+
+double TQMRDrawingListOS::Zoom() const { return currentHasCell() ? CellListOS()->Zoom() : fZoom; }
+
+void TQMRDrawingListOS::setZoom(double v)
+{
+    fZoom = v;
+    if (currentHasCell())
+        CellListOS()->setZoom(v);
+    UpdateDrawingString();
+}
+
+TPoint TQMRDrawingListOS::ZoomOrigin() const
+{
+    return currentHasCells() ? CellListOS()->ZoomOrigin() : fZoomOrigin;
+}
+
+void TQMRDrawingListOS::setZoomOrigin(const TPoint& v)
+{
+    fZoomOrigin = v;
+    if (currentHasCellList())
+        CellListOS()->setZoomOrigin(v);
+    UpdateDrawingString();
+}
+
+bool TQMRDrawingListOS::ShowColors() const
+{
+    return currentHasCells() ? CellListOS()->ShowColors() : fShowColors;
+}
+
+void TQMRDrawingListOS::setShowColors(bool v)
+{
+    fShowColors = v;
+    UpdateDrawingString();
+}
+
+bool TQMRDrawingListOS::ShowThickLines() const
+{
+    return currentHasCells() ? CellListOS()->ShowThickLines() : fShowThickLines;
+}
+
+void TQMRDrawingListOS::setShowThickLines(bool v)
+{
+    fShowThickLines = v;
+    UpdateDrawingString();
+}
+
+bool TQMRDrawingListOS::WhiteBackground() const
+{
+    return currentHasCells() ? CellListOS()->WhiteBackground() : fWhiteBackground;
+}
+
+void TQMRDrawingListOS::setWhiteBackground(bool v)
+{
+    fWhiteBackground = v;
+    UpdateDrawingString();
+}
+
+int TQMRDrawingListOS::Style() const { return currentHasCells() ? CellListOS()->Style() : fStyle; }
+
+void TQMRDrawingListOS::setStyle(int v)
+{
+    // The on-screen list passes the style on, and rewrites the entry, only
+    // when the drawing has cells.
+    fStyle = v;
+    if (currentHasCells()) {
+        CellListOS()->setStyle(v);
+        UpdateDrawingString();
+    }
+}
+
+int TQMRDrawingListOS::Rounding() const { return currentHasCells() ? CellListOS()->Rounding() : fRounding; }
+
+void TQMRDrawingListOS::setRounding(int v)
+{
+    TQMRCustomDrawingList::setRounding(v);
+    if (currentHasCells()) {
+        CellListOS()->setRounding(v);
+        UpdateDrawingString();
+    }
+}
+
+bool TQMRDrawingListOS::RoundUp() const { return currentHasCells() ? CellListOS()->RoundUp() : fRoundUp; }
+
+void TQMRDrawingListOS::setRoundUp(bool v)
+{
+    fRoundUp = v;
+    if (currentHasCellList())
+        CellListOS()->setRoundUp(v);
+    UpdateDrawingString();
+}
+
+void TQMRDrawingListOS::setUnits(int v)
+{
+    TQMRCustomDrawingList::setUnits(v);
+    if (currentHasCells())
+        CellListOS()->setUnits(v);
+    UpdateDrawingString();
+}
+
+int TQMRDrawingListOS::CurrentUnits() const { return currentHasCells() ? CellListOS()->Units() : fUnits; }
+
+// --- other operations ------------------------------------------------------
+
+void TQMRDrawingListOS::UpdateAfterSave(int ASizeX, int ASizeY, int AXRes, int AYRes, TQMRViewerType AViewer,
+                                        int AMultiplier, int ARotation)
+{
+    fSizeX = ASizeX;
+    fSizeY = ASizeY;
+    fDpiX = AXRes;
+    fDpiY = AYRes;
+    fViewerType = AViewer;
+    fAcrobat_Multiplier = AMultiplier;
+    fRotation = ARotation;
+    UpdateDrawingString();
+}
+
+QString TQMRDrawingListOS::LastTakeoffCellInfo()
+{
+    if (fLastTakeoffCell.isEmpty() || !currentHasCellList())
+        return QString();
+    TQMRCellListOS& cells = *CellListOS();
+    if (cells.FindCellInfo(fLastTakeoffCell) < 0)
+        return QString();
+    return cells.CellString();
+}

@@ -21,6 +21,15 @@ enum Flag : unsigned {
     fOpen = 1u << 2,    // first line of a figure still being built
     fNoBox = 1u << 3,   // skipped by GetMinMax
     fSeg = 1u << 4,     // may end a segment
+    // The two sets of markup actions. fMarkup, comments and polygon
+    // highlights, is what counting, deleting the last line and printing
+    // treat as markup: it was fixed before cells could hold arrows and
+    // centre-radius highlights, and the counts stored with cells (the lines
+    // that are not markup) depend on it, so it stays as it is. fAnnotation,
+    // fMarkup plus the arrows and the centre-radius circles, is every line
+    // the annotation painter reads when a cell is painted on screen.
+    fMarkup = 1u << 5,
+    fAnnotation = 1u << 6,
 };
 
 // What DeletePoint removes for a line of this action.
@@ -30,46 +39,50 @@ struct ActionInfo {
     unsigned flags;
     DeleteRule del;
     const char* suffix;
+    TFigureRole role;
+    bool negative; // starts a figure that is taken off
 };
 
+using R = TFigureRole;
+
 constexpr ActionInfo kActions[TDrawActionCount] = {
-    /* daNone           */ {fEnd | fNoBox, DeleteRule::Line, " - Other"},
-    /* daMove           */ {fStart | fOpen | fSeg, DeleteRule::Figure, " - Move"},
-    /* daPoint          */ {fStart | fSeg, DeleteRule::Line, " - Other"},
-    /* daLine           */ {fSeg, DeleteRule::Figure, " - Line"},
-    /* daClose          */ {fEnd | fSeg, DeleteRule::Figure, " - Other"},
-    /* daNegMove        */ {fStart | fOpen | fSeg, DeleteRule::Figure, " - Move"},
-    /* daArc2           */ {0, DeleteRule::Figure, " - Arc 2"},
-    /* daArc3           */ {fSeg, DeleteRule::Figure, " - Arc 3"},
-    /* daCircle1        */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Circle 1"},
-    /* daCircle2        */ {0, DeleteRule::ThreeFromPrev, " - Circle 2"},
-    /* daCircle3        */ {fEnd, DeleteRule::ThreeFromPrev2, " - Circle 3"},
-    /* daRect1          */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Rectangle 1"},
-    /* daRect2          */ {0, DeleteRule::ThreeFromPrev, " - Rectangle 2"},
-    /* daRect3          */ {fEnd, DeleteRule::ThreeFromPrev2, " - Rectangle 3"},
-    /* daNegCircle1     */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Other"},
-    /* daNegRect1       */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Other"},
-    /* daArc0           */ {0, DeleteRule::Nothing, " - Other"},
-    /* daCircle0        */ {0, DeleteRule::Nothing, " - Other"},
-    /* daRect0          */ {0, DeleteRule::Nothing, " - Other"},
-    /* daCloseArea      */ {0, DeleteRule::Nothing, " - Other"},
-    /* daAnnotateStart  */ {fStart, DeleteRule::Figure, " - Other"},
-    /* daAnnotateLine   */ {fNoBox, DeleteRule::Figure, " - Other"},
-    /* daAnnotateEnd    */ {fEnd | fNoBox, DeleteRule::Figure, " - Other"},
-    /* daHighlightStart */ {fStart | fOpen | fSeg, DeleteRule::Figure, " - Highlight Start"},
-    /* daHighlightLine  */ {fNoBox | fSeg, DeleteRule::Figure, " - Highlight Line"},
-    /* daHighlightEnd   */ {fEnd | fNoBox | fSeg, DeleteRule::Figure, " - Highlight End"},
-    /* daNegPoint       */ {0, DeleteRule::Line, " - Other"},
-    /* daAnnotateFont   */ {fNoBox, DeleteRule::Nothing, " - Other"},
-    /* daArrowStart     */ {0, DeleteRule::Nothing, " - Arrow Start"},
-    /* daArrowPoint     */ {0, DeleteRule::Nothing, " - Arrow Line"},
-    /* daArrowEnd       */ {0, DeleteRule::Nothing, " - Arrow End"},
-    /* daCircleCtr      */ {0, DeleteRule::Nothing, " - Other"},
-    /* daCircleRad      */ {0, DeleteRule::Nothing, " - Other"},
-    /* daBez1           */ {0, DeleteRule::Nothing, " - Other"},
-    /* daBez2           */ {0, DeleteRule::Nothing, " - Bezier 2"},
-    /* daBez3           */ {0, DeleteRule::Nothing, " - Bezier 3"},
-    /* daBez4           */ {fEnd | fSeg, DeleteRule::Nothing, " - Bezier 4"},
+    /* daNone           */ {fEnd | fNoBox, DeleteRule::Line, " - Other", R::None, false},
+    /* daMove           */ {fStart | fOpen | fSeg, DeleteRule::Figure, " - Move", R::Start, false},
+    /* daPoint          */ {fStart | fSeg, DeleteRule::Line, " - Other", R::Point, false},
+    /* daLine           */ {fSeg, DeleteRule::Figure, " - Line", R::LineTo, false},
+    /* daClose          */ {fEnd | fSeg, DeleteRule::Figure, " - Other", R::Close, false},
+    /* daNegMove        */ {fStart | fOpen | fSeg, DeleteRule::Figure, " - Move", R::Start, true},
+    /* daArc2           */ {0, DeleteRule::Figure, " - Arc 2", R::Middle, false},
+    /* daArc3           */ {fSeg, DeleteRule::Figure, " - Arc 3", R::ArcEnd, false},
+    /* daCircle1        */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Circle 1", R::CircleStart, false},
+    /* daCircle2        */ {0, DeleteRule::ThreeFromPrev, " - Circle 2", R::Middle, false},
+    /* daCircle3        */ {fEnd, DeleteRule::ThreeFromPrev2, " - Circle 3", R::CircleEnd, false},
+    /* daRect1          */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Rectangle 1", R::RectStart, false},
+    /* daRect2          */ {0, DeleteRule::ThreeFromPrev, " - Rectangle 2", R::Middle, false},
+    /* daRect3          */ {fEnd, DeleteRule::ThreeFromPrev2, " - Rectangle 3", R::RectEnd, false},
+    /* daNegCircle1     */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Other", R::CircleStart, true},
+    /* daNegRect1       */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Other", R::RectStart, true},
+    /* daArc0           */ {0, DeleteRule::Nothing, " - Other", R::None, false},
+    /* daCircle0        */ {0, DeleteRule::Nothing, " - Other", R::None, false},
+    /* daRect0          */ {0, DeleteRule::Nothing, " - Other", R::None, false},
+    /* daCloseArea      */ {0, DeleteRule::Nothing, " - Other", R::None, false},
+    /* daAnnotateStart  */ {fStart | fMarkup | fAnnotation, DeleteRule::Figure, " - Other", R::Markup, false},
+    /* daAnnotateLine   */ {fNoBox | fMarkup | fAnnotation, DeleteRule::Figure, " - Other", R::Markup, false},
+    /* daAnnotateEnd    */ {fEnd | fNoBox | fMarkup | fAnnotation, DeleteRule::Figure, " - Other", R::Markup, false},
+    /* daHighlightStart */ {fStart | fOpen | fSeg | fMarkup | fAnnotation, DeleteRule::Figure, " - Highlight Start", R::HighlightStart, false},
+    /* daHighlightLine  */ {fNoBox | fSeg | fMarkup | fAnnotation, DeleteRule::Figure, " - Highlight Line", R::HighlightLine, false},
+    /* daHighlightEnd   */ {fEnd | fNoBox | fSeg | fMarkup | fAnnotation, DeleteRule::Figure, " - Highlight End", R::Markup, false},
+    /* daNegPoint       */ {0, DeleteRule::Line, " - Other", R::NegPoint, false},
+    /* daAnnotateFont   */ {fNoBox | fMarkup | fAnnotation, DeleteRule::Nothing, " - Other", R::Markup, false},
+    /* daArrowStart     */ {fAnnotation, DeleteRule::Nothing, " - Arrow Start", R::Markup, false},
+    /* daArrowPoint     */ {fAnnotation, DeleteRule::Nothing, " - Arrow Line", R::Markup, false},
+    /* daArrowEnd       */ {fAnnotation, DeleteRule::Nothing, " - Arrow End", R::Markup, false},
+    /* daCircleCtr      */ {fAnnotation, DeleteRule::Nothing, " - Other", R::Markup, false},
+    /* daCircleRad      */ {fAnnotation, DeleteRule::Nothing, " - Other", R::Markup, false},
+    /* daBez1           */ {0, DeleteRule::Nothing, " - Other", R::CurveControl, false},
+    /* daBez2           */ {0, DeleteRule::Nothing, " - Bezier 2", R::CurveControl, false},
+    /* daBez3           */ {0, DeleteRule::Nothing, " - Bezier 3", R::CurveControl, false},
+    /* daBez4           */ {fEnd | fSeg, DeleteRule::Nothing, " - Bezier 4", R::CurveEnd, false},
 };
 
 bool known(TDrawAction a) { return static_cast<int>(a) < TDrawActionCount; }
@@ -123,6 +136,26 @@ bool IsFigureStartAction(TDrawAction Action) { return (flagsOf(Action) & fStart)
 bool IsFigureEndAction(TDrawAction Action) { return (flagsOf(Action) & fEnd) != 0; }
 bool IsOpenFigureAction(TDrawAction Action) { return (flagsOf(Action) & fOpen) != 0; }
 bool IsSegmentAction(TDrawAction Action) { return (flagsOf(Action) & fSeg) != 0; }
+
+TFigureRole FigureRoleOf(int Action)
+{
+    return Action >= 0 && Action < TDrawActionCount ? kActions[Action].role : TFigureRole::None;
+}
+
+bool IsNegativeFigureStart(int Action)
+{
+    return Action >= 0 && Action < TDrawActionCount && kActions[Action].negative;
+}
+
+bool IsMarkupAction(int Action)
+{
+    return Action >= 0 && Action < TDrawActionCount && (kActions[Action].flags & fMarkup) != 0;
+}
+
+bool IsAnnotationAction(int Action)
+{
+    return Action >= 0 && Action < TDrawActionCount && (kActions[Action].flags & fAnnotation) != 0;
+}
 
 QString DrawActionToStr(TDrawAction Action)
 {

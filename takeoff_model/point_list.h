@@ -85,6 +85,39 @@ bool IsFigureStartAction(TDrawAction Action);   // begins a figure
 bool IsFigureEndAction(TDrawAction Action);     // last line of a complete figure
 bool IsOpenFigureAction(TDrawAction Action);    // first line of a figure still being built
 bool IsSegmentAction(TDrawAction Action);       // may end a segment of PointLineDistance
+// The markup sets (any number, also one outside the actions above).
+// Markup: comment and polygon-highlight lines (20 to 25 and 27), the lines
+// counting, deleting the last line and printing pass over. Annotation: the
+// markup plus arrows and centre-radius circles (28 to 32), every line the
+// annotation painter reads when a cell is painted on screen. The point
+// list's action table says why the two differ.
+bool IsMarkupAction(int Action);
+bool IsAnnotationAction(int Action);
+
+// What a point line is in a figure (a column of the action table).
+enum class TFigureRole : std::uint8_t {
+    None,           // no part of a figure: daNone, daCloseArea, placeholders, later actions
+    Start,          // daMove, daNegMove: the first point of a path
+    LineTo,         // daLine
+    Close,          // daClose: the last point of a closed path
+    Point,          // daPoint: a counted point
+    NegPoint,       // daNegPoint: a point taken off the count
+    Middle,         // daArc2, daCircle2, daRect2: the middle of three points
+    ArcEnd,         // daArc3: the end of an arc through three points
+    CircleStart,    // daCircle1, daNegCircle1
+    CircleEnd,      // daCircle3
+    RectStart,      // daRect1, daNegRect1
+    RectEnd,        // daRect3
+    CurveControl,   // daBez1 .. daBez3: control points 0 .. 2 of a curve
+    CurveEnd,       // daBez4: control point 3, the end of the curve
+    HighlightStart, // daHighlightStart
+    HighlightLine,  // daHighlightLine
+    Markup,         // any other markup line (comments, arrows, highlight ends)
+};
+// The role of any action number (None outside the actions above).
+TFigureRole FigureRoleOf(int Action);
+// daNegMove, daNegCircle1 and daNegRect1 start a figure that is taken off.
+bool IsNegativeFigureStart(int Action);
 
 // The suffix shown after a point number: "Point Number: " + n + suffix.
 QString DrawActionToStr(TDrawAction Action);

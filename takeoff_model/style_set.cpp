@@ -295,11 +295,14 @@ void SubstituteStylePointStyle(platform::StringList& List, int From, int To)
         const QString name = StyleLineName(line);
         if (IsStyleGroupName(name))
             continue;
-        QString values = StyleLineValues(line);
+        const QString all = StyleLineValues(line);
+        QString values = all;
         const QString first = PopComma(values);
         if (platform::StrToIntDef(PopComma(values), 0) != From)
             continue;
-        List.setStrings(i, name + u'=' + first + u',' + QString::number(To) + u',' + values);
+        // A line that ends at its second value gains no empty third one.
+        const QString rest = all.count(u',') >= 2 ? u',' + values : QString();
+        List.setStrings(i, name + u'=' + first + u',' + QString::number(To) + rest);
     }
 }
 

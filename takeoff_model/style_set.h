@@ -86,8 +86,9 @@ struct TStyleValues {
 TStyleValues ParseStyleLine(const QString& Line, int Position);
 
 // For every line that is not a group line whose second value reads as From
-// (0 when not a number): the line becomes name "=" first value "," To ","
-// and the values after the second unchanged.
+// (0 when not a number): the line becomes name "=" first value "," To, then
+// "," and the values after the second unchanged when the line has any ("  A=1,12"
+// stays two values, "  A=1,12,3," keeps its "3,").
 void SubstituteStylePointStyle(platform::StringList& List, int From, int To);
 
 // ---------------------------------------------------------------------------

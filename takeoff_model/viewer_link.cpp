@@ -3,8 +3,6 @@
 
 #include "takeoff_model/draw_list_os.h"
 
-TQMRDrawingViewerLink::~TQMRDrawingViewerLink() = default;
-
 void LinkDrawListToViewer(TQMRAdvDrawListOS& DrawList, TQMRDrawingViewerLink* Viewer)
 {
     if (!Viewer) {

@@ -1,7 +1,7 @@
 #pragma once
-// A draw list whose abstract slots do nothing, for benchmarks of the draw
-// list's own work (measurement, drawing-data text). It owns a drawing list,
-// as the draw lists of the control do.
+// A draw list for benchmarks of the draw list's own work (measurement,
+// drawing-data text): it owns a drawing list, as the draw lists of the
+// control do, and rounds down; what it would show or print does nothing.
 #include "takeoff_model/draw_list.h"
 #include "takeoff_model/drawing_list.h"
 
@@ -14,21 +14,5 @@ public:
 
     bool RoundUp() const override { return false; }
     void setRoundUp(bool) override {}
-    void Draw() override {}
-    void DrawSubTotal() override {}
-    void CircleDrawn(int, int, int) override {}
-    void PrintCurrentCell(double, double, int, int, int, bool, double, double, QPainter*) override {}
-    void RotatePrintPoint(int&, int&, bool) override {}
     void CreateCellList() override { setOwnedDrawingList(std::make_unique<TQMRDrawingListOS>()); }
-    double GetHitRadius() override { return 0; }
-    void doPrintTakeoff(double, double, int, int, int, bool, double, double) override {}
-    void doPrintDrawing(int, int, double, double, bool, double&, double&, QRect&) override {}
-    void doPrintStyles(QPainter*, QRect&) override {}
-    void ParseSheetInfo(int) override {}
-    void ApplySettings() override {}
-    void ChangeDrawingIndex(int) override {}
-    int ChangeStyle(int) override { return 0; }
-    QString ExtDrawingName(const QString&) override { return {}; }
-    void PrintStyles(QPainter*, QRect&, bool) override {}
-    void PrintTitleBlock(QPainter*, QRect&, int, const QString&) override {}
 };

@@ -1,6 +1,7 @@
 // Font settings strings: a font read from a string and written again reads
 // back to the same string.
 #include "foundation/drawing_helpers.h"
+#include "foundation/font_strings.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

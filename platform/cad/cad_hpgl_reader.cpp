@@ -13,6 +13,13 @@ namespace cad {
 
 namespace {
 
+// A parameter as an integer; numbers are read up to 1e12, beyond an int, so
+// the conversion saturates instead of overflowing.
+int toInt(double v)
+{
+    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
 constexpr double kPlotterUnitsPerMm = 40.0;
 constexpr double kPi = std::numbers::pi;
 constexpr unsigned char kEsc = 0x1B;
@@ -511,7 +518,7 @@ void HpglReader::instruction(char a, char b)
         rectangle(pos_pu_, corner, op == "RA" || op == "RR");
     } else if (op == "PM") {
         auto v = numbers();
-        const int mode = v.empty() ? 0 : int(v[0]);
+        const int mode = v.empty() ? 0 : toInt(v[0]);
         if (mode == 0) {
             flushLine();
             polygonMode_ = true;
@@ -526,7 +533,7 @@ void HpglReader::instruction(char a, char b)
         polygonOut(op == "FP");
     } else if (op == "RO") {
         auto v = numbers();
-        rotation_ = v.empty() ? 0 : int(v[0]);
+        rotation_ = v.empty() ? 0 : toInt(v[0]);
     } else if (op == "IP") {
         auto v = numbers();
         if (v.size() >= 4) {
@@ -547,7 +554,7 @@ void HpglReader::instruction(char a, char b)
         if (v.size() < 4) {
             scaling_ = false;
         } else {
-            const int type = v.size() >= 5 ? int(v[4]) : 0;
+            const int type = v.size() >= 5 ? toInt(v[4]) : 0;
             std::copy(v.begin(), v.begin() + 4, sc_);
             if (type == 2) { // point factor: xmin, x factor, ymin, y factor
                 sx_ = v[1];
@@ -569,12 +576,12 @@ void HpglReader::instruction(char a, char b)
         }
     } else if (op == "LT") {
         auto v = numbers();
-        lineType_ = v.empty() ? QString() : QStringLiteral("HPGL_LT%1").arg(int(v[0]));
+        lineType_ = v.empty() ? QString() : QStringLiteral("HPGL_LT%1").arg(toInt(v[0]));
     } else if (op == "PW") {
         auto v = numbers();
         const double w = v.empty() ? 0.35 : std::clamp(v[0], 0.0, 100.0);
         if (v.size() >= 2)
-            widths_[int(v[1])] = w;
+            widths_[toInt(v[1])] = w;
         else {
             widths_.clear();
             defaultWidth_ = w;

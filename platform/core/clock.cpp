@@ -28,7 +28,8 @@ std::shared_ptr<const Clock> currentClockShared()
     return clockSlot();
 }
 
-// Serials cover the years 1..9999 (as on the original platform).
+// Serials cover the years 1..9999 (four-digit years, as date texts write
+// them); a serial outside that range is no date.
 constexpr double kMinSerial = -693593.0; // 0001-01-01
 constexpr double kMaxSerial = 2958466.0; // 10000-01-01
 

@@ -33,7 +33,10 @@ struct PdfDocumentLibrary::Document {
     std::shared_ptr<QPDF> qpdf;
     std::vector<PdfObject> pages;
     int selectedPage = 1;
+    QString fileName;
     mutable std::optional<PdfOptionalContent> optionalContent;
+    mutable std::vector<bool> groupVisible; // by group id - 1; filled on first use
+    quint64 visibilityChanges = 0;
 };
 
 PdfObject InheritedPageAttribute(const PdfObject& page, const char* key)
@@ -94,7 +97,10 @@ int PdfDocumentLibrary::LoadFromFile(const QString& fileName)
         fLastErrorText = QStringLiteral("Cannot read file: %1").arg(fileName);
         return 0;
     }
-    return LoadFromString(bytes);
+    int id = LoadFromString(bytes);
+    if (id != 0)
+        fDocuments[id]->fileName = info.canonicalFilePath();
+    return id;
 }
 
 int PdfDocumentLibrary::LoadFromString(const QByteArray& bytes)
@@ -186,6 +192,20 @@ QByteArray PdfDocumentLibrary::DocumentBytes() const
 
 int PdfDocumentLibrary::DocumentCount() const { return int(fDocuments.size()); }
 
+std::vector<int> PdfDocumentLibrary::DocumentIDs() const
+{
+    std::vector<int> ids;
+    for (const auto& [id, doc] : fDocuments)
+        ids.push_back(id);
+    return ids;
+}
+
+QString PdfDocumentLibrary::DocumentFileName() const
+{
+    Document* doc = Selected();
+    return doc ? doc->fileName : QString();
+}
+
 int PdfDocumentLibrary::PageCount() const
 {
     Document* doc = Selected();
@@ -248,6 +268,39 @@ const PdfOptionalContent& PdfDocumentLibrary::OptionalContent() const
         doc->optionalContent = ReadOptionalContent(catalog);
     }
     return *doc->optionalContent;
+}
+
+int PdfDocumentLibrary::OptionalContentGroupVisible(int groupId) const
+{
+    const PdfOptionalContent& oc = OptionalContent();
+    Document* doc = Selected();
+    if (!doc || !oc.Group(groupId))
+        return -1;
+    if (doc->groupVisible.size() != oc.Groups.size()) {
+        doc->groupVisible.clear();
+        for (const PdfOptionalContentGroup& g : oc.Groups)
+            doc->groupVisible.push_back(g.Visible);
+    }
+    return doc->groupVisible[std::size_t(groupId - 1)] ? 1 : 0;
+}
+
+int PdfDocumentLibrary::SetOptionalContentGroupVisible(int groupId, bool visible)
+{
+    int current = OptionalContentGroupVisible(groupId);
+    if (current < 0)
+        return 0;
+    if ((current == 1) != visible) {
+        Document* doc = Selected();
+        doc->groupVisible[std::size_t(groupId - 1)] = visible;
+        ++doc->visibilityChanges;
+    }
+    return 1;
+}
+
+quint64 PdfDocumentLibrary::OptionalContentChanges() const
+{
+    Document* doc = Selected();
+    return doc ? doc->visibilityChanges : 0;
 }
 
 } // namespace platform

@@ -28,6 +28,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -74,6 +75,11 @@ public:
     int SelectedDocument() const; // 0 when none
     int SelectedPage() const;     // 0 when no document is selected
     int DocumentCount() const;
+    // The ids of the loaded documents, oldest first.
+    std::vector<int> DocumentIDs() const;
+    // The canonical path of the file the selected document was loaded from
+    // (symbolic links resolved); empty for a document loaded from memory.
+    QString DocumentFileName() const;
     // The file bytes of the selected document as loaded (for a renderer that
     // shows the same document); empty without one.
     QByteArray DocumentBytes() const;
@@ -98,6 +104,16 @@ public:
 
     // Optional content of the selected document (empty without one).
     const PdfOptionalContent& OptionalContent() const;
+    // The view state of optional-content group `groupId` of the selected
+    // document: 1 shown, 0 hidden, -1 no such group. It starts as the default
+    // configuration's state and changes only through the setter; the
+    // configuration read by OptionalContent() stays as in the file.
+    int OptionalContentGroupVisible(int groupId) const;
+    // 1 when the group exists (its state is then `visible`), else 0.
+    int SetOptionalContentGroupVisible(int groupId, bool visible);
+    // Counts the changes of the selected document's view states, so that a
+    // renderer can tell whether its copy still shows them.
+    quint64 OptionalContentChanges() const;
 
 private:
     struct Document;

@@ -7,15 +7,6 @@ namespace platform {
 
 namespace {
 
-QString joinPath(const QString& a, const QString& b)
-{
-    if (a.isEmpty())
-        return b;
-    if (b.isEmpty())
-        return a;
-    return a + u'\\' + b;
-}
-
 // The parts of a path, without empty ones.
 QString normalized(const QString& path)
 {
@@ -96,7 +87,7 @@ QString Registry::resolve(const QString& key, bool* relative) const
     const bool rel = !key.startsWith(u'\\') && open_;
     if (relative)
         *relative = rel;
-    return normalized(rel ? joinPath(currentPath_, key) : key);
+    return normalized(rel ? JoinKeyPath(currentPath_, key) : key);
 }
 
 bool Registry::CreateKey(const QString& key)
@@ -402,7 +393,7 @@ void Registry::copyTree(const QString& from, const QString& to)
     }
     store_->GetKeyNames(root_, from, names);
     for (const QString& k : names)
-        copyTree(joinPath(from, k), joinPath(to, k));
+        copyTree(JoinKeyPath(from, k), JoinKeyPath(to, k));
 }
 
 void Registry::MoveKey(const QString& oldName, const QString& newName, bool deleteOld)

@@ -17,6 +17,15 @@
 
 namespace platform {
 
+QString JoinKeyPath(const QString& a, const QString& b)
+{
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    return a + u'\\' + b;
+}
+
 namespace registry_detail {
 
 struct Key {
@@ -93,15 +102,6 @@ const QString kClasses = QStringLiteral("Software\\Classes");
 QStringList splitPath(const QString& path)
 {
     return path.split(u'\\', Qt::SkipEmptyParts);
-}
-
-QString joinPath(const QString& a, const QString& b)
-{
-    if (a.isEmpty())
-        return b;
-    if (b.isEmpty())
-        return a;
-    return a + u'\\' + b;
 }
 
 bool hasLineBreak(const QString& s)
@@ -649,7 +649,7 @@ bool RegistryStore::KeyExists(HKEY root, const QString& path) const
 {
     std::lock_guard lock(mutex_);
     if (root == HKEY_CLASSES_ROOT)
-        return findKey(HKEY_CURRENT_USER, joinPath(kClasses, path)) || findKey(HKEY_LOCAL_MACHINE, joinPath(kClasses, path));
+        return findKey(HKEY_CURRENT_USER, JoinKeyPath(kClasses, path)) || findKey(HKEY_LOCAL_MACHINE, JoinKeyPath(kClasses, path));
     return findKey(root, path) != nullptr;
 }
 
@@ -659,7 +659,7 @@ RegStatus RegistryStore::CheckOpen(HKEY root, const QString& path, RegAccess acc
     HKEY target = root;
     QString full = path;
     if (root == HKEY_CLASSES_ROOT) {
-        full = joinPath(kClasses, path);
+        full = JoinKeyPath(kClasses, path);
         // Changes go to the per-user key when there is one.
         target = findKey(HKEY_CURRENT_USER, full) ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
         if (!findKey(target, full))
@@ -682,10 +682,10 @@ RegStatus RegistryStore::CreateKey(HKEY root, const QString& path)
         if (!validKeyPart(p))
             return RegStatus::Invalid;
     QString full = path;
-    if (splitPath(root == HKEY_CLASSES_ROOT ? joinPath(kClasses, path) : path).size() > kMaxKeyDepth)
+    if (splitPath(root == HKEY_CLASSES_ROOT ? JoinKeyPath(kClasses, path) : path).size() > kMaxKeyDepth)
         return RegStatus::TooDeep;
     if (root == HKEY_CLASSES_ROOT) {
-        full = joinPath(kClasses, path);
+        full = JoinKeyPath(kClasses, path);
         if (findKey(HKEY_CURRENT_USER, full) || findKey(HKEY_LOCAL_MACHINE, full))
             return RegStatus::Ok;
         root = HKEY_LOCAL_MACHINE; // new class keys go to the machine hive
@@ -729,7 +729,7 @@ RegStatus RegistryStore::DeleteKey(HKEY root, const QString& path)
     if (parts.isEmpty())
         return RegStatus::Invalid; // never a root
     if (root == HKEY_CLASSES_ROOT) {
-        const QStringList full = splitPath(joinPath(kClasses, path));
+        const QStringList full = splitPath(JoinKeyPath(kClasses, path));
         const bool inUser = findKey(HKEY_CURRENT_USER, full.join(u'\\'));
         const bool inMachine = findKey(HKEY_LOCAL_MACHINE, full.join(u'\\'));
         if (!inUser && !inMachine)
@@ -768,7 +768,7 @@ RegStatus RegistryStore::collectNames(HKEY root, const QString& path, QStringLis
     };
     if (root == HKEY_CLASSES_ROOT) {
         // The merged view: the user's names first, then the machine's that differ.
-        const QString full = joinPath(kClasses, path);
+        const QString full = JoinKeyPath(kClasses, path);
         const Key* u = findKey(HKEY_CURRENT_USER, full);
         const Key* m = findKey(HKEY_LOCAL_MACHINE, full);
         if (!u && !m)
@@ -801,7 +801,7 @@ RegStatus RegistryStore::ReadValue(HKEY root, const QString& path, const QString
 {
     std::lock_guard lock(mutex_);
     if (root == HKEY_CLASSES_ROOT) {
-        const QString full = joinPath(kClasses, path);
+        const QString full = JoinKeyPath(kClasses, path);
         const Key* u = findKey(HKEY_CURRENT_USER, full);
         const Key* m = findKey(HKEY_LOCAL_MACHINE, full);
         if (!u && !m)
@@ -832,7 +832,7 @@ RegStatus RegistryStore::WriteValue(HKEY root, const QString& path, const QStrin
         return RegStatus::Invalid;
     QString full = path;
     if (root == HKEY_CLASSES_ROOT) {
-        full = joinPath(kClasses, path);
+        full = JoinKeyPath(kClasses, path);
         root = findKey(HKEY_CURRENT_USER, full) ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
     }
     Hive* h = hive(root);
@@ -859,7 +859,7 @@ RegStatus RegistryStore::DeleteValue(HKEY root, const QString& path, const QStri
     std::lock_guard lock(mutex_);
     QString full = path;
     if (root == HKEY_CLASSES_ROOT) {
-        full = joinPath(kClasses, path);
+        full = JoinKeyPath(kClasses, path);
         const Key* u = findKey(HKEY_CURRENT_USER, full);
         root = u && u->value(name) ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
     }
@@ -888,7 +888,7 @@ RegStatus RegistryStore::RenameValue(HKEY root, const QString& path, const QStri
         return RegStatus::Invalid;
     QString full = path;
     if (root == HKEY_CLASSES_ROOT) {
-        full = joinPath(kClasses, path);
+        full = JoinKeyPath(kClasses, path);
         const Key* u = findKey(HKEY_CURRENT_USER, full);
         root = u && u->value(name) ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
     }

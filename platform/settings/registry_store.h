@@ -55,6 +55,10 @@ inline constexpr HKEY HKEY_PERFORMANCE_DATA = 0x80000004u;
 inline constexpr HKEY HKEY_CURRENT_CONFIG = 0x80000005u;
 inline constexpr HKEY HKEY_DYN_DATA = 0x80000006u;
 
+// Two key paths joined by a backslash; an empty part adds nothing:
+//   JoinKeyPath("Software", "Quorvane") gives Software\Quorvane, JoinKeyPath("", "A") gives A.
+QString JoinKeyPath(const QString& a, const QString& b);
+
 // Value types (the numbers Windows gives them).
 using RegType = std::uint32_t;
 inline constexpr RegType REG_NONE = 0;

@@ -1,7 +1,9 @@
 #pragma once
-// Cursors registered under the numbers the owners give them (1781 zoom in,
-// 1782 zoom out, ...), as Windows programs keep them in Screen.Cursors.
-// A number with nothing registered gives the arrow cursor.
+// Cursors registered under the numbers the owners give them (1781 the
+// placing cursor, 1785 zoom in, ...; the table below), as Windows programs
+// keep them in Screen.Cursors. A number with nothing registered gives the
+// arrow cursor. A QCursor does not carry its number, so a widget that sets
+// one remembers the number itself.
 #include <QCursor>
 
 namespace platform {
@@ -21,5 +23,17 @@ constexpr int crHourGlass = -11;
 constexpr int crHandPoint = -21;
 // Context-help mode: a click shows the help topic of what was clicked.
 constexpr int crHelp = -20;
+
+// The control's own cursors, registered by the owner from its cursor
+// resources.
+constexpr int crQMRCursor1 = 1781;       // "QMRCURSOR1": placing points
+constexpr int crQMRCursor2 = 1782;       // "QMRCURSOR2"
+constexpr int crQMRCursor3 = 1783;       // "QMRCURSOR3"
+constexpr int crQMRCursorSel = 1784;     // "QMRCURSOR_SEL": selection
+constexpr int crQMRZoomIn = 1785;        // zoom in (the viewers' zoom tool)
+constexpr int crQMRZoomOut = 1786;       // zoom out
+constexpr int crQMRHand = 1787;          // pan
+constexpr int crQMRZoomSelection = 1788; // zoom to a dragged rectangle
+constexpr int crQMREdit = 1789;          // editing
 
 } // namespace platform

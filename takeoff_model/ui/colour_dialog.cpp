@@ -1,5 +1,6 @@
 #include "takeoff_model/ui/colour_dialog.h"
 
+#include "foundation/widget_helpers.h"
 #include "foundation/qmr_saver.h"
 #include "foundation/standard_tables.h"
 #include "platform/core/numbers.h"

@@ -1,5 +1,6 @@
 #include "takeoff_model/ui/comment_properties.h"
 
+#include "foundation/font_strings.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/help.h"
 

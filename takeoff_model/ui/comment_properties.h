@@ -8,6 +8,7 @@
 // measures it (the annotation font at Trunc(size * Zoom), one margin of
 // LineWidth + 2 around the text), so the cursor box matches the painted box.
 #include "foundation/base_dialog.h"
+#include "foundation/font_strings.h"
 #include "takeoff_model/annotation.h"
 #include "takeoff_model/ui/colour_dialog.h"
 

@@ -1,5 +1,6 @@
 #include "takeoff_model/ui/fill_style_dialog.h"
 
+#include "foundation/widget_helpers.h"
 #include "foundation/drawing_helpers.h"
 #include "platform/core/numbers.h"
 

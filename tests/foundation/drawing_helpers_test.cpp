@@ -1,5 +1,7 @@
 #include "foundation/drawing_helpers.h"
 
+#include "foundation/font_strings.h"
+#include "foundation/widget_helpers.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screen.h"
 

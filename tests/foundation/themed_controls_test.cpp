@@ -1,12 +1,30 @@
 #include "foundation/themed_controls.h"
 
+#include "foundation/widget_helpers.h"
 #include "common/test_support.h"
 #include "platform/ui/screen.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
+// Types into a widget as the keyboard does (so textEdited is raised).
+void typeKeys(QWidget* w, const QString& text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+void pressKey(QWidget* w, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
 QColor qc(TColor c)
 {
     return platform::ColorToQColor(c);
@@ -316,4 +334,136 @@ TEST(ThemedControls, GroupBoxRaisesOnResize)
     EXPECT_GE(calls, 1);
     group.setBorderWidth(2);
     EXPECT_EQ(group.BorderWidth(), 2);
+}
+
+TEST(RadioGroup, ItemsAreAddedRenamedAndRemovedWithTheSelectionFollowing)
+{
+    TQMRAdvOfficeRadioGroup group;
+    group.resize(200, 80);
+    group.setItems({"English", "Metric"});
+    EXPECT_EQ(group.ItemIndex(), -1);
+    EXPECT_EQ(group.AddItem("Other"), 2);
+    group.setItemIndex(2);
+    group.setItem(0, "Feet");
+    EXPECT_EQ(group.Items(), QStringList({"Feet", "Metric", "Other"}));
+    group.DeleteItem(1);
+    EXPECT_EQ(group.ItemIndex(), 1) << "the selection stays on its item";
+    EXPECT_TRUE(group.Button(1)->isChecked());
+    group.DeleteItem(1);
+    EXPECT_EQ(group.ItemIndex(), -1) << "its item is gone";
+    group.DeleteItem(5); // out of range: nothing
+    EXPECT_EQ(group.Items(), QStringList({"Feet"}));
+    EXPECT_EQ(group.Item(3), QString());
+}
+
+TEST(RadioGroup, SettingTheIndexRaisesNoClickAndAUserClickDoes)
+{
+    TQMRAdvOfficeRadioGroup group;
+    group.setItems({"A", "B", "C"});
+    std::vector<int> clicks;
+    group.OnClick = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, &group);
+        clicks.push_back(group.ItemIndex());
+    };
+    group.setItemIndex(1);
+    group.setItemIndex(7); // out of range: none
+    EXPECT_EQ(group.ItemIndex(), -1);
+    EXPECT_TRUE(clicks.empty());
+    group.Button(2)->click();
+    group.Button(0)->click();
+    EXPECT_EQ(clicks, (std::vector<int>{2, 0}));
+    EXPECT_TRUE(group.Button(0)->isChecked());
+    EXPECT_FALSE(group.Button(2)->isChecked()) << "one item checked at a time";
+    group.setEnabled(false);
+    EXPECT_FALSE(group.Button(1)->isEnabled());
+}
+
+TEST(RadioGroup, ItemsFillTheColumnsTopToBottom)
+{
+    TQMRAdvOfficeRadioGroup group;
+    group.resize(216, 100);
+    group.setColumns(2);
+    group.setItems({"A", "B", "C"});
+    EXPECT_EQ(group.Button(0)->x(), group.Button(1)->x());
+    EXPECT_LT(group.Button(0)->y(), group.Button(1)->y());
+    EXPECT_GT(group.Button(2)->x(), group.Button(0)->x());
+    EXPECT_EQ(group.Button(2)->y(), group.Button(0)->y());
+    group.setColumns(0);
+    EXPECT_EQ(group.Columns(), 1);
+}
+
+TEST(FloatEdit, ShowsItsDecimalsButKeepsTheFullValue)
+{
+    TQMRAdvFloatEdit edit;
+    EXPECT_EQ(edit.text(), "0.00");
+    int changes = 0;
+    edit.OnChange = [&](TObject*) { ++changes; };
+    edit.setValue(3.0 / 16.0);
+    EXPECT_EQ(edit.text(), "0.19");
+    EXPECT_EQ(edit.Value(), 0.1875) << "the value is not the rounded text";
+    edit.setValue(0.1875); // unchanged: no event
+    EXPECT_EQ(changes, 1);
+    edit.setDecimals(4);
+    EXPECT_EQ(edit.text(), "0.1875");
+    edit.setDecimals(0);
+    edit.setValue(2.5);
+    EXPECT_EQ(edit.text(), "3");
+    EXPECT_EQ(edit.Value(), 2.5);
+}
+
+TEST(FloatEdit, TypedTextIsReadInFull)
+{
+    struct Case {
+        const char* typed;
+        double value;
+    };
+    const Case cases[] = {{"0.123456", 0.123456}, {"96", 96}, {" 12.5 ", 12.5}, {"-0.0625", -0.0625},
+                          {"abc", 7.0}, {"", 7.0}, {"1.2.3", 1.2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TQMRAdvFloatEdit edit;
+        edit.setValue(7);
+        int changes = 0;
+        edit.OnChange = [&](TObject*) { ++changes; };
+        edit.selectAll();
+        typeKeys(&edit, QString::fromLatin1(c.typed));
+        if (QString::fromLatin1(c.typed).isEmpty())
+            pressKey(&edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit.Value(), c.value);
+        // Text that is no number keeps the last value that was one.
+        EXPECT_EQ(changes > 0, c.value != 7.0) << "events for new values only";
+    }
+}
+
+TEST(FloatEdit, TheCalculatorEvaluatesAndTakesTheResult)
+{
+    struct Case {
+        const char* expression;
+        bool ok;
+        double result;
+    };
+    const Case cases[] = {{"12/0.125", true, 96},   {"1 + 2 * 3", true, 7}, {"(1+2)*3", true, 9},
+                          {"-3/16", true, -0.1875}, {"2*(3", false, 0},     {"1/0", false, 0},
+                          {"", false, 0},           {"4 4", false, 0},      {"1e3", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        double r = -1;
+        EXPECT_EQ(QMRCalculate(QString::fromLatin1(c.expression), r), c.ok);
+        if (c.ok)
+            EXPECT_DOUBLE_EQ(r, c.result);
+        else
+            EXPECT_EQ(r, -1) << "a failure leaves the result alone";
+    }
+    QString deep(500, u'(');
+    double r = 0;
+    EXPECT_FALSE(QMRCalculate(deep + "1" + QString(500, u')'), r));
+
+    TQMRAdvFloatEdit edit;
+    EXPECT_EQ(edit.DropDownCalculator(), nullptr);
+    edit.setCalculator(true);
+    QLineEdit* line = edit.DropDownCalculator();
+    ASSERT_NE(line, nullptr);
+    line->setText("12 / (1/8)");
+    pressKey(line, Qt::Key_Return);
+    EXPECT_EQ(edit.Value(), 96);
 }

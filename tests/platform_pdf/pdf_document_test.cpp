@@ -4,6 +4,7 @@
 #include "common/test_support.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -243,4 +244,51 @@ TEST(PdfDocumentLibrary, LoopsOfReferencesAndParentsEnd)
     EXPECT_FALSE(lib.PageBox("MediaBox", r));
     EXPECT_EQ(lib.PageRotation(), 0);
     EXPECT_EQ(lib.PageContent(), QByteArray("1 2 m"));
+}
+
+TEST(PdfDocumentLibrary, FileNamesAndIdsOfTheLoadedDocuments)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("a.pdf");
+    ASSERT_TRUE(testsupport::writeFileBytes(file, ThreePages()));
+    const QString link = dir.filePath("link.pdf");
+    ASSERT_TRUE(QFile::link(file, link));
+    PdfDocumentLibrary lib;
+    int a = lib.LoadFromFile(link);
+    int b = lib.LoadFromString(ThreePages());
+    EXPECT_EQ(lib.DocumentIDs(), (std::vector<int>{a, b}));
+    EXPECT_EQ(lib.DocumentFileName(), "") << "loaded from memory";
+    lib.SelectDocument(a);
+    EXPECT_EQ(lib.DocumentFileName(), QFileInfo(file).canonicalFilePath());
+    lib.RemoveDocument(a);
+    EXPECT_EQ(lib.DocumentIDs(), (std::vector<int>{b}));
+}
+
+TEST(PdfDocumentLibrary, GroupViewStatesStartFromTheConfigurationAndChangeApart)
+{
+    PdfBuilder b;
+    int g1 = b.Add("<< /Type /OCG /Name (A) >>");
+    int g2 = b.Add("<< /Type /OCG /Name (B) >>");
+    QByteArray refs = PdfBuilder::Ref(g1) + " " + PdfBuilder::Ref(g2);
+    PdfDocumentLibrary lib;
+    int id = lib.LoadFromString(b.SinglePage("", "", "/OCProperties << /OCGs [" + refs + "] /D << /Order [" + refs +
+                                                       "] /OFF [" + PdfBuilder::Ref(g2) + "] >> >>"));
+    int other = lib.LoadFromString(ThreePages());
+    EXPECT_EQ(lib.OptionalContentGroupVisible(1), -1) << "a document without groups";
+    EXPECT_EQ(lib.SetOptionalContentGroupVisible(1, false), 0);
+    lib.SelectDocument(id);
+    EXPECT_EQ(lib.OptionalContentGroupVisible(1), 1);
+    EXPECT_EQ(lib.OptionalContentGroupVisible(2), 0);
+    EXPECT_EQ(lib.OptionalContentGroupVisible(3), -1);
+    EXPECT_EQ(lib.OptionalContentChanges(), 0u);
+    EXPECT_EQ(lib.SetOptionalContentGroupVisible(1, true), 1);
+    EXPECT_EQ(lib.OptionalContentChanges(), 0u) << "no change";
+    EXPECT_EQ(lib.SetOptionalContentGroupVisible(1, false), 1);
+    EXPECT_EQ(lib.SetOptionalContentGroupVisible(2, true), 1);
+    EXPECT_EQ(lib.OptionalContentChanges(), 2u);
+    EXPECT_EQ(lib.OptionalContentGroupVisible(1), 0);
+    EXPECT_EQ(lib.OptionalContentGroupVisible(2), 1);
+    EXPECT_TRUE(lib.OptionalContent().Groups[0].Visible) << "the configuration is left as read";
+    lib.SelectDocument(other);
+    EXPECT_EQ(lib.OptionalContentChanges(), 0u);
 }

@@ -1,5 +1,6 @@
 #include "takeoff_model/annotation.h"
 
+#include "foundation/font_strings.h"
 #include "common/test_support.h"
 #include "foundation/geometry.h"
 #include "common/qstring_printer.h"

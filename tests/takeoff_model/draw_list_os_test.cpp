@@ -718,3 +718,23 @@ TEST(DrawListOSHostileValues, AHugeStoredPenWidthPaintsACustomPoint)
     h.dl.SetDrawCanvas(nullptr);
     EXPECT_EQ(h.dl.CurrentList()->Count(), 1);
 }
+
+namespace {
+
+// The on-screen draw list owns its drawing list for its whole life: another
+// list set from outside is ignored, so the values keep their one home.
+TEST(DrawListOSConstruction, KeepsTheDrawingListItOwns)
+{
+    TQMRAdvDrawListOS dl;
+    TQMRDrawingListOS* own = dl.DrawingListOS();
+    ASSERT_NE(own, nullptr);
+    TQMRDrawingListOS other;
+    dl.setDrawingList(&other);
+    EXPECT_EQ(dl.DrawingList(), own);
+    EXPECT_EQ(dl.DrawingListOS(), own);
+    dl.setDpiX(300);
+    EXPECT_EQ(own->DpiX(), 300);
+    EXPECT_EQ(other.DpiX(), 200);
+}
+
+} // namespace

@@ -463,3 +463,21 @@ TEST(PointList, DrawActionToStr)
     EXPECT_EQ(DrawActionToStr(daBez4), QStringLiteral(" - Bezier 4"));
     EXPECT_EQ(DrawActionToStr(static_cast<TDrawAction>(200)), QStringLiteral(" - Other"));
 }
+
+namespace {
+
+// The two markup sets of the action table: markup (comments and polygon
+// highlights) inside annotation (markup plus arrows and centre-radius
+// circles); no other number belongs to either.
+TEST(PointListActions, MarkupAndAnnotationSets)
+{
+    for (int a = -2; a < 300; ++a) {
+        const bool markup = (a >= daAnnotateStart && a <= daHighlightEnd) || a == daAnnotateFont;
+        const bool annotation = markup || (a >= daArrowStart && a <= daCircleRad);
+        EXPECT_EQ(IsMarkupAction(a), markup) << a;
+        EXPECT_EQ(IsAnnotationAction(a), annotation) << a;
+    }
+    EXPECT_FALSE(IsMarkupAction(256 + daAnnotateStart)); // no wrap-around to a known action
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 #pragma once
-// A draw list whose abstract slots do nothing, for tests and benchmarks of the
-// draw list's own code. A test derives from it and overrides what it watches.
+// A draw list for tests of the draw list's own code: Round Up answers for the
+// drawing list when there is one (else for itself); the other operations a
+// subclass supplies do nothing, as in the base. A test derives from it and
+// overrides what it watches.
 #include "takeoff_model/draw_list.h"
 
 class StubDrawList : public TQMRCustomDrawList {
@@ -13,24 +15,6 @@ public:
             DrawingList()->setRoundUp(v);
         fStubRoundUp = v;
     }
-
-    void Draw() override {}
-    void DrawSubTotal() override {}
-    void CircleDrawn(int, int, int) override {}
-    void PrintCurrentCell(double, double, int, int, int, bool, double, double, QPainter*) override {}
-    void RotatePrintPoint(int&, int&, bool) override {}
-    void CreateCellList() override {}
-    double GetHitRadius() override { return 0; }
-    void doPrintTakeoff(double, double, int, int, int, bool, double, double) override {}
-    void doPrintDrawing(int, int, double, double, bool, double&, double&, QRect&) override {}
-    void doPrintStyles(QPainter*, QRect&) override {}
-    void ParseSheetInfo(int) override {}
-    void ApplySettings() override {}
-    void ChangeDrawingIndex(int) override {}
-    int ChangeStyle(int) override { return 0; }
-    QString ExtDrawingName(const QString&) override { return {}; }
-    void PrintStyles(QPainter*, QRect&, bool) override {}
-    void PrintTitleBlock(QPainter*, QRect&, int, const QString&) override {}
 
 private:
     bool fStubRoundUp = false;

@@ -159,6 +159,19 @@ TEST_F(StyleSetFileTest, ASavedWindows1252SetReadsBackExactlyAsItWasHeld)
     }
 }
 
+TEST(StyleSetPointStyleTest, SubstitutionKeepsEveryLinesValuesAndNothingMore)
+{
+    platform::StringList list;
+    for (const char* line : {"[G]=12", "  A=1,12", "  B=1,12,", "  C=1,12,3,4,", "  D=1,5,6", "  E=1"})
+        list.Add(QString::fromLatin1(line));
+    SubstituteStylePointStyle(list, kxpsCustom, -1);
+    EXPECT_EQ(list.toQStringList(),
+              (QStringList{"[G]=12", "  A=1,-1", "  B=1,-1,", "  C=1,-1,3,4,", "  D=1,5,6", "  E=1"}));
+    SubstituteStylePointStyle(list, -1, kxpsCustom);
+    EXPECT_EQ(list.toQStringList(),
+              (QStringList{"[G]=12", "  A=1,12", "  B=1,12,", "  C=1,12,3,4,", "  D=1,5,6", "  E=1"}));
+}
+
 TEST_F(StyleSetFileTest, LoadDropsLinesOfOtherForms)
 {
     ASSERT_TRUE(testsupport::writeFileBytes(file, "[Default]=0\n  Default=0,0,0,1,2,1\n; a comment\n\n"

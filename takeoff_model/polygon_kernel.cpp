@@ -1,0 +1,316 @@
+#include "takeoff_model/polygon_kernel.h"
+
+#include "platform/core/numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <numeric>
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+double round4(double v)
+{
+    return static_cast<double>(platform::Round(v * 10000.0)) / 10000.0;
+}
+
+TQMRRealPoint toReal(const RXYCoord& P)
+{
+    return TQMRRealPoint{P.X, P.Y};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Polygon helpers
+
+bool SameRealPoint(const TQMRRealPoint& A, const TQMRRealPoint& B)
+{
+    return std::abs(A.X - B.X) <= GKernel.Tolerance2 && std::abs(A.Y - B.Y) <= GKernel.Tolerance2;
+}
+
+bool SamePolyPoint(const TPolyArrayEntry& A, const TPolyArrayEntry& B)
+{
+    return std::abs(A.Coord.X - B.Coord.X) <= GKernel.Tolerance2 &&
+           std::abs(A.Coord.Y - B.Coord.Y) <= GKernel.Tolerance2;
+}
+
+int BuildEdgeList(TLineArray& Lines, const TNewPolyArray& Poly, int Count)
+{
+    Lines.clear();
+    const int last = std::min(Count, static_cast<int>(Poly.size()) - 1);
+    // SamePolyPoint, with the tolerance read once.
+    const double tolerance = GKernel.Tolerance2;
+    for (int k = 1; k < last; ++k) {
+        const auto& a = Poly[static_cast<std::size_t>(k)];
+        const auto& b = Poly[static_cast<std::size_t>(k) + 1];
+        if (!(std::abs(a.Coord.X - b.Coord.X) <= tolerance && std::abs(a.Coord.Y - b.Coord.Y) <= tolerance))
+            Lines.push_back(TQMRLine{toReal(a.Coord), toReal(b.Coord)});
+    }
+    if (Lines.size() > 1 && !SameRealPoint(Lines.back().pt1, Lines.front().pt0))
+        Lines.push_back(TQMRLine{Lines.back().pt1, Lines.front().pt0});
+    return static_cast<int>(Lines.size());
+}
+
+namespace {
+
+// How far apart the boxes of two edges may lie and still be tested: more than
+// any tolerance the pair test applies to coordinates of magnitude maxAbs.
+double edgeBoxMargin(double maxAbs) { return 4 * GKernel.Tolerance2 * (1 + maxAbs) + 1e-9 * (1 + maxAbs); }
+
+// The test of one pair of edges i < j: 0 none, 1 the same edge in both
+// directions, 3 crossing or overlapping; adjacent edges are not tested.
+int testEdgePair(const TQMRLine& ei, const TQMRLine& ej)
+{
+    if (SameRealPoint(ei.pt1, ej.pt0))
+        return SameRealPoint(ej.pt1, ei.pt0) ? 1 : 0;
+    if (SameRealPoint(ej.pt1, ei.pt0))
+        return 0;
+    // Edges whose boxes lie apart (by more than any tolerance the
+    // orientation and on-edge tests apply) cannot meet. Testing the boxes
+    // first also keeps rounding noise from calling two edges of one straight
+    // line, far apart, a crossing: exactly computed, their orientations are
+    // all 0.
+    const double maxAbs = std::max({std::abs(ei.pt0.X), std::abs(ei.pt1.X), std::abs(ei.pt0.Y), std::abs(ei.pt1.Y),
+                                    std::abs(ej.pt0.X), std::abs(ej.pt1.X), std::abs(ej.pt0.Y), std::abs(ej.pt1.Y)});
+    const double margin = edgeBoxMargin(maxAbs);
+    if (std::min(ej.pt0.X, ej.pt1.X) > std::max(ei.pt0.X, ei.pt1.X) + margin
+        || std::max(ej.pt0.X, ej.pt1.X) < std::min(ei.pt0.X, ei.pt1.X) - margin
+        || std::min(ej.pt0.Y, ej.pt1.Y) > std::max(ei.pt0.Y, ei.pt1.Y) + margin
+        || std::max(ej.pt0.Y, ej.pt1.Y) < std::min(ei.pt0.Y, ei.pt1.Y) - margin)
+        return 0;
+    return EdgesIntersect(ei, ej) ? 3 : 0;
+}
+
+struct EdgeBox {
+    double minX, maxX, minY, maxY;
+};
+
+EdgeBox edgeBox(const TQMRLine& e)
+{
+    return EdgeBox{std::min(e.pt0.X, e.pt1.X), std::max(e.pt0.X, e.pt1.X), std::min(e.pt0.Y, e.pt1.Y),
+                   std::max(e.pt0.Y, e.pt1.Y)};
+}
+
+double largestCoord(const TLineArray& Lines)
+{
+    double maxAbs = 0;
+    for (const TQMRLine& e : Lines)
+        maxAbs = std::max({maxAbs, std::abs(e.pt0.X), std::abs(e.pt1.X), std::abs(e.pt0.Y), std::abs(e.pt1.Y)});
+    return maxAbs;
+}
+
+} // namespace
+
+// Whether any pair of edges meets; I < J is then such a pair. Only pairs
+// whose boxes (widened by more than any tolerance the pair test applies)
+// overlap can meet, so the edges are swept in order of their left end and
+// each is tested against the edges whose box starts before its own box ends:
+// the same answer as testing every pair, in about n log n for the outlines of
+// takeoffs. The boxes are sorted with their edge numbers, so that the sweep
+// reads them in order.
+bool AnyEdgePairMeets(const TLineArray& Lines, int& I, int& J)
+{
+    const std::size_t n = Lines.size();
+    struct SweptBox {
+        EdgeBox box;
+        int edge;
+    };
+    std::vector<SweptBox> order(n);
+    for (std::size_t k = 0; k < n; ++k)
+        order[k] = SweptBox{edgeBox(Lines[k]), static_cast<int>(k)};
+    const double margin = edgeBoxMargin(largestCoord(Lines));
+    std::sort(order.begin(), order.end(),
+              [](const SweptBox& a, const SweptBox& b) { return a.box.minX < b.box.minX; });
+    for (std::size_t s = 0; s < n; ++s) {
+        const EdgeBox& ba = order[s].box;
+        const double endX = ba.maxX + margin;
+        for (std::size_t t = s + 1; t < n; ++t) {
+            const EdgeBox& bb = order[t].box;
+            if (bb.minX > endX)
+                break;
+            if (bb.minY > ba.maxY + margin || bb.maxY < ba.minY - margin)
+                continue;
+            const int i = std::min(order[s].edge, order[t].edge);
+            const int j = std::max(order[s].edge, order[t].edge);
+            if (testEdgePair(Lines[static_cast<std::size_t>(i)], Lines[static_cast<std::size_t>(j)]) != 0) {
+                I = i;
+                J = j;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether one of the edges at the positions Changed meets any other edge of
+// Lines (I < J is then such a pair). The pairs are those the sweep tests:
+// boxes apart by more than the margin are passed over.
+bool ChangedEdgeMeets(const TLineArray& Lines, const std::vector<int>& Changed, int& I, int& J)
+{
+    const double margin = edgeBoxMargin(largestCoord(Lines));
+    std::vector<EdgeBox> changedBoxes;
+    for (const int c : Changed)
+        changedBoxes.push_back(edgeBox(Lines[static_cast<std::size_t>(c)]));
+    const int n = static_cast<int>(Lines.size());
+    for (int k = 0; k < n; ++k) {
+        const EdgeBox bk = edgeBox(Lines[static_cast<std::size_t>(k)]);
+        for (std::size_t m = 0; m < Changed.size(); ++m) {
+            const int c = Changed[m];
+            const EdgeBox& bc = changedBoxes[m];
+            if (k == c || bk.minX > bc.maxX + margin || bk.maxX < bc.minX - margin || bk.minY > bc.maxY + margin
+                || bk.maxY < bc.minY - margin)
+                continue;
+            const int i = std::min(c, k);
+            const int j = std::max(c, k);
+            if (testEdgePair(Lines[static_cast<std::size_t>(i)], Lines[static_cast<std::size_t>(j)]) != 0) {
+                I = i;
+                J = j;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool SameEdge(const TQMRLine& A, const TQMRLine& B)
+{
+    // Bit for bit: the pair test reads nothing else.
+    return std::memcmp(&A, &B, sizeof(TQMRLine)) == 0;
+}
+
+bool IsSimplePolygon(const TNewPolyArray& Poly, int Count)
+{
+    TLineArray lines;
+    if (BuildEdgeList(lines, Poly, Count) <= 2)
+        return true;
+    int i = 0;
+    int j = 0;
+    return !AnyEdgePairMeets(lines, i, j);
+}
+
+int FindEdgeIntersection(const TLineArray& Lines, int& I, int& J)
+{
+    const int n = static_cast<int>(Lines.size());
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            I = i;
+            J = j;
+            const int r = testEdgePair(Lines[static_cast<std::size_t>(i)], Lines[static_cast<std::size_t>(j)]);
+            if (r != 0)
+                return r;
+        }
+    }
+    return 0;
+}
+
+int EdgeOrientation(const TQMRRealPoint& A, const TQMRRealPoint& B, const TQMRRealPoint& C)
+{
+    const double v = (B.Y - A.Y) * (C.X - B.X) - (B.X - A.X) * (C.Y - B.Y);
+    if (v > 0)
+        return 1;
+    if (v < 0)
+        return 2;
+    return 0;
+}
+
+bool PointOnEdge(const TQMRRealPoint& A, const TQMRRealPoint& P, const TQMRRealPoint& B)
+{
+    return FuzzyLE(P.X, std::max(A.X, B.X)) && FuzzyGE(P.X, std::min(A.X, B.X)) &&
+           FuzzyLE(P.Y, std::max(A.Y, B.Y)) && FuzzyGE(P.Y, std::min(A.Y, B.Y));
+}
+
+bool EdgesIntersect(const TQMRLine& E1, const TQMRLine& E2)
+{
+    const TQMRRealPoint& p1 = E1.pt0;
+    const TQMRRealPoint& q1 = E1.pt1;
+    const TQMRRealPoint& p2 = E2.pt0;
+    const TQMRRealPoint& q2 = E2.pt1;
+    const int o1 = EdgeOrientation(p1, q1, p2);
+    const int o2 = EdgeOrientation(p1, q1, q2);
+    const int o3 = EdgeOrientation(p2, q2, p1);
+    const int o4 = EdgeOrientation(p2, q2, q1);
+    if (o1 != o2 && o3 != o4)
+        return true;
+    if (o1 == 0 && PointOnEdge(p1, p2, q1))
+        return true;
+    if (o2 == 0 && PointOnEdge(p1, q2, q1))
+        return true;
+    // The first edge's ends on a collinear second edge as well, so that an
+    // edge lying inside a longer one counts as overlapping.
+    if (o3 == 0 && PointOnEdge(p2, p1, q2))
+        return true;
+    if (o4 == 0 && PointOnEdge(p2, q1, q2))
+        return true;
+    return false;
+}
+
+void ArcParameters(RCircle& Circle, int& N, double& StartAngle, double& EndAngle, double& Sweep, RXYCoord P1,
+                   RXYCoord P2, RXYCoord P3)
+{
+    CircleEquation(1, P1, P2, P3, Circle);
+    if (GetGeomError() == 5) {
+        Circle.Radius = -1;
+        return;
+    }
+    const double a1 = VectorAngle(2, Circle, P1);
+    const double a2 = VectorAngle(2, Circle, P2);
+    const double a3 = VectorAngle(2, Circle, P3);
+    StartAngle = a1;
+    EndAngle = a3;
+    Sweep = a3 - a1;
+    if (a3 > a1) {
+        if (a1 > a2 || a2 > a3)
+            Sweep -= kTwoPi;
+    } else if (a2 > a1 || a2 < a3) {
+        Sweep += kTwoPi;
+    }
+    N = std::max(3, static_cast<int>(platform::Round(std::abs(360 * Sweep / std::numbers::pi))));
+}
+
+void ArcSteps(RCircle& Circle, int& N, double& StartAngle, double& Step, RXYCoord P1, RXYCoord P2, RXYCoord P3)
+{
+    double endAngle = 0;
+    double sweep = 0;
+    ArcParameters(Circle, N, StartAngle, endAngle, sweep, P1, P2, P3);
+    if (Circle.Radius != -1)
+        Step = sweep / (N - 1);
+}
+
+namespace {
+
+void appendPolyPoint(TNewPolyArray& Poly, int& NextIndex, RXYCoord P, bool ByArc)
+{
+    if (Poly.size() < static_cast<std::size_t>(NextIndex) + 1)
+        Poly.resize(static_cast<std::size_t>(NextIndex) + 1);
+    Poly[static_cast<std::size_t>(NextIndex)] = TPolyArrayEntry{P, ByArc};
+    ++NextIndex;
+}
+
+} // namespace
+
+void AddArcPoints(TNewPolyArray& Poly, int& NextIndex, RXYCoord P1, RXYCoord P2, RXYCoord P3)
+{
+    RCircle circle;
+    int n = 0;
+    double start = 0;
+    double step = 0;
+    ArcSteps(circle, n, start, step, P1, P2, P3);
+    if (circle.Radius != -1) {
+        for (int k = 1; k <= n - 2; ++k) {
+            const double angle = start + k * step;
+            const TPolyArrayEntry e{RXYCoord{round4(circle.X + circle.Radius * std::cos(angle)),
+                                             round4(circle.Y + circle.Radius * std::sin(angle))},
+                                    true};
+            if (NextIndex > 1 && static_cast<std::size_t>(NextIndex) - 1 < Poly.size() &&
+                SamePolyPoint(e, Poly[static_cast<std::size_t>(NextIndex) - 1]))
+                continue;
+            appendPolyPoint(Poly, NextIndex, e.Coord, true);
+        }
+    }
+    appendPolyPoint(Poly, NextIndex, P3, true);
+}

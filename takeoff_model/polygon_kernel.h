@@ -1,0 +1,55 @@
+#pragma once
+// The polygon kernel of the area measurement: the self-intersection test of
+// a figure's outline and the expansion of three-point arcs into its points.
+#include "foundation/geometry.h"
+#include "foundation/qmr_base_const.h"
+
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Polygon helpers: self-intersection test and expansion of three-point arcs.
+// Polygons are TNewPolyArray used from index 1 (element 0 is never read);
+// NextIndex names the element to write next (1 for an empty polygon).
+// ---------------------------------------------------------------------------
+
+// One polygon edge.
+struct TQMRLine {
+    TQMRRealPoint pt0;
+    TQMRRealPoint pt1;
+};
+using TLineArray = std::vector<TQMRLine>;
+
+// X and Y each differ by at most the kernel's doubled tolerance.
+bool SameRealPoint(const TQMRRealPoint& A, const TQMRRealPoint& B);
+bool SamePolyPoint(const TPolyArrayEntry& A, const TPolyArrayEntry& B);
+// Lines takes the edges between consecutive distinct points of Poly[1..Count]
+// plus the closing edge when the outline is open; the number of edges.
+int BuildEdgeList(TLineArray& Lines, const TNewPolyArray& Poly, int Count);
+// No two edges of Poly[1..Count] cross or overlap.
+bool IsSimplePolygon(const TNewPolyArray& Poly, int Count);
+// 0 when no pair of edges meets; 1 when a pair is the same edge in both
+// directions; 3 when a pair crosses or overlaps. I and J name the pair.
+int FindEdgeIntersection(const TLineArray& Lines, int& I, int& J);
+// 1 clockwise (in y-up terms: v > 0), 2 the other way, 0 collinear.
+int EdgeOrientation(const TQMRRealPoint& A, const TQMRRealPoint& B, const TQMRRealPoint& C);
+// P lies within the box of A and B (relative tolerance).
+bool PointOnEdge(const TQMRRealPoint& A, const TQMRRealPoint& P, const TQMRRealPoint& B);
+bool EdgesIntersect(const TQMRLine& E1, const TQMRLine& E2);
+// Whether any pair of edges meets (I < J is then such a pair), by a sweep
+// over the edges' boxes: the answer of testing every pair.
+bool AnyEdgePairMeets(const TLineArray& Lines, int& I, int& J);
+// Whether one of the edges at the positions Changed meets any other edge
+// (I < J is then such a pair): the test of an outline after a few edges
+// changed.
+bool ChangedEdgeMeets(const TLineArray& Lines, const std::vector<int>& Changed, int& I, int& J);
+// The same edge bit for bit (the pair test reads nothing else).
+bool SameEdge(const TQMRLine& A, const TQMRLine& B);
+// The arc from P1 through P2 to P3: circle, start and end angle (radians),
+// signed sweep and N points (two per degree, at least 3). No circle: Radius
+// -1 and nothing else set.
+void ArcParameters(RCircle& Circle, int& N, double& StartAngle, double& EndAngle, double& Sweep, RXYCoord P1,
+                   RXYCoord P2, RXYCoord P3);
+// ArcParameters with Step := Sweep / (N - 1).
+void ArcSteps(RCircle& Circle, int& N, double& StartAngle, double& Step, RXYCoord P1, RXYCoord P2, RXYCoord P3);
+// Appends the inner points of the arc P1 -> P2 -> P3 and then P3 (ByArc set).
+void AddArcPoints(TNewPolyArray& Poly, int& NextIndex, RXYCoord P1, RXYCoord P2, RXYCoord P3);
