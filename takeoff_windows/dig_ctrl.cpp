@@ -258,8 +258,7 @@ void TfrmAdvDigCtrl_VB::buildForm()
         else
             label->setText(caption);
         atbMeasurement->addWidget(label);
-        auto* e = new QLineEdit(atbMeasurement);
-        e->setReadOnly(true);
+        auto* e = new TMeasureBox(atbMeasurement);
         atbMeasurement->addWidget(e);
         return e;
     };

@@ -25,6 +25,7 @@
 #include "platform/ui/timer_source.h"
 #include "takeoff_model/draw_list.h"
 #include "takeoff_model/draw_list_vb.h"
+#include "takeoff_windows/measure_box.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -302,9 +303,9 @@ public:
     QToolBar* atbRounding = nullptr;
     QToolBar* atbView = nullptr;
     QToolBar* atbFinish = nullptr;
-    QLineEdit* edtCount = nullptr;
-    QLineEdit* edtLength = nullptr;
-    QLineEdit* edtArea = nullptr;
+    TMeasureBox* edtCount = nullptr;
+    TMeasureBox* edtLength = nullptr;
+    TMeasureBox* edtArea = nullptr;
     TQMRNegLabel* lblLength = nullptr;
     TQMRNegLabel* lblArea = nullptr;
     QLabel* Label4 = nullptr; // scale
@@ -426,6 +427,13 @@ protected:
     QString zeroText() const;
     bool isMeasuring(TTabletAction a) const { return a >= taCount && a <= taArea; }
     void showCount();
+    // The count and its text (the rounded count).
+    void setCount(double Value);
+    double showLastSegment(bool Negative);
+    // The last point line read for a segment: its index and real point.
+    int fSegmentCacheIndex = -1;
+    QString fSegmentCacheLine;
+    RXYCoord fSegmentCachePoint{};
     void selectComboNode(const QModelIndex& index);
     void buildActions();
     void buildForm();

@@ -117,7 +117,45 @@ void TfrmAdvDigCtrl_VB::zeroLength()
     fDrawList->setdigLengthString(zeroText());
 }
 
-void TfrmAdvDigCtrl_VB::showCount() { edtCount->setText(fDrawList->digCountString()); }
+void TfrmAdvDigCtrl_VB::setCount(double Value)
+{
+    fDrawList->setdigCount(Value);
+    fDrawList->setdigCountString(QString::number(platform::Round(Value)));
+}
+
+void TfrmAdvDigCtrl_VB::showCount() { edtCount->setText(fDrawList->CalcCountString()); }
+
+double TfrmAdvDigCtrl_VB::showLastSegment(bool Negative)
+{
+    // LineLength for the last line, without reading the whole list again:
+    // capture runs this for every point of lines thousands of points long.
+    const TQMRPointList* list = fDrawList->CurrentList();
+    const int n = lineCount(list);
+    if (n < 2)
+        return ShowSegmentLength(n - 1, Negative);
+    // The previous point was read for the previous segment (when that line
+    // is still there, unchanged).
+    const QString& beforeLine = list->Strings(n - 2);
+    const bool cached = fSegmentCacheIndex == n - 2 && beforeLine == fSegmentCacheLine;
+    const RXYCoord before = cached ? fSegmentCachePoint : fDrawList->MakeRXY(beforeLine);
+    fSegmentCacheIndex = n - 1;
+    fSegmentCacheLine = list->Strings(n - 1);
+    fSegmentCachePoint = fDrawList->MakeRXY(fSegmentCacheLine);
+    const RXYCoord last = fSegmentCachePoint;
+    double d = fDrawList->RoundLength(fDrawList->DualDistance(before, last));
+    if (Negative)
+        d = -d;
+    const double length = fDrawList->digLength() + d;
+    fDrawList->setdigSegmentString(platform::FloatToStrFixed(d, fDrawList->NumDecimals()));
+    fDrawList->setdigLength(length);
+    fDrawList->setdigLengthString(
+        platform::FloatToStrFixed(length, fDrawList->NumDecimals(), fDrawList->LocaleSettings()));
+    edtLength->setText(fDrawList->digLengthString());
+    const TTabletAction cell = fDrawList->TabletAction();
+    if (cell == taContLine || cell == taSecLine)
+        edtArea->setText(fDrawList->digSegmentString());
+    return length;
+}
 
 bool TfrmAdvDigCtrl_VB::CalcArea(bool ShowErrors)
 {
@@ -164,6 +202,8 @@ void TfrmAdvDigCtrl_VB::ReCalculate(TTabletAction tAction)
         break;
     default: break;
     }
+    if (tAction == taContLine || tAction == taSecLine || tAction == taArea)
+        setCount(fDrawList->digCount());
     showCount();
 }
 
@@ -242,13 +282,15 @@ int TfrmAdvDigCtrl_VB::StartFunction(const QString& sCaption, TTabletAction tAct
         } else {
             fDrawList->setTabletAction(tAction);
         }
+        const TQMRPointList* list = fDrawList->CurrentList();
+        // An empty cell counts nothing, whatever the last takeoff counted.
+        if (list && list->Count() == 0)
+            setCount(0);
         showCount();
         edtLength->clear();
         edtArea->clear();
-        if (const TQMRPointList* list = fDrawList->CurrentList()) {
+        if (list) {
             if (list->Count() == 0) {
-                if (tAction != taCount)
-                    fDrawList->setdigCount(0);
                 if (tAction != taCount && tAction != taContLine)
                     zeroLength();
                 fDrawList->setdigArea(0);
@@ -436,7 +478,7 @@ void TfrmAdvDigCtrl_VB::CapturePoint(double X, double Y, bool Closing)
         break;
     case taCount:
         AddCountPoint(X, Y);
-        fDrawList->setdigCountString(fDrawList->digCountString());
+        setCount(fDrawList->CalcCountValue() + 1);
         showCount();
         SetDrawAction(daPoint);
         break;
@@ -466,14 +508,14 @@ void TfrmAdvDigCtrl_VB::CapturePoint(double X, double Y, bool Closing)
             const bool negative = fTabletAction == taContLine ? fDrawList->Negative()
                                                               : fDrawList->TabletAction() != taArea &&
                                                                     fDrawList->Negative();
-            ShowSegmentLength(n - 1, negative);
+            showLastSegment(negative);
         } else {
             zeroLength();
         }
         if (fTabletAction == taArea && Closing)
             CalcArea(true);
         else if (!Closing)
-            fDrawList->setdigCount(fDrawList->CalcCountValue() + 1);
+            setCount(fDrawList->CalcCountValue() + 1);
         showCount();
         SetFirstPoint(Closing);
         break;
@@ -490,10 +532,10 @@ void TfrmAdvDigCtrl_VB::CapturePoint(double X, double Y, bool Closing)
             SetDrawAction(daMove);
         } else {
             AddLinePoint(X, Y);
-            ShowSegmentLength(lineCount(fDrawList->CurrentList()) - 1, fDrawList->Negative());
+            showLastSegment(fDrawList->Negative());
             SetDrawAction(daLine);
         }
-        fDrawList->setdigCount(lineCount(fDrawList->CurrentList()));
+        setCount(lineCount(fDrawList->CurrentList()));
         showCount();
         SetFirstPoint(!first);
         actCloseArea_EndLine->setEnabled(!first);
@@ -620,14 +662,14 @@ void TfrmAdvDigCtrl_VB::actDeleteLastExecute()
         CalcContLength();
         if (fTabletAction == taArea)
             CalcArea(false);
-        fDrawList->setdigCount(lineCount(fDrawList->CurrentList()));
+        setCount(lineCount(fDrawList->CurrentList()));
     };
     switch (fTabletAction) {
     case taScale:
     case taCount:
         if (n >= 1) {
             fDrawList->DeleteLast();
-            fDrawList->setdigCount(fDrawList->CalcCountValue() - 1);
+            setCount(fDrawList->CalcCountValue() - 1);
             if (fTabletAction == taScale)
                 SetFirstPoint(true);
         }
@@ -677,7 +719,7 @@ void TfrmAdvDigCtrl_VB::actDeleteLastExecute()
     case taSecLine:
         if (n >= 1) {
             fDrawList->DeleteLast();
-            fDrawList->setdigCount(lineCount(list));
+            setCount(lineCount(list));
             CalcSecLength();
             // A lone start point waits for its end point; anything else
             // leaves the next click to start a new section.

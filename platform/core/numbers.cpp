@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -29,13 +30,15 @@ Decimal toDecimal17(double v)
     d.negative = std::signbit(v);
     if (v == 0)
         return d;
+    // 17 significant digits, correctly rounded ("d.dddddddddddddddde[+-]xx");
+    // to_chars gives the same digits as printf's "%.16e", many times faster.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.16e", std::fabs(v));
-    // buf: "d.dddddddddddddddde[+-]xx"
-    std::string s(buf);
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 16);
+    const std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
     const auto ePos = s.find('e');
-    d.digits = s.substr(0, 1) + s.substr(2, ePos - 2);
-    d.exponent = std::atoi(s.c_str() + ePos + 1) + 1;
+    d.digits.assign(s.substr(0, 1));
+    d.digits.append(s.substr(2, ePos - 2));
+    d.exponent = std::atoi(std::string(s.substr(ePos + 1)).c_str()) + 1;
     return d;
 }
 
@@ -84,29 +87,31 @@ QString nonFinite(double v)
 // decimals (zeros padded) and no more than the digits hold.
 QString fixedText(const Decimal& d, int minDecimals, QChar sep)
 {
-    QString intPart;
-    QString frac;
+    // Built in one buffer: this runs for every number a takeoff shows.
     const int n = static_cast<int>(d.digits.size());
-    if (n == 0) {
-        intPart = QStringLiteral("0");
-    } else if (d.exponent <= 0) {
-        intPart = QStringLiteral("0");
-        frac = QString(-d.exponent, u'0') + QString::fromLatin1(d.digits.data(), n);
-    } else if (d.exponent >= n) {
-        intPart = QString::fromLatin1(d.digits.data(), n) + QString(d.exponent - n, u'0');
-    } else {
-        intPart = QString::fromLatin1(d.digits.data(), d.exponent);
-        frac = QString::fromLatin1(d.digits.data() + d.exponent, n - d.exponent);
-    }
-    if (frac.size() < minDecimals)
-        frac += QString(minDecimals - frac.size(), u'0');
+    const int intDigits = n == 0 || d.exponent <= 0 ? 1 : d.exponent;
+    const int fracDigits = std::max(minDecimals, n == 0 ? 0 : n - d.exponent);
     QString out;
-    const bool allZero = d.digits.empty();
-    if (d.negative && !allZero)
+    out.reserve(2 + intDigits + 1 + fracDigits);
+    if (d.negative && n != 0)
         out += u'-';
-    out += intPart;
-    if (!frac.isEmpty())
-        out += sep + frac;
+    // Digit k of the value, counting from the first integer digit (k = 0)
+    // with `intDigits` places before the point.
+    const auto digitAt = [&](int position) -> char16_t {
+        // position: 0-based index into the digit string, given the exponent.
+        return position >= 0 && position < n ? char16_t(d.digits[static_cast<std::size_t>(position)]) : u'0';
+    };
+    if (n == 0 || d.exponent <= 0) {
+        out += u'0';
+    } else {
+        for (int k = 0; k < d.exponent; ++k)
+            out += QChar(digitAt(k));
+    }
+    if (fracDigits > 0) {
+        out += sep;
+        for (int k = 0; k < fracDigits; ++k)
+            out += QChar(n == 0 ? u'0' : digitAt(d.exponent + k));
+    }
     return out;
 }
 

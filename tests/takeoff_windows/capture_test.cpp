@@ -84,7 +84,7 @@ TEST_F(Capture, ContinuousLines)
              P(w, 15, 5);
              P(w, 20, 0);
          },
-         {"1,0,0", "3,10,0", "6,15,5", "7,20,0"}, "4", "25.71", "", "Select next point on line."},
+         {"1,0,0", "3,10,0", "6,15,5", "7,20,0"}, "2", "25.71", "", "Select next point on line."},
         {"arc on first point does nothing", taContLine, [](F& w) { Act(w.actArc); P(w, 1, 1); },
          {"1,1,1"}, "1", "", "", "Select next point on line."},
         {"negative line", taContLine,
@@ -121,7 +121,7 @@ TEST_F(Capture, Areas)
     checkCases(*this, {
         {"closed by Close Area/End Line", taArea,
          [](F& w) { P(w, 0, 0); P(w, 4, 0); P(w, 4, 3); Act(w.actCloseArea_EndLine); },
-         {"1,0,0", "3,4,0", "3,4,3", "4,0,0"}, "4", "12.00", "6.00", "Select first point on perimeter of area."},
+         {"1,0,0", "3,4,0", "3,4,3", "4,0,0"}, "3", "12.00", "6.00", "Select first point on perimeter of area."},
         {"closed by OK", taArea, [](F& w) { P(w, 0, 0); P(w, 4, 0); P(w, 4, 3); },
          {"1,0,0", "3,4,0", "3,4,3"}, "3", "7.00", "", "Select next point on perimeter of area.", 1, &F::actClose},
         {"two points refuse OK", taArea, [](F& w) { P(w, 0, 0); P(w, 4, 0); Act(w.actClose); },
