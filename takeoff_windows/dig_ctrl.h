@@ -433,6 +433,9 @@ protected:
     // The last point line read for a segment: its index and real point.
     int fSegmentCacheIndex = -1;
     QString fSegmentCacheLine;
+    TTabletAction fPromptFunction = taNone;
+    TDrawAction fPromptAction = daBez4;
+    QString fPromptText;
     RXYCoord fSegmentCachePoint{};
     void selectComboNode(const QModelIndex& index);
     void buildActions();

@@ -367,7 +367,13 @@ void TfrmAdvDigCtrl_VB::SetTabletAction(TTabletAction Value)
 void TfrmAdvDigCtrl_VB::SetDrawAction(TDrawAction Action)
 {
     fDrawList->setLastDrawAction(Action);
-    const QString prompt = TakeoffPrompt(fTabletAction, Action);
+    // The same function and action give the same prompt: built once.
+    if (fPromptFunction != fTabletAction || fPromptAction != Action) {
+        fPromptFunction = fTabletAction;
+        fPromptAction = Action;
+        fPromptText = TakeoffPrompt(fTabletAction, Action);
+    }
+    const QString& prompt = fPromptText;
     if (!prompt.isEmpty())
         ShowPrompt(prompt);
     actArc->setChecked(Action == daArc2 || Action == daArc0);

@@ -23,22 +23,35 @@ struct Decimal {
     int exponent = 0;
 };
 
-// 17 significant digits, correctly rounded from the binary value.
-Decimal toDecimal17(double v)
+// 17 significant digits, correctly rounded from the binary value, into `d`
+// (whose buffer is reused).
+void toDecimal17(double v, Decimal& d)
 {
-    Decimal d;
     d.negative = std::signbit(v);
+    d.digits.clear();
+    d.exponent = 0;
     if (v == 0)
-        return d;
-    // 17 significant digits, correctly rounded ("d.dddddddddddddddde[+-]xx");
-    // to_chars gives the same digits as printf's "%.16e", many times faster.
+        return;
+    // "d.dddddddddddddddde[+-]xx"; to_chars gives the same digits as printf's
+    // "%.16e", many times faster.
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 16);
     const std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
     const auto ePos = s.find('e');
-    d.digits.assign(s.substr(0, 1));
+    d.digits.append(s.substr(0, 1));
     d.digits.append(s.substr(2, ePos - 2));
-    d.exponent = std::atoi(std::string(s.substr(ePos + 1)).c_str()) + 1;
+    int exponent = 0;
+    const char* e = s.data() + ePos + 1;
+    if (*e == '+')
+        ++e;
+    std::from_chars(e, s.data() + s.size(), exponent);
+    d.exponent = exponent + 1;
+}
+
+Decimal toDecimal17(double v)
+{
+    Decimal d;
+    toDecimal17(v, d);
     return d;
 }
 
@@ -87,32 +100,30 @@ QString nonFinite(double v)
 // decimals (zeros padded) and no more than the digits hold.
 QString fixedText(const Decimal& d, int minDecimals, QChar sep)
 {
-    // Built in one buffer: this runs for every number a takeoff shows.
+    // Built in one buffer and copied into the text once: this runs for every
+    // number a takeoff shows.
     const int n = static_cast<int>(d.digits.size());
     const int intDigits = n == 0 || d.exponent <= 0 ? 1 : d.exponent;
     const int fracDigits = std::max(minDecimals, n == 0 ? 0 : n - d.exponent);
-    QString out;
-    out.reserve(2 + intDigits + 1 + fracDigits);
+    std::u16string buf;
+    buf.reserve(static_cast<std::size_t>(2 + intDigits + fracDigits));
     if (d.negative && n != 0)
-        out += u'-';
-    // Digit k of the value, counting from the first integer digit (k = 0)
-    // with `intDigits` places before the point.
+        buf += u'-';
+    // The digit at `position` of the digit string; zeros outside it.
     const auto digitAt = [&](int position) -> char16_t {
-        // position: 0-based index into the digit string, given the exponent.
         return position >= 0 && position < n ? char16_t(d.digits[static_cast<std::size_t>(position)]) : u'0';
     };
-    if (n == 0 || d.exponent <= 0) {
-        out += u'0';
-    } else {
+    if (n == 0 || d.exponent <= 0)
+        buf += u'0';
+    else
         for (int k = 0; k < d.exponent; ++k)
-            out += QChar(digitAt(k));
-    }
+            buf += digitAt(k);
     if (fracDigits > 0) {
-        out += sep;
+        buf += sep.unicode();
         for (int k = 0; k < fracDigits; ++k)
-            out += QChar(n == 0 ? u'0' : digitAt(d.exponent + k));
+            buf += n == 0 ? u'0' : digitAt(d.exponent + k);
     }
-    return out;
+    return QString::fromUtf16(buf.data(), static_cast<qsizetype>(buf.size()));
 }
 
 } // namespace
@@ -165,7 +176,8 @@ QString FloatToStrFixed(double value, int decimals, const FormatSettings& fs)
     // (so 1.005 is 1.01 with two decimals), then rounds at `decimals` places.
     // Whether it reaches 1E15 is decided on those 15 digits, so a value that
     // rounds up to 1E15 is written as 1E15 is.
-    Decimal d = toDecimal17(value);
+    thread_local Decimal d; // its buffer is kept between calls
+    toDecimal17(value, d);
     roundDigits(d, 15);
     if (!d.digits.empty() && d.exponent > 15)
         return FloatToStr(value, fs);
@@ -179,7 +191,8 @@ QString FloatToStrFixedPrecision(double value, int precision, int decimals, cons
         return nonFinite(value);
     precision = std::clamp(precision, 1, 15);
     decimals = std::clamp(decimals, 0, 30);
-    Decimal d = toDecimal17(value);
+    thread_local Decimal d; // its buffer is kept between calls
+    toDecimal17(value, d);
     roundDigits(d, precision);
     if (!d.digits.empty() && d.exponent > precision) {
         QString text = QString::number(value, 'E', precision - 1);
