@@ -10,7 +10,9 @@
 #include "takeoff_model/ui/colour_dialog.h"
 #include "takeoff_model/ui/comment_properties.h"
 #include "takeoff_model/ui/fill_style_dialog.h"
+#include "takeoff_model/ui/style_legend.h"
 #include "takeoff_model/ui/style_palette.h"
+#include "takeoff_model/current_values.h"
 #include "takeoff_model/ui/style_sets.h"
 
 #include <QApplication>
@@ -81,6 +83,11 @@ TfrmAdvDigCtrl_VB::TfrmAdvDigCtrl_VB(TQMRCustomDrawList* drawList, QWidget* pare
     SelectColorDlg1->setCaption(QStringLiteral("Select Color"));
     SelectColorDlg1->setINISection(QStringLiteral("Color Lookup"));
     AnnotateDlg = new TQMRAdvAnnotateDlg(this);
+    StyleLegendDlg = new TAdvStyleLegendDlg(this);
+    StyleLegendDlg->setCaption(QStringLiteral("Style Legend"));
+    StyleLegendDlg->setINISection(QStringLiteral("Style Legend"));
+    StyleLegendDlg->setStyleset(QMRStyleSet1);
+    StyleLegendDlg->OnDialogClose = [this](TObject*) { fShowStyleLegend = false; };
 
     timAutoHide = platform::CurrentTimerSource().CreateTimer();
     timAutoHide->setOnTimeout([this] { timAutoHideTimer(); });
@@ -456,6 +463,7 @@ void TfrmAdvDigCtrl_VB::buildMenus()
     mnuStyles->addAction(actChangeStyles);
     mnuStyleLegend = mnuStyles->addAction(QStringLiteral("Style &Legend"), this, [this] { StyleLegendClick(); });
     mnuStyleLegend->setCheckable(true);
+    connect(mnuStyles, &QMenu::aboutToShow, this, [this] { mnuStyleLegend->setChecked(fShowStyleLegend); });
     mnuStyles_Simple = apmMain->addMenu(QStringLiteral("&Style"));
     mnuColor = mnuStyles_Simple->addAction(QStringLiteral("&Color ..."), this, [this] { ColorMenuClick(); });
     mnuStyles_Simple->addAction(mnuFillStyle);
@@ -597,6 +605,7 @@ void TfrmAdvDigCtrl_VB::SetINIFile(const QString& Value)
     QMRSaver3->setIniName(Value);
     AnnotateDlg->setINIFile(Value);
     QMRStyleSet1->setINIFile(Value);
+    StyleLegendDlg->setINIFile(Value);
     ShortcutEditorDlg1->setINIFile(Value);
     SelectColorDlg1->setINIFile(Value);
 }
@@ -607,6 +616,7 @@ void TfrmAdvDigCtrl_VB::SetUseRegistry(bool Value)
     QMRSaver3->setUseRegistry(Value);
     AnnotateDlg->setUseRegistry(Value);
     QMRStyleSet1->setUseRegistry(Value);
+    StyleLegendDlg->setUseRegistry(Value);
     ShortcutEditorDlg1->setUseRegistry(Value);
     SelectColorDlg1->setUseRegistry(Value);
 }
@@ -642,8 +652,29 @@ void TfrmAdvDigCtrl_VB::FormClose(int& Result)
         FinishCapture();
         Result = fRunner.ModalResult() != 0 ? fRunner.ModalResult() : Result;
     }
+    if (StyleLegendDlg->LegendVisible())
+        StyleLegendDlg->StyleLegendClose();
     fTabletAction = taNone;
     timAutoHide->Stop();
+}
+
+void TfrmAdvDigCtrl_VB::hideEvent(QHideEvent* event)
+{
+    if (StyleLegendDlg->LegendVisible())
+        StyleLegendDlg->StyleLegendHide();
+    QWidget::hideEvent(event);
+}
+
+TQMRCustomCellList* TfrmAdvDigCtrl_VB::legendCells() const
+{
+    TQMRCustomDrawingList* drawings = fDrawList->DrawingList();
+    return drawings ? drawings->celllist() : nullptr;
+}
+
+void TfrmAdvDigCtrl_VB::openStyleLegend()
+{
+    if (TQMRCustomCellList* cells = legendCells())
+        StyleLegendDlg->StyleLegendOpen(cells, pnlMain);
 }
 
 void TfrmAdvDigCtrl_VB::closeEvent(QCloseEvent* event)

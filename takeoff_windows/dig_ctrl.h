@@ -48,6 +48,8 @@ class TQMRADVStylePalette;
 class TQMRAdvAnnotateDlg;
 class TAdvShortcutEditorDlg;
 class TSelectColorDlg;
+class TAdvStyleLegendDlg;
+class TQMRCustomCellList;
 class TQMRAdvColorLookup;
 class TQMRAdvFillStyleLookup;
 class TStyleNode;
@@ -292,6 +294,7 @@ public:
     TQMRAdvStyleSet* QMRStyleSet1 = nullptr;
     TAdvShortcutEditorDlg* ShortcutEditorDlg1 = nullptr;
     TSelectColorDlg* SelectColorDlg1 = nullptr;
+    TAdvStyleLegendDlg* StyleLegendDlg = nullptr;
     TQMRAdvAnnotateDlg* AnnotateDlg = nullptr;
 
     QToolBar* atbMenu = nullptr;
@@ -438,6 +441,10 @@ protected:
     QString fPromptText;
     RXYCoord fSegmentCachePoint{};
     void selectComboNode(const QModelIndex& index);
+    // The cell list of the draw list's drawing list (the legend's cells).
+    TQMRCustomCellList* legendCells() const;
+    void openStyleLegend();
+    void hideEvent(QHideEvent* event) override;
     void buildActions();
     void buildForm();
     void buildMenus();

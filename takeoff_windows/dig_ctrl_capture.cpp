@@ -10,6 +10,7 @@
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/point_list.h"
 #include "takeoff_model/ui/comment_properties.h"
+#include "takeoff_model/ui/style_legend.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -334,6 +335,10 @@ void TfrmAdvDigCtrl_VB::PrepareWindow()
     AnnotateDlg->setHelpFile(fHelpFile);
 
     UpdateStylePalette();
+    if (fShowStyleLegend && isMeasuring(fTabletAction)) {
+        StyleLegendDlg->StyleLegendClear();
+        openStyleLegend();
+    }
     UpdateActions();
     // The rounding controls show the cell's units, code and Round Up.
     UpdateUnitControls();

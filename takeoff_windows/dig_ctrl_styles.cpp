@@ -8,6 +8,7 @@
 #include "takeoff_model/ui/colour_dialog.h"
 #include "takeoff_model/ui/fill_style_dialog.h"
 #include "takeoff_model/ui/style_legend.h"
+#include "takeoff_model/current_values.h"
 #include "takeoff_model/ui/style_palette.h"
 #include "takeoff_model/ui/style_sets.h"
 
@@ -110,6 +111,8 @@ void TfrmAdvDigCtrl_VB::actChangeStylesExecute()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const int current = QMRStyleSet1->StyleIndex();
         ReloadStyles();
+        if (StyleLegendDlg->LegendVisible())
+            StyleLegendDlg->StyleLegendRefresh(legendCells());
         if (!SelectStyleIndex(current) && !(haveRemembered && SelectStyleIndex(remembered)))
             SelectStyleIndex(0);
         QApplication::restoreOverrideCursor();
@@ -121,6 +124,10 @@ void TfrmAdvDigCtrl_VB::StyleLegendClick()
 {
     fShowStyleLegend = !fShowStyleLegend;
     mnuStyleLegend->setChecked(fShowStyleLegend);
+    if (fShowStyleLegend)
+        openStyleLegend();
+    else
+        StyleLegendDlg->StyleLegendClose();
 }
 
 // ---------------------------------------------------------------------------

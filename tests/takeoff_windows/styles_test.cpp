@@ -7,6 +7,7 @@
 #include "common/qstring_printer.h"
 #include "takeoff_model/ui/colour_dialog.h"
 #include "takeoff_model/ui/fill_style_dialog.h"
+#include "takeoff_model/ui/style_legend.h"
 #include "takeoff_model/ui/style_palette.h"
 #include "takeoff_model/ui/style_sets.h"
 
@@ -166,6 +167,19 @@ TEST_F(Styles, SelectionColourSwatch)
     EXPECT_EQ(swatch.pixelColor(10, 10), QColor(255, 0, 0));
     EXPECT_NE(swatch.pixelColor(0, 0), QColor(255, 0, 0)); // outlined
     EXPECT_NE(swatch.pixelColor(19, 19), QColor(255, 0, 0));
+}
+
+TEST_F(Styles, StyleLegendOpensAndClosesFromTheMenu)
+{
+    w->useStyles = true;
+    loadStyles();
+    w->StyleLegendClick();
+    EXPECT_TRUE(w->ShowStyleLegend());
+    EXPECT_TRUE(w->StyleLegendDlg->LegendVisible());
+    EXPECT_EQ(w->mnuStyles->actions().last(), w->mnuStyleLegend);
+    w->StyleLegendClick();
+    EXPECT_FALSE(w->ShowStyleLegend());
+    EXPECT_FALSE(w->StyleLegendDlg->LegendVisible());
 }
 
 } // namespace
