@@ -50,6 +50,9 @@ public:
     void setCategory(const QString& Value) { fCategory = Value; }
     int Tag() const { return fTag; }
     void setTag(int Value) { fTag = Value; }
+    // The help topic shown when the action runs in context-help mode.
+    int HelpContext() const { return fHelpContext; }
+    void setHelpContext(int Value) { fHelpContext = Value; }
     bool Visible() const { return isVisible(); }
     void setVisible(bool Value) { QAction::setVisible(Value); }
     TShortCut ShortCut() const;
@@ -58,6 +61,7 @@ public:
 private:
     QString fCategory;
     int fTag = 0;
+    int fHelpContext = 0;
 };
 
 // The actions of a host form, in the order they were added. Actions made

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -22,20 +23,35 @@ struct Decimal {
     int exponent = 0;
 };
 
-// 17 significant digits, correctly rounded from the binary value.
+// 17 significant digits, correctly rounded from the binary value, into `d`
+// (whose buffer is reused).
+void toDecimal17(double v, Decimal& d)
+{
+    d.negative = std::signbit(v);
+    d.digits.clear();
+    d.exponent = 0;
+    if (v == 0)
+        return;
+    // "d.dddddddddddddddde[+-]xx"; to_chars gives the same digits as printf's
+    // "%.16e", many times faster.
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 16);
+    const std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
+    const auto ePos = s.find('e');
+    d.digits.append(s.substr(0, 1));
+    d.digits.append(s.substr(2, ePos - 2));
+    int exponent = 0;
+    const char* e = s.data() + ePos + 1;
+    if (*e == '+')
+        ++e;
+    std::from_chars(e, s.data() + s.size(), exponent);
+    d.exponent = exponent + 1;
+}
+
 Decimal toDecimal17(double v)
 {
     Decimal d;
-    d.negative = std::signbit(v);
-    if (v == 0)
-        return d;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.16e", std::fabs(v));
-    // buf: "d.dddddddddddddddde[+-]xx"
-    std::string s(buf);
-    const auto ePos = s.find('e');
-    d.digits = s.substr(0, 1) + s.substr(2, ePos - 2);
-    d.exponent = std::atoi(s.c_str() + ePos + 1) + 1;
+    toDecimal17(v, d);
     return d;
 }
 
@@ -84,30 +100,30 @@ QString nonFinite(double v)
 // decimals (zeros padded) and no more than the digits hold.
 QString fixedText(const Decimal& d, int minDecimals, QChar sep)
 {
-    QString intPart;
-    QString frac;
+    // Built in one buffer and copied into the text once: this runs for every
+    // number a takeoff shows.
     const int n = static_cast<int>(d.digits.size());
-    if (n == 0) {
-        intPart = QStringLiteral("0");
-    } else if (d.exponent <= 0) {
-        intPart = QStringLiteral("0");
-        frac = QString(-d.exponent, u'0') + QString::fromLatin1(d.digits.data(), n);
-    } else if (d.exponent >= n) {
-        intPart = QString::fromLatin1(d.digits.data(), n) + QString(d.exponent - n, u'0');
-    } else {
-        intPart = QString::fromLatin1(d.digits.data(), d.exponent);
-        frac = QString::fromLatin1(d.digits.data() + d.exponent, n - d.exponent);
+    const int intDigits = n == 0 || d.exponent <= 0 ? 1 : d.exponent;
+    const int fracDigits = std::max(minDecimals, n == 0 ? 0 : n - d.exponent);
+    std::u16string buf;
+    buf.reserve(static_cast<std::size_t>(2 + intDigits + fracDigits));
+    if (d.negative && n != 0)
+        buf += u'-';
+    // The digit at `position` of the digit string; zeros outside it.
+    const auto digitAt = [&](int position) -> char16_t {
+        return position >= 0 && position < n ? char16_t(d.digits[static_cast<std::size_t>(position)]) : u'0';
+    };
+    if (n == 0 || d.exponent <= 0)
+        buf += u'0';
+    else
+        for (int k = 0; k < d.exponent; ++k)
+            buf += digitAt(k);
+    if (fracDigits > 0) {
+        buf += sep.unicode();
+        for (int k = 0; k < fracDigits; ++k)
+            buf += n == 0 ? u'0' : digitAt(d.exponent + k);
     }
-    if (frac.size() < minDecimals)
-        frac += QString(minDecimals - frac.size(), u'0');
-    QString out;
-    const bool allZero = d.digits.empty();
-    if (d.negative && !allZero)
-        out += u'-';
-    out += intPart;
-    if (!frac.isEmpty())
-        out += sep + frac;
-    return out;
+    return QString::fromUtf16(buf.data(), static_cast<qsizetype>(buf.size()));
 }
 
 } // namespace
@@ -160,7 +176,8 @@ QString FloatToStrFixed(double value, int decimals, const FormatSettings& fs)
     // (so 1.005 is 1.01 with two decimals), then rounds at `decimals` places.
     // Whether it reaches 1E15 is decided on those 15 digits, so a value that
     // rounds up to 1E15 is written as 1E15 is.
-    Decimal d = toDecimal17(value);
+    thread_local Decimal d; // its buffer is kept between calls
+    toDecimal17(value, d);
     roundDigits(d, 15);
     if (!d.digits.empty() && d.exponent > 15)
         return FloatToStr(value, fs);
@@ -174,7 +191,8 @@ QString FloatToStrFixedPrecision(double value, int precision, int decimals, cons
         return nonFinite(value);
     precision = std::clamp(precision, 1, 15);
     decimals = std::clamp(decimals, 0, 30);
-    Decimal d = toDecimal17(value);
+    thread_local Decimal d; // its buffer is kept between calls
+    toDecimal17(value, d);
     roundDigits(d, precision);
     if (!d.digits.empty() && d.exponent > precision) {
         QString text = QString::number(value, 'E', precision - 1);

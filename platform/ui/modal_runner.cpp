@@ -15,6 +15,7 @@ int ModalRunner::Run()
     if (fLoop)
         return fResult;
     fResult = 0;
+    fEnding = false;
     QEventLoop loop;
     fLoop = &loop;
     if (fWindow) {
@@ -25,6 +26,7 @@ int ModalRunner::Run()
     if (fResult == 0)
         loop.exec();
     fLoop = nullptr;
+    fEnding = false;
     if (fOnClose)
         fOnClose(fResult);
     if (fResult == 0)
@@ -37,8 +39,10 @@ int ModalRunner::Run()
 void ModalRunner::setModalResult(int Value)
 {
     fResult = Value;
-    if (Value != 0 && fLoop)
+    if (Value != 0 && fLoop) {
+        fEnding = true;
         fLoop->exit(0);
+    }
 }
 
 void ModalRunner::CloseRequested()
@@ -46,6 +50,7 @@ void ModalRunner::CloseRequested()
     if (fLoop) {
         if (fResult == 0)
             fResult = kCancel;
+        fEnding = true;
         fLoop->exit(0);
         return;
     }

@@ -38,7 +38,8 @@ public:
     // returns that result (after the close handler). A nested Run while
     // running returns the running one's current result at once.
     int Run();
-    bool Running() const { return fLoop != nullptr; }
+    // Running and not yet told to end.
+    bool Running() const { return fLoop != nullptr && !fEnding; }
 
     int ModalResult() const { return fResult; }
     // Stores the result; a non-zero result ends a running run.
@@ -52,6 +53,7 @@ private:
     CloseHandler fOnClose;
     QEventLoop* fLoop = nullptr;
     int fResult = 0;
+    bool fEnding = false;
 };
 
 } // namespace platform

@@ -45,6 +45,7 @@ TEST(ModalRunner, ResultRules)
         QTimer::singleShot(0, &w, [&] {
             for (int r : c.results)
                 w.runner.setModalResult(r);
+            EXPECT_EQ(w.runner.Running(), c.results.empty() || c.results.back() == 0);
             if (c.closeWindow)
                 w.close();
         });

@@ -1,0 +1,185 @@
+// Styles and colours: style mode (menu, tree combo, palette) and simple mode
+// (colour, point, line, width and fill controls), their guards, the menus
+// and the selection-colour swatch.
+#include "dig_ctrl_support.h"
+
+#include "common/dialog_test_support.h"
+#include "common/qstring_printer.h"
+#include "takeoff_model/ui/colour_dialog.h"
+#include "takeoff_model/ui/fill_style_dialog.h"
+#include "takeoff_model/ui/style_legend.h"
+#include "takeoff_model/ui/style_palette.h"
+#include "takeoff_model/ui/style_sets.h"
+
+namespace {
+
+struct Styles : WindowFixture {
+    void loadStyles()
+    {
+        auto* set = w->StyleSetControl();
+        set->SetList()->Clear();
+        for (const char* line : {"[Default]=0", "  Default=0,0,0,1,2,1", "[Walls]=7", "  Exterior=255,2,1,2,3,8,4,",
+                                 "  Marker=16711680,12,1,2,5,9,4,AB"})
+            set->SetList()->Add(QString::fromUtf8(line));
+        w->ReloadStyles();
+    }
+};
+
+TEST_F(Styles, AStyleIsSelectedInTheComboAndPalette)
+{
+    w->useStyles = true;
+    loadStyles();
+    EXPECT_FALSE(w->SelectStyleIndex(42));
+    EXPECT_EQ(w->SelectedStyleNode(), nullptr);
+    ASSERT_TRUE(w->SelectStyleIndex(9));
+    ASSERT_NE(w->SelectedStyleNode(), nullptr);
+    EXPECT_EQ(w->SelectedStyleNode()->text(), QStringLiteral("Marker"));
+    EXPECT_EQ(w->StylePalette->SelectedStyle(), 9);
+    w->SelectStyleFromCombo();
+    EXPECT_TRUE(w->StylePreviewVisible());
+    EXPECT_EQ(w->StyleSetControl()->StyleIndex(), 9);
+    w->ShowStyleName();
+    EXPECT_EQ(w->sbInfo[1]->text(), w->StyleSetControl()->StyleName());
+    w->useStyles = false;
+    w->ShowStyleName();
+    EXPECT_TRUE(w->sbInfo[1]->text().isEmpty());
+}
+
+TEST_F(Styles, ChoosingAStyleInTheMenuSelectsItsComboNode)
+{
+    w->useStyles = true;
+    loadStyles();
+    QAction* exterior = nullptr;
+    std::function<void(QMenu*)> find = [&](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            if (a->text() == QStringLiteral("Exterior"))
+                exterior = a;
+            if (a->menu())
+                find(a->menu());
+        }
+    };
+    find(w->mnuStyles);
+    ASSERT_NE(exterior, nullptr);
+    exterior->trigger();
+    EXPECT_EQ(w->StyleSetControl()->StyleIndex(), 8);
+    ASSERT_NE(w->SelectedStyleNode(), nullptr);
+    EXPECT_EQ(w->SelectedStyleNode()->StyleIndex(), 8);
+    // The legend item stays the menu's last item.
+    EXPECT_EQ(w->mnuStyles->actions().last(), w->mnuStyleLegend);
+}
+
+TEST_F(Styles, SimpleModeWritesBackUnlessLoadingOrBusy)
+{
+    dl.setLineColor(0x0000FF);
+    dl.setLineWidth(3);
+    dl.setLineStyle(platform::psDot);
+    w->LoadStyleControls(); // loading writes nothing back
+    EXPECT_EQ(dl.LineColor(), 0x0000FFu);
+    EXPECT_EQ(dl.LineWidth(), 3);
+    EXPECT_EQ(w->seWidth->value(), 3);
+    EXPECT_EQ(w->cmbLineStyle->currentIndex(), 2);
+    EXPECT_EQ(w->cmbLineStyle->itemText(4), QStringLiteral("Dash Dot Dot"));
+    EXPECT_EQ(w->FillStyleDisplay1->FillColor(), 0x0000FFu);
+
+    w->seWidth->setValue(5);
+    EXPECT_EQ(dl.LineWidth(), 5);
+    w->ChangeLineColor(0x00FF00);
+    EXPECT_EQ(dl.LineColor(), 0x00FF00u);
+    EXPECT_EQ(w->FillStyleDisplay1->FillColor(), 0x00FF00u); // the swatch follows
+    w->fInhibitChanges = true;
+    w->ChangeLineColor(0x112233);
+    w->ChangeLineWidth(9);
+    w->fInhibitChanges = false;
+    EXPECT_EQ(dl.LineColor(), 0x00FF00u);
+    EXPECT_EQ(dl.LineWidth(), 5);
+    w->fbtnBusy = true;
+    w->ChangePointStyle(4);
+    w->ChangeFillStyle(7);
+    w->fbtnBusy = false;
+    EXPECT_NE(dl.PointStyle(), 4);
+    EXPECT_NE(dl.FillStyle(), 7);
+    w->cmbPointStyle->setCurrentIndex(4);
+    EXPECT_EQ(dl.PointStyle(), 4);
+}
+
+TEST_F(Styles, LineAndPointStyleMenus)
+{
+    dl.setLineStyle(platform::psDashDot);
+    w->LineStyleMenuPopup();
+    QStringList checked;
+    for (QAction* a : w->mnuLineStyle->actions())
+        if (a->isChecked())
+            checked << a->text();
+    EXPECT_EQ(checked, QStringList{"Da&sh Dot"});
+    w->LineStyleMenuClick(1);
+    EXPECT_EQ(dl.LineStyle(), platform::psDash);
+    EXPECT_EQ(w->cmbLineStyle->currentIndex(), 1);
+
+    dl.setPointStyle(static_cast<TKXPointStyle>(2));
+    w->PointStyleMenuPopup();
+    checked.clear();
+    for (QAction* a : w->mnuPointStyle->actions())
+        if (a->isChecked())
+            checked << a->text();
+    EXPECT_EQ(checked, QStringList{"&Square"});
+    dl.setPointStyle(static_cast<TKXPointStyle>(7)); // no item for it
+    w->PointStyleMenuPopup();
+    for (QAction* a : w->mnuPointStyle->actions())
+        EXPECT_FALSE(a->isChecked());
+}
+
+TEST_F(Styles, OptionsMenuFollowsTheFunction)
+{
+    run(taScale, [](TestTakeoffWindow& win) {
+        win.OptionsMenuPopup();
+        EXPECT_FALSE(win.mnuFillStyle->isEnabled());
+        EXPECT_FALSE(win.mnuLineStyle->menuAction()->isEnabled());
+    });
+    run(taCount, [](TestTakeoffWindow& win) {
+        win.OptionsMenuPopup();
+        EXPECT_TRUE(win.mnuFillStyle->isEnabled());
+        EXPECT_TRUE(win.mnuPointStyle->menuAction()->isEnabled());
+        EXPECT_TRUE(win.mnuEditShortcuts->isEnabled());
+    });
+}
+
+TEST_F(Styles, FillStyleDialogSetsTheFill)
+{
+    dl.setFillStyle(1);
+    w->LoadStyleControls();
+    dialogtest::onModal([](QDialog* d) {
+        auto* fill = qobject_cast<TdlgAdvFillStyle*>(d);
+        ASSERT_NE(fill, nullptr);
+        EXPECT_EQ(fill->FillPattern(), 1);
+        fill->setFillPattern(12);
+        d->accept();
+    });
+    w->FillStyleMenuClick();
+    EXPECT_EQ(dl.FillStyle(), 12);
+}
+
+TEST_F(Styles, SelectionColourSwatch)
+{
+    w->setSelectionColor(0x0000FF); // red as a BGR number
+    EXPECT_EQ(dl.SelectionColor(), 0x0000FFu);
+    const QImage swatch = w->SelectionColorImage();
+    ASSERT_EQ(swatch.size(), QSize(20, 20));
+    EXPECT_EQ(swatch.pixelColor(10, 10), QColor(255, 0, 0));
+    EXPECT_NE(swatch.pixelColor(0, 0), QColor(255, 0, 0)); // outlined
+    EXPECT_NE(swatch.pixelColor(19, 19), QColor(255, 0, 0));
+}
+
+TEST_F(Styles, StyleLegendOpensAndClosesFromTheMenu)
+{
+    w->useStyles = true;
+    loadStyles();
+    w->StyleLegendClick();
+    EXPECT_TRUE(w->ShowStyleLegend());
+    EXPECT_TRUE(w->StyleLegendDlg->LegendVisible());
+    EXPECT_EQ(w->mnuStyles->actions().last(), w->mnuStyleLegend);
+    w->StyleLegendClick();
+    EXPECT_FALSE(w->ShowStyleLegend());
+    EXPECT_FALSE(w->StyleLegendDlg->LegendVisible());
+}
+
+} // namespace
