@@ -1,6 +1,7 @@
 #include "drawing_management/scale_base.h"
 
 #include "foundation/drawing_helpers.h"
+#include "foundation/widget_helpers.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/help.h"
 
