@@ -42,6 +42,8 @@ void TQMRSnapMatrix::settle() const
         fSlots[out++] = fSlots[i];
     }
     fSlots.resize(out);
+    // The pending writes may have been many more than the cells they hit.
+    fSlots.shrink_to_fit();
     fSettled = true;
 }
 
