@@ -224,10 +224,22 @@ void TQMRCustomNav::setView(double ppu, QPointF offset)
 {
     // The scale stays within range and every offset finite, so every
     // conversion to pixels saturates instead of overflowing.
-    fPpu = Clamp(ppu, kMinScale * fBaseScale, kMaxScale * fBaseScale);
+    const double newPpu = Clamp(ppu, kMinScale * fBaseScale, kMaxScale * fBaseScale);
     constexpr double kFar = 1e15;
-    fOffset = QPointF(Clamp(offset.x(), -kFar, kFar), Clamp(offset.y(), -kFar, kFar));
-    Invalidate();
+    const QPointF newOffset(Clamp(offset.x(), -kFar, kFar), Clamp(offset.y(), -kFar, kFar));
+    const QPointF delta = newOffset - fOffset;
+    const bool wholePixels = delta.x() == std::round(delta.x()) && delta.y() == std::round(delta.y()) &&
+                             std::fabs(delta.x()) < fDrawing.width() && std::fabs(delta.y()) < fDrawing.height();
+    const bool shift = fDrawingValid && newPpu == fPpu && wholePixels;
+    fPpu = newPpu;
+    fOffset = newOffset;
+    if (shift) {
+        fShift += QPoint(int(delta.x()), int(delta.y()));
+        fDirty = true;
+        update();
+    } else {
+        Invalidate();
+    }
 }
 
 void TQMRCustomNav::AlterScale(double AFactor, bool AIsAbsolute, TPoint APosition)
@@ -516,6 +528,8 @@ void TQMRCustomNav::UpdateCursor(TShiftState KeyState)
 
 void TQMRCustomNav::makeImage()
 {
+    fDrawingValid = false;
+    fShift = QPoint();
     if (fPainter.isActive())
         fPainter.end();
     const QImage old = fBack;
@@ -529,6 +543,8 @@ void TQMRCustomNav::makeImage()
 
 void TQMRCustomNav::Invalidate()
 {
+    fDrawingValid = false;
+    fShift = QPoint();
     fDirty = true;
     update();
 }
@@ -539,22 +555,58 @@ void TQMRCustomNav::RenderIfNeeded()
         render();
 }
 
+// Draws the part of the view that lands on `target` (client pixels).
+void TQMRCustomNav::paintDrawing(QPainter& p, const QRect& target)
+{
+    p.save();
+    p.setClipRect(target);
+    p.fillRect(target, platform::ColorToQColor(fOptions.background));
+    if (fGraphic && fPainterCad) {
+        const double x0 = target.left(), x1 = target.left() + target.width();
+        const double y0 = target.top(), y1 = target.top() + target.height();
+        const cad::Box source =
+            cad::Box::of((x0 - fOffset.x()) / fPpu, (fOffset.y() - y1) / fPpu, (x1 - fOffset.x()) / fPpu,
+                         (fOffset.y() - y0) / fPpu);
+        cad::PaintOptions o = fOptions;
+        o.fillBackground = false;
+        fPainterCad->paint(p, fLayout, source, QRectF(x0, y0, x1 - x0, y1 - y0), o);
+    }
+    p.restore();
+}
+
 void TQMRCustomNav::render()
 {
     fDirty = false;
     ++fRenderCount;
     StateScope drawing(*this, dnsDrawing);
-    fPainter.save();
-    const QColor background = platform::ColorToQColor(fOptions.background);
-    fPainter.fillRect(fBack.rect(), background);
-    if (fGraphic && fPainterCad) {
-        const cad::Box source = cad::Box::of((0 - fOffset.x()) / fPpu, (fOffset.y() - fBack.height()) / fPpu,
-                                             (fBack.width() - fOffset.x()) / fPpu, fOffset.y() / fPpu);
-        cad::PaintOptions o = fOptions;
-        o.fillBackground = false;
-        fPainterCad->paint(fPainter, fLayout, source, QRectF(0, 0, fBack.width(), fBack.height()), o);
+    if (fDrawing.size() != fBack.size()) {
+        fDrawing = QImage(fBack.size(), QImage::Format_RGB32);
+        fDrawingValid = false;
     }
-    fPainter.restore();
+    {
+        QPainter p(&fDrawing);
+        const QRect all = fDrawing.rect();
+        if (fDrawingValid && !fShift.isNull()) {
+            // Shift what is drawn, then draw the strips it uncovered.
+            const QImage old = fDrawing.copy();
+            p.drawImage(fShift, old);
+            const int dx = fShift.x(), dy = fShift.y();
+            if (dx > 0)
+                paintDrawing(p, QRect(0, 0, dx, all.height()));
+            else if (dx < 0)
+                paintDrawing(p, QRect(all.width() + dx, 0, -dx, all.height()));
+            const int left = std::max(0, dx), right = all.width() + std::min(0, dx);
+            if (dy > 0)
+                paintDrawing(p, QRect(left, 0, right - left, dy));
+            else if (dy < 0)
+                paintDrawing(p, QRect(left, all.height() + dy, right - left, -dy));
+        } else if (!fDrawingValid) {
+            paintDrawing(p, all);
+        }
+    }
+    fDrawingValid = true;
+    fShift = QPoint();
+    fPainter.drawImage(0, 0, fDrawing);
     if (OnPaintOver)
         OnPaintOver();
 }

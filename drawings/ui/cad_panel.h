@@ -16,7 +16,9 @@
 // image; the owner's takeoff is painted over it through the panel's OnPaint
 // with the back image's painter. Rendering is lazy (the next paint, or
 // RenderIfNeeded); a resize renders once, 200 ms after the last resize of a
-// burst (a timer of the timer source).
+// burst (a timer of the timer source). The drawing is kept in an image of
+// its own: a pan by whole pixels shifts it and draws only the strips it
+// uncovers; the takeoff is painted over a copy of it every time.
 //
 // The panel owns the navigator and its own two scroll bars. Scroll ranges
 // come from the navigator's initial picture rectangle (the view after the
@@ -231,6 +233,7 @@ private:
     void growInitialRect();
     TFRect clientDrawingRect() const;
     void render();
+    void paintDrawing(QPainter& p, const QRect& target);
     void makeImage();
     cad::Box layoutBox() const;
 
@@ -272,6 +275,10 @@ private:
 
     QImage fBack;
     QPainter fPainter;
+    // The drawing alone; a pan shifts it and draws only the uncovered strips.
+    QImage fDrawing;
+    bool fDrawingValid = false;
+    QPoint fShift;
     bool fDirty = true;
     int fRenderCount = 0;
 };

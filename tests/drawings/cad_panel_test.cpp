@@ -455,3 +455,62 @@ TEST(CadPanel, TheTakeoffIsPaintedOverTheDrawingUnlessHiddenWhilePanning)
     p.image.Repaint();
     EXPECT_EQ(paints, 2);
 }
+
+namespace {
+
+// Pixels of `a` whose colour is nowhere within one pixel in `b`.
+int pixelsWithoutNeighbour(const QImage& a, const QImage& b)
+{
+    int missing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            bool found = false;
+            for (int v = -1; v <= 1 && !found; ++v)
+                for (int u = -1; u <= 1 && !found; ++u)
+                    found = b.valid(x + u, y + v) && b.pixel(x + u, y + v) == a.pixel(x, y);
+            missing += !found;
+        }
+    return missing;
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+} // namespace
+
+TEST(CadPanel, APanStepDrawsTheSamePictureAsAFullRedraw)
+{
+    Panel p;
+    TQMRCustomNav& nav = p.nav();
+    // Lines and circles crossing the strips a pan uncovers.
+    cadtest::Dxf d;
+    d.header("AC1015", 1).section("ENTITIES");
+    for (int i = 0; i < 20; ++i) {
+        d.line(i * 10, 0, 200 - i * 7, 100);
+        d.circle(i * 11, 50 + (i % 5) * 9, 6 + i % 4);
+    }
+    d.endsec().eof();
+    p.image.setGraphic(drawingOf(d.bytes()));
+    nav.FitToSize();
+    p.image.setScale(nav.Scale() * 2);
+    nav.RenderIfNeeded();
+    for (const QPoint step : {QPoint(13, 0), QPoint(0, -7), QPoint(-21, 9), QPoint(5, 5)}) {
+        const int renders = nav.RenderCount();
+        nav.MovePictureRect(step.x(), step.y());
+        nav.RenderIfNeeded();
+        EXPECT_EQ(nav.RenderCount(), renders + 1);
+        const QImage shifted = nav.BackImage().copy();
+        nav.Invalidate();
+        nav.RenderIfNeeded();
+        // Lines land on the same pixels up to one pixel of rasterising.
+        EXPECT_EQ(pixelsWithoutNeighbour(shifted, nav.BackImage()), 0) << step.x() << "," << step.y();
+        EXPECT_EQ(pixelsWithoutNeighbour(nav.BackImage(), shifted), 0) << step.x() << "," << step.y();
+        EXPECT_LT(differingPixels(shifted, nav.BackImage()), shifted.width() * shifted.height() / 1000);
+    }
+}
