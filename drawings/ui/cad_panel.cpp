@@ -741,6 +741,11 @@ TQMRsgImage::TQMRsgImage(QWidget* parent) : QWidget(parent)
     FNav->OnPictureChange = [this](TObject*) { pictureChanged(); };
     FNav->OnSetScrollsRange = [this](TObject*) { SetScrollsRange(); };
     FNav->OnSetScrollsPosition = [this](TObject*) { SetScrollsPos(); };
+    FNav->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FNav, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (fPopupMenu && fPopupAutoPopup)
+            fPopupMenu->popup(FNav->mapToGlobal(pos));
+    });
     layoutChildren();
 }
 

@@ -388,6 +388,9 @@ public:
     void setShowTakeoffWhilePanning(bool v) { FShowTakeoffWhilePanning = v; }
     QMenu* PopupMenu() const { return fPopupMenu; }
     void setPopupMenu(QMenu* v) { fPopupMenu = v; }
+    // Whether a right click opens the popup menu.
+    bool PopupAutoPopup() const { return fPopupAutoPopup; }
+    void setPopupAutoPopup(bool v) { fPopupAutoPopup = v; }
     int ScrollSmallChange(bool horizontal) const;
 
     // --- events -------------------------------------------------------------------
@@ -432,4 +435,5 @@ private:
     bool FShowTakeoffWhilePanning = true;
     QString fLoadError;
     QPointer<QMenu> fPopupMenu;
+    bool fPopupAutoPopup = true;
 };

@@ -90,8 +90,9 @@ void TQMRCustomDXFViewer::bindImage()
             OnDraw(this);
     };
     nav->OnUpdateCursor = [this](bool IsTakeoffCursor, TObject*) {
-        if (QMenu* menu = ViewPopupMenu())
-            menu->setProperty("AutoPopup", IsTakeoffCursor);
+        // The right button opens the menu only while the takeoff cursor shows.
+        if (fDXFImage && ViewPopupMenu())
+            fDXFImage->setPopupAutoPopup(IsTakeoffCursor);
         fCursorNumber = fDXFImage ? fDXFImage->Cursor() : fCursorNumber;
     };
     image->OnStatusChange = [this](TObject*) {

@@ -6,6 +6,7 @@
 
 #include "platform/ui/cursors.h"
 
+#include <QMenu>
 #include <gtest/gtest.h>
 
 using namespace cadview;
@@ -308,4 +309,31 @@ TEST(CadViewerBase, ReplacingThePanelRebindsItsEvents)
     f.v.setPaintInhibit(true);
     image->Repaint();
     EXPECT_EQ(draws, 1);
+}
+
+TEST(CadViewerBase, ThePopupMenuOpensOnlyWhileTheTakeoffCursorShows)
+{
+    Viewer f;
+    QMenu menu;
+    f.v.setViewPopupMenu(&menu);
+    EXPECT_EQ(f.v.ViewPopupMenu(), &menu);
+    f.v.setAllTools(3, 0, 0, 0);
+    EXPECT_FALSE(f.v.QMRImage()->PopupAutoPopup());
+    f.v.setAllTools(0, 0, 0, 0);
+    EXPECT_TRUE(f.v.QMRImage()->PopupAutoPopup());
+}
+
+TEST(CadViewerBase, APaperLayoutIsShownWholeWithItsViewportClosed)
+{
+    Viewer f;
+    cad::Drawing& d = *f.v.QMRImage()->Graphic();
+    cad::Layout paper;
+    paper.name = "Layout1";
+    paper.block = d.layouts[0].block;
+    d.layouts.push_back(paper);
+    f.v.QMRImage()->Navigator()->setLayout(1);
+    f.v.QMRImage()->Navigator()->setVportOpened(false);
+    EXPECT_TRUE(f.v.QMRImage()->OpenDrawing());
+    EXPECT_FALSE(f.v.QMRImage()->VportOpened());
+    EXPECT_TRUE(f.nav().UsingFit());
 }
