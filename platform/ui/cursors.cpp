@@ -18,6 +18,7 @@ QCursor standard(int id)
     case crIBeam: return QCursor(Qt::IBeamCursor);
     case crSizeAll: return QCursor(Qt::SizeAllCursor);
     case crHourGlass: return QCursor(Qt::WaitCursor);
+    case crAppStart: return QCursor(Qt::BusyCursor);
     case crHandPoint: return QCursor(Qt::PointingHandCursor);
     case crHelp: return QCursor(Qt::WhatsThisCursor);
     default: return QCursor(Qt::ArrowCursor);

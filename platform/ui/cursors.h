@@ -20,6 +20,8 @@ constexpr int crCross = -3;
 constexpr int crIBeam = -4;
 constexpr int crSizeAll = -22;
 constexpr int crHourGlass = -11;
+// Busy in the background while the program stays usable (loading a file).
+constexpr int crAppStart = -19;
 constexpr int crHandPoint = -21;
 // Context-help mode: a click shows the help topic of what was clicked.
 constexpr int crHelp = -20;

@@ -88,6 +88,7 @@ TEST(PlatformUi, CursorsAreFoundByNumber)
     UnregisterCursor(1781);
     EXPECT_FALSE(HasCursor(1781));
     EXPECT_EQ(CursorById(crCross).shape(), Qt::CrossCursor);
+    EXPECT_EQ(CursorById(crAppStart).shape(), Qt::BusyCursor);
 }
 
 TEST(PlatformUi, HelpGoesToTheInstalledProvider)
