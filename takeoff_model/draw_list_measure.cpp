@@ -46,13 +46,34 @@ std::uint64_t markupBits()
 
 bool isMarkupLine(int a) { return a >= 0 && a < 64 && (markupBits() & (1ull << a)) != 0; }
 
-// The bits of the actions that are not plain area points (see isPlainAreaPoint).
+// The roles the area loop acts on: figure starts, closes and the ends of
+// arcs, circles and rectangles.
+bool isAreaBoundary(TFigureRole r)
+{
+    switch (r) {
+    case TFigureRole::Start:
+    case TFigureRole::CircleStart:
+    case TFigureRole::RectStart:
+    case TFigureRole::Close:
+    case TFigureRole::ArcEnd:
+    case TFigureRole::CircleEnd:
+    case TFigureRole::RectEnd: return true;
+    default: return false;
+    }
+}
+
+// The bits of the actions that are not plain area points (see
+// isPlainAreaPoint), read from the action table once.
 std::uint64_t areaSpecialBits()
 {
-    constexpr std::uint64_t kSpecial =
-        (1ull << daMove) | (1ull << daNegMove) | (1ull << daCircle1) | (1ull << daRect1) | (1ull << daNegCircle1) |
-        (1ull << daNegRect1) | (1ull << daClose) | (1ull << daArc3) | (1ull << daCircle3) | (1ull << daRect3);
-    return kSpecial | markupBits();
+    static const std::uint64_t bits = [] {
+        std::uint64_t b = markupBits();
+        for (int a = 0; a < 64; ++a)
+            if (isAreaBoundary(FigureRoleOf(a)))
+                b |= 1ull << a;
+        return b;
+    }();
+    return bits;
 }
 
 // With special = areaSpecialBits().
@@ -496,46 +517,43 @@ int TQMRCustomDrawList::CalcContLength()
         const bool areaCell = TabletAction() == taArea;
         for (int i = 0; i < lines; ++i) {
             const int a = L[static_cast<std::size_t>(i)].action;
-            switch (a) {
-            case daMove:
-            case daNegMove:
+            switch (FigureRoleOf(a)) {
+            case TFigureRole::Start:
                 if (segs > 1) {
                     flush(i - 1);
                     segs = 1;
                 }
                 ++count;
-                negative = a == daNegMove && !areaCell;
+                negative = IsNegativeFigureStart(a) && !areaCell;
                 break;
-            case daLine:
+            case TFigureRole::LineTo:
                 fSubTotal += segmentLength(L, i, negative);
                 ++segs;
                 ++count;
                 break;
-            case daClose:
+            case TFigureRole::Close:
                 fSubTotal += segmentLength(L, i, negative);
                 if (segs > 1)
                     flush(i - 1);
                 ++count;
                 break;
-            case daArc3:
+            case TFigureRole::ArcEnd:
                 fSubTotal += arcLength(L, i, negative);
                 segs += 3;
                 break;
-            case daCircle1:
-            case daRect1:
-            case daNegCircle1:
-            case daNegRect1:
+            case TFigureRole::CircleStart:
+            case TFigureRole::RectStart:
                 if (segs > 1)
                     flush(i - 1);
-                negative = (a == daNegCircle1 || a == daNegRect1) && !areaCell;
+                negative = IsNegativeFigureStart(a) && !areaCell;
                 break;
-            case daCircle3:
+            case TFigureRole::CircleEnd:
                 fSubTotal = circumference(L, i, negative);
                 flush(i);
                 count += 3;
                 fSegmentString.clear();
                 break;
-            case daRect3: {
+            case TFigureRole::RectEnd: {
                 const bool neg = negative && !areaCell;
                 fSubTotal = 2 * segmentLength(L, i, neg) + 2 * segmentLength(L, i - 1, neg);
                 flush(i);
@@ -791,13 +809,10 @@ int TQMRCustomDrawList::CalcArea(bool ShowErrors)
                     break;
             }
             const ParsedLine p = L[static_cast<std::size_t>(i)];
-            switch (p.action) {
-            case daMove:
-            case daNegMove:
-            case daCircle1:
-            case daRect1:
-            case daNegCircle1:
-            case daNegRect1:
+            switch (FigureRoleOf(p.action)) {
+            case TFigureRole::Start:
+            case TFigureRole::CircleStart:
+            case TFigureRole::RectStart:
                 if (n > 0)
                     fArea += areaPolygon(L, start, n, i - 1, ShowErrors, box);
                 start = i;
@@ -806,21 +821,21 @@ int TQMRCustomDrawList::CalcArea(bool ShowErrors)
                     box.widen(p.point);
                 n = 1;
                 break;
-            case daClose:
+            case TFigureRole::Close:
                 if (n > 0) {
                     fArea += areaPolygon(L, start, n + 1, i, ShowErrors, box);
                     start = i + 1;
                     n = 0;
                 }
                 break;
-            case daArc3:
+            case TFigureRole::ArcEnd:
                 if (i >= 2) {
                     n += lineArcSteps(L, i);
                     if (fPrintMeasure)
                         box.widen(p.point);
                 }
                 break;
-            case daCircle3:
+            case TFigureRole::CircleEnd:
                 if (n == 2) {
                     fArea += areaCircle(L, start, box);
                     start = i + 1;
@@ -830,7 +845,7 @@ int TQMRCustomDrawList::CalcArea(bool ShowErrors)
                                      QStringLiteral("Trying to calculate circle area with %1 points.").arg(n));
                 }
                 break;
-            case daRect3:
+            case TFigureRole::RectEnd:
                 if (n == 2) {
                     fArea += areaRectangle(L, start, box);
                     start = i + 1;
