@@ -35,6 +35,15 @@ struct PainterScope {
 
 int roundInt(double v) { return platform::RoundToInt(v); }
 
+// Sets a value of the drawing list only when it differs, so an unchanged
+// value marks nothing as changed.
+template <class Get, class Set, class V>
+void setIfChanged(TQMRDrawingListOS& l, Get get, Set set, const V& v)
+{
+    if ((l.*get)() != v)
+        (l.*set)(v);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -95,9 +104,7 @@ int TQMRAdvDrawListOS::DpiX() const
 
 void TQMRAdvDrawListOS::setDpiX(int v)
 {
-    TQMRDrawingListOS* l = DrawingListOS();
-    if (l && l->DpiX() != v)
-        l->setDpiX(v);
+    setIfChanged(*fDrawingListOS, &TQMRDrawingListOS::DpiX, &TQMRDrawingListOS::setDpiX, v);
 }
 
 int TQMRAdvDrawListOS::DpiY() const
@@ -107,9 +114,7 @@ int TQMRAdvDrawListOS::DpiY() const
 
 void TQMRAdvDrawListOS::setDpiY(int v)
 {
-    TQMRDrawingListOS* l = DrawingListOS();
-    if (l && l->DpiY() != v)
-        l->setDpiY(v);
+    setIfChanged(*fDrawingListOS, &TQMRDrawingListOS::DpiY, &TQMRDrawingListOS::setDpiY, v);
 }
 
 int TQMRAdvDrawListOS::SizeX() const
@@ -119,9 +124,7 @@ int TQMRAdvDrawListOS::SizeX() const
 
 void TQMRAdvDrawListOS::setSizeX(int v)
 {
-    TQMRDrawingListOS* l = DrawingListOS();
-    if (l && l->SizeX() != v)
-        l->setSizeX(v);
+    setIfChanged(*fDrawingListOS, &TQMRDrawingListOS::SizeX, &TQMRDrawingListOS::setSizeX, v);
 }
 
 int TQMRAdvDrawListOS::SizeY() const
@@ -131,9 +134,7 @@ int TQMRAdvDrawListOS::SizeY() const
 
 void TQMRAdvDrawListOS::setSizeY(int v)
 {
-    TQMRDrawingListOS* l = DrawingListOS();
-    if (l && l->SizeY() != v)
-        l->setSizeY(v);
+    setIfChanged(*fDrawingListOS, &TQMRDrawingListOS::SizeY, &TQMRDrawingListOS::setSizeY, v);
 }
 
 int TQMRAdvDrawListOS::Rotation() const
@@ -143,9 +144,7 @@ int TQMRAdvDrawListOS::Rotation() const
 
 void TQMRAdvDrawListOS::setRotation(int v)
 {
-    TQMRDrawingListOS* l = DrawingListOS();
-    if (l && l->Rotation() != v)
-        l->setRotation(v);
+    setIfChanged(*fDrawingListOS, &TQMRDrawingListOS::Rotation, &TQMRDrawingListOS::setRotation, v);
 }
 
 TQMRViewerType TQMRAdvDrawListOS::ViewerType() const
