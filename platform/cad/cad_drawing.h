@@ -76,6 +76,10 @@ struct EntityExtra {
     double viewHeight = 0;
     double twist = 0; // radians
     std::vector<int> frozenLayers;
+    // proxy: the entities it is made of (a reader may give none)
+    std::vector<Entity> subEntities;
+    // polyline: the file's flag bits (8: a 3-D polyline)
+    int polylineFlags = 0;
 };
 
 struct Entity {

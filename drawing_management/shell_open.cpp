@@ -1,0 +1,688 @@
+#include "drawing_management/shell_open.h"
+
+#include "drawings/pdf_library.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <optional>
+
+// Shows the preview image fitted to the widget, painted by the image itself.
+class TPreviewImageWidget : public QWidget {
+public:
+    TPreviewImageWidget(TQMRLEADImage* image, QWidget* parent) : QWidget(parent), fImage(image)
+    {
+        fImage->OnInvalidate = [this] { update(); };
+    }
+    ~TPreviewImageWidget() override { fImage->OnInvalidate = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        if (fImage->BitmapWidth() > 0 && fImage->BitmapHeight() > 0)
+            fImage->Paint(p, TRect{0, 0, width(), height()});
+    }
+
+private:
+    TQMRLEADImage* fImage;
+};
+
+namespace {
+
+// Sets a cursor for a span and restores the previous one on every way out.
+class TCursorSpan {
+public:
+    explicit TCursorSpan(Qt::CursorShape shape)
+    {
+        QGuiApplication::setOverrideCursor(QCursor(shape));
+    }
+    ~TCursorSpan() { QGuiApplication::restoreOverrideCursor(); }
+    TCursorSpan(const TCursorSpan&) = delete;
+    TCursorSpan& operator=(const TCursorSpan&) = delete;
+};
+
+} // namespace
+
+TdlgShellOpenAdv::TdlgShellOpenAdv(QWidget* parent)
+    : TdlgAdvBasePanelNP(parent), LEADImage1(std::make_unique<TQMRVectorImage>())
+{
+    auto* client = new QWidget(this);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    edtFileName = new QLineEdit(client);
+    edtFileName->setObjectName("edtFileName");
+    column->addWidget(edtFileName);
+
+    pnlPreview = new QWidget(client);
+    pnlPreview->setObjectName("pnlPreview");
+    pnlPreview->setMinimumSize(200, 200);
+    auto* preview = new QVBoxLayout(pnlPreview);
+    preview->setContentsMargins(0, 0, 0, 0);
+    Image1 = new TPreviewImageWidget(LEADImage1.get(), pnlPreview);
+    Image1->setObjectName("Image1");
+    Image1->hide();
+    preview->addWidget(Image1, 1);
+    imgNotFound = new QLabel(pnlPreview);
+    imgNotFound->setObjectName("imgNotFound");
+    imgNotFound->hide();
+    preview->addWidget(imgNotFound);
+    lblLoadError = new QLabel(QStringLiteral("Error loading drawing"), pnlPreview);
+    lblLoadError->setObjectName("lblLoadError");
+    lblLoadError->setAlignment(Qt::AlignCenter);
+    lblLoadError->hide();
+    preview->addWidget(lblLoadError);
+    column->addWidget(pnlPreview, 1);
+
+    pnlPage = new QWidget(client);
+    pnlPage->setObjectName("pnlPage");
+    auto* pageRow = new QHBoxLayout(pnlPage);
+    pageRow->setContentsMargins(0, 0, 0, 0);
+    pageRow->addWidget(new QLabel(QStringLiteral("Page:"), pnlPage));
+    sePage = new QSpinBox(pnlPage);
+    sePage->setObjectName("sePage");
+    sePage->setRange(1, 1);
+    pageRow->addWidget(sePage);
+    cmbLayouts = new QComboBox(pnlPage);
+    cmbLayouts->setObjectName("cmbLayouts");
+    cmbLayouts->hide();
+    pageRow->addWidget(cmbLayouts, 1);
+    pnlPage->hide();
+    column->addWidget(pnlPage);
+
+    if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
+        box->insertWidget(0, client, 1);
+    else {
+        auto* own = new QVBoxLayout(this);
+        own->addWidget(client, 1);
+    }
+
+    // The image's own messages (the resolution refusal) are the dialog's.
+    LEADImage1->OnMessageEvent = [this](const QString& c, const QString& m, TMsgDlgType t, TMsgDlgButtons b,
+                                        int h, TMsgDlgBtn d, int& r, TObject*) { r = DoMessage(c, m, t, b, h, d); };
+
+    fOwnBusyDialog = std::make_unique<TAdvBusyDialog>(this);
+    fOwnBusyDialog->setFormStyle(fsStayOnTop);
+    fOwnBusyDialog->setScreenCenter(true);
+    BusyDialog1 = fOwnBusyDialog.get();
+    resize(880, 560);
+}
+
+TdlgShellOpenAdv::~TdlgShellOpenAdv()
+{
+    // The preview widget refers to the image and the image to the library:
+    // both are let go before the members go.
+    delete Image1;
+    Image1 = nullptr;
+    LEADImage1->setQuickPDF(nullptr);
+}
+
+void TdlgShellOpenAdv::Initialize()
+{
+    fLoadedFileLEAD.clear();
+    fLoadedFileAcrobat.clear();
+    fLoadedFileVector.clear();
+    fLoadedFileCAD.clear();
+    fLoadedPageLEAD = fLoadedPageAcrobat = fLoadedPageVector = fLoadedPageCAD = -1;
+    fLoadedDocVector = -1;
+    fLastOpen = fLEADBufferContents = fo_None;
+    fAcrobatMultiplier = -1;
+    fResizeMult = 1.0;
+    fReloaded = false;
+    fResizeCancelled = false;
+    // Pages render through Qt PDF, linked in: there is no renderer file to check.
+    if (!fQuickPDF)
+        fQuickPDF = std::make_unique<TQMRPDFLibrary>();
+    LEADImage1->setQuickPDF(fQuickPDF.get());
+}
+
+// --- messages ------------------------------------------------------------------
+
+void TdlgShellOpenAdv::ShowLoadError(const QString& AFile)
+{
+    TScreenCursorDefault cursor;
+    DoMessage(QStringLiteral("Error Opening Drawing"),
+              QStringLiteral("Error ") + QString::number(LEADImage1->LastError()) + QStringLiteral(" occurred ") +
+                  QStringLiteral("opening the drawing file ") + "\n" + AFile + "\n\n" + LEADImage1->ErrorMsg(),
+              mtError, TMsgDlgButtons{mbOK}, 0, mbOK);
+}
+
+// --- raster ------------------------------------------------------------------------
+
+bool TdlgShellOpenAdv::OpenRasterFile(const QString& AFile)
+{
+    if (AFile == fLoadedFileLEAD && fLEADBufferContents == fo_LEAD) {
+        fLastOpen = fo_LEAD;
+        return true;
+    }
+    fReloaded = true;
+    fLoadedFileLEAD.clear();
+    if (!LEADImage1->GetFileInfo(AFile, 1)) {
+        ShowLoadError(AFile);
+        return false;
+    }
+    const int xres = LEADImage1->InfoXRes();
+    const int yres = LEADImage1->InfoYRes();
+    if (xres != yres) {
+        LEADImage1->DoMessage(QStringLiteral("Error Opening Drawing"),
+                              QStringLiteral("This drawing has a horizontal resolution of ") + QString::number(xres) +
+                                  QStringLiteral(" dpi and a vertical resolution of ") + QString::number(yres) +
+                                  QStringLiteral(" dpi. ") + fAppName +
+                                  QStringLiteral(" does  not support drawings with different horizontal and ") +
+                                  QStringLiteral("vertical resolutions."),
+                              mtError, TMsgDlgButtons{mbOK}, 0, mbOK);
+        return false;
+    }
+    if (!LEADImage1->Load(AFile, LEADImage1->InfoBits(), 1, LEADImage1->InfoTotalPages())) {
+        ShowLoadError(AFile);
+        return false;
+    }
+    fLoadedFileLEAD = AFile;
+    fLoadedPageLEAD = -1;
+    fAcrobatMultiplier = -1;
+    fLEADBufferContents = fLastOpen = fo_LEAD;
+    return true;
+}
+
+bool TdlgShellOpenAdv::ShowRasterPage(int APage)
+{
+    if (APage == fLoadedPageLEAD && fLEADBufferContents == fo_LEAD) {
+        LEADImage1->setVisible(true);
+        LEADImage1->ForceRepaint();
+        return true;
+    }
+    fReloaded = true;
+    fResizeMult = 1.0;
+    LEADImage1->FreeBitmap();
+    const QString file = fLoadedFileLEAD;
+    const int pages = LEADImage1->InfoTotalPages();
+    if (!LEADImage1->Load(file, LEADImage1->InfoBits(), APage, pages)) {
+        fLoadedPageLEAD = -1;
+        fLEADBufferContents = fo_None;
+        ShowLoadError(file);
+        return false;
+    }
+    fLoadedPageLEAD = APage;
+    LEADImage1->ChangeTo8Bit();
+    const int xres = LEADImage1->BitmapXRes();
+    const int yres = LEADImage1->BitmapYRes();
+    LEADImage1->UpdateDrawingBitmap();
+    LEADImage1->UpdateDPI(xres, yres);
+    LEADImage1->setVisible(true);
+    LEADImage1->UpdateFileInfo(file, APage, pages);
+    LEADImage1->ForceRepaint();
+    fLEADBufferContents = fo_LEAD;
+    return true;
+}
+
+bool TdlgShellOpenAdv::LoadLead(const QString& NewFileName, int NewPage)
+{
+    fReloaded = false;
+    if (!OpenRasterFile(NewFileName) || !ShowRasterPage(NewPage))
+        return false;
+    fLastOpen = fLEADBufferContents = fo_LEAD;
+    return true;
+}
+
+bool TdlgShellOpenAdv::LoadLeadPage(const QString&, int)
+{
+    return false;
+}
+
+void TdlgShellOpenAdv::ShowPageEdit(int APageCount, int APage)
+{
+    const int maximum = std::max(1, APageCount);
+    sePage->setMaximum(maximum);
+    if (APage > maximum || APage < 1)
+        APage = 1;
+    sePage->setValue(APage);
+    pnlPage->setVisible(APageCount > 1);
+    sePage->show();
+    cmbLayouts->hide();
+}
+
+bool TdlgShellOpenAdv::PreviewRaster(const QString& AFile, int APage)
+{
+    LEADImage1->setUsingPDFLibrary(false);
+    const bool ok = OpenRasterFile(AFile) && ShowRasterPage(APage);
+    lblLoadError->setVisible(!ok);
+    Image1->setVisible(ok);
+    ShowPageEdit(ok ? LEADImage1->InfoTotalPages() : 0, APage);
+    fLastOpen = fo_LEAD;
+    return ok;
+}
+
+void TdlgShellOpenAdv::ConvertToRaster(const QString& AFileName, int APAge)
+{
+    switch (fLastOpen) {
+    case fo_Acrobat:
+        fLoadedFileAcrobat.clear();
+        break;
+    case fo_CAD:
+        fLoadedFileCAD.clear();
+        break;
+    case fo_Vector:
+        fLoadedFileVector.clear();
+        break;
+    default:
+        break;
+    }
+    fLoadedFileLEAD = AFileName;
+    fLoadedPageLEAD = APAge;
+    fLastOpen = fLEADBufferContents = fo_LEAD;
+    fAcrobatMultiplier = 1.0;
+}
+
+void TdlgShellOpenAdv::GetLEADInfo(int& ADPI, int& AWidth, int& AHeight, const QString& AFileName, int)
+{
+    TQMRLEADImage info;
+    info.GetFileInfo(AFileName, 1);
+    ADPI = info.InfoXRes();
+    AWidth = info.InfoWidth();
+    AHeight = info.InfoHeight();
+}
+
+// --- Acrobat ---------------------------------------------------------------------------
+
+bool TdlgShellOpenAdv::LoadPDF(const QString& NewFileName, int)
+{
+    // No Acrobat automation on this platform: the document cannot be opened.
+    fReloaded = false;
+    DoMessage(QStringLiteral("File Open Error"), QStringLiteral("Error opening document ") + NewFileName + ".",
+              mtError, TMsgDlgButtons{mbOK}, 0, mbOK);
+    return false;
+}
+
+void TdlgShellOpenAdv::ReleaseBuffers(TpqFileType FileType)
+{
+    if (FileType == pqft_PDF && !fLoadedFileAcrobat.isEmpty()) {
+        fLoadedFileAcrobat.clear();
+        fLoadedPageAcrobat = -1;
+    }
+}
+
+// --- vector PDFs -------------------------------------------------------------------
+
+void TdlgShellOpenAdv::setDefaultPDFOpen(TQMROpenType Value)
+{
+    fDefaultPDFOpen = Value;
+    LEADImage1->setUsingPDFLibrary(Value == fo_Vector);
+}
+
+bool TdlgShellOpenAdv::OpenVectorFile(const QString& AFile, int ADPI)
+{
+    const int document = LEADImage1->QuickPDF() ? LEADImage1->IsPDFLoaded(AFile) : -1;
+    if (document > 0)
+        LEADImage1->SelectDocument(document);
+    if (AFile == fLoadedFileVector && fLEADBufferContents == fo_Vector &&
+        (ADPI == -1 || ADPI == LEADImage1->BitmapXRes()))
+        return true;
+    fLoadedFileVector.clear();
+    LEADImage1->setDisplayMode(1096);
+    // Loading as a vector drawing always goes through the library, so a PDF
+    // without layers is not refused here.
+    if (fDefaultPDFOpen == fo_Vector)
+        LEADImage1->setUsingPDFLibrary(true);
+    if (!LEADImage1->LoadPDFFile(AFile, 1, document)) {
+        const int code = LEADImage1->LastError();
+        if (fDefaultPDFOpen != fo_Vector && code == TQMRVectorImage::kErrorNotVector) {
+            TQMRLEADImage::setUsePDFEngine(true);
+            return OpenRasterFile(AFile);
+        }
+        const int pdfCode = TQMRVectorImage::kErrorPDFBase - code;
+        if (fDefaultPDFOpen == fo_Vector && pdfCode >= 101 && pdfCode <= 998)
+            DoMessage(QStringLiteral("PDF Error"), TQMRVectorImage::GetQuickPDFErrorMsg(pdfCode), mtError,
+                      TMsgDlgButtons{mbOK}, 0, mbOK);
+        else
+            ShowLoadError(AFile);
+        return false;
+    }
+    LEADImage1->setPage(-1);
+    fLoadedFileVector = AFile;
+    fLoadedPageVector = -1;
+    fAcrobatMultiplier = -1;
+    fLEADBufferContents = fLastOpen = fo_Vector;
+    return true;
+}
+
+bool TdlgShellOpenAdv::OpenVectorStream(QIODevice& AStream, int ADPI)
+{
+    const QString name = QStringLiteral("Stream");
+    fLoadedFileVector.clear();
+    LEADImage1->setDisplayMode(1096);
+    LEADImage1->UpdateDPI(ADPI, ADPI);
+    if (!LEADImage1->LoadPDFStream(AStream, 1) && LEADImage1->LastError() != TQMRVectorImage::kErrorNotVector) {
+        ShowLoadError(name);
+        return false;
+    }
+    LEADImage1->setPage(-1);
+    fLoadedFileVector = name;
+    fLoadedPageVector = -1;
+    fAcrobatMultiplier = -1;
+    fLEADBufferContents = fLastOpen = fo_Vector;
+    return true;
+}
+
+bool TdlgShellOpenAdv::ShowVectorPage(int APage, int ADPI, bool ANoRender)
+{
+    if (APage == fLoadedPageVector && fLEADBufferContents == fo_Vector)
+        return true;
+    LEADImage1->UpdateDPI(ADPI, ADPI);
+    fReloaded = true;
+    LEADImage1->setPage(APage);
+    if (!ANoRender)
+        LEADImage1->QuickPDFToBitmap(true, false);
+    if (LEADImage1->QuickPDFError()) {
+        DoMessage(QStringLiteral("PDF Library"), LEADImage1->ErrorMsg(), mtError, TMsgDlgButtons{mbOK}, 0, mbOK);
+        return false;
+    }
+    LEADImage1->ForceRepaint();
+    fLoadedPageVector = APage;
+    fLEADBufferContents = fo_Vector;
+    LEADImage1->UpdateFileInfo(fLoadedFileVector, APage, LEADImage1->InfoTotalPages());
+    return true;
+}
+
+int TdlgShellOpenAdv::LoadVector(const QString& NewFileName, int NewPage, int DPI, bool AFromMainForm)
+{
+    LEADImage1->setUsingPDFLibrary(true);
+    fDefaultPDFOpen = fo_Vector;
+    fReloaded = false;
+    if (!OpenVectorFile(NewFileName, DPI))
+        return -1;
+    if (NewPage == -1) {
+        fLoadedPageVector = -1;
+        return -1;
+    }
+    if (!ShowVectorPage(NewPage, DPI, AFromMainForm))
+        return -1;
+    fLastOpen = fo_Vector;
+    if (AFromMainForm) {
+        LEADImage1->QuickPDFToBitmap(false, true);
+        if (!LEADImage1->IsVector())
+            LEADImage1->QuickPDFToBitmap(true, false);
+        LEADImage1->setVisible(true);
+    }
+    return 1;
+}
+
+bool TdlgShellOpenAdv::LoadVectorStream(QIODevice& AStream, int NewPage, int DPI)
+{
+    LEADImage1->setUsingPDFLibrary(true);
+    fDefaultPDFOpen = fo_Vector;
+    fReloaded = false;
+    if (!OpenVectorStream(AStream, DPI))
+        return false;
+    if (NewPage == -1) {
+        fLoadedPageVector = -1;
+        return true;
+    }
+    if (!ShowVectorPage(NewPage, DPI, false))
+        return false;
+    fLastOpen = fo_Vector;
+    return true;
+}
+
+bool TdlgShellOpenAdv::PreviewVector(const QString& AFile, int APage)
+{
+    LEADImage1->setUsingPDFLibrary(true);
+    fDefaultPDFOpen = fo_Vector;
+    fLoadedFileVector.clear();
+    const bool ok = OpenVectorFile(AFile, -1) && ShowVectorPage(APage, -1, false);
+    lblLoadError->setVisible(!ok);
+    Image1->setVisible(ok);
+    if (ok)
+        fLoadedDocVector = LEADImage1->PDFDocument();
+    ShowPageEdit(ok ? LEADImage1->InfoTotalPages() : 0, APage);
+    return ok;
+}
+
+// --- properties ------------------------------------------------------------------------
+
+QString TdlgShellOpenAdv::LoadedDrawing() const
+{
+    switch (fLastOpen) {
+    case fo_LEAD:
+        return fLoadedFileLEAD;
+    case fo_Acrobat:
+        return fLoadedFileAcrobat;
+    case fo_CAD:
+        return fLoadedFileCAD;
+    case fo_Vector:
+        return fLoadedFileVector;
+    default:
+        return {};
+    }
+}
+
+int TdlgShellOpenAdv::LoadedPage() const
+{
+    switch (fLastOpen) {
+    case fo_LEAD:
+        return fLoadedPageLEAD;
+    case fo_Acrobat:
+        return fLoadedPageAcrobat;
+    case fo_CAD:
+        return fLoadedPageCAD;
+    case fo_Vector:
+        return fLoadedPageVector;
+    default:
+        return 0;
+    }
+}
+
+void TdlgShellOpenAdv::setLoadedPage(int Value)
+{
+    switch (fLastOpen) {
+    case fo_LEAD:
+        fLoadedPageLEAD = Value;
+        break;
+    case fo_Acrobat:
+        fLoadedPageAcrobat = Value;
+        break;
+    case fo_CAD:
+        fLoadedPageCAD = Value;
+        break;
+    case fo_Vector:
+        fLoadedPageVector = Value;
+        break;
+    default:
+        break;
+    }
+}
+
+void TdlgShellOpenAdv::setLoadedFileLEAD(const QString& Value)
+{
+    if (Value == fLoadedFileLEAD)
+        return;
+    if (Value.isEmpty())
+        fLoadedFileLEAD.clear();
+    else
+        OpenRasterFile(Value);
+}
+
+void TdlgShellOpenAdv::setLoadedFilePDF(const QString& Value)
+{
+    if (Value == fLoadedFileAcrobat)
+        return;
+    if (Value.isEmpty()) {
+        ReleaseBuffers(pqft_PDF);
+        fLoadedFileAcrobat.clear();
+    } else
+        LoadPDF(Value, -1);
+}
+
+void TdlgShellOpenAdv::setLoadedFileVector(const QString& Value)
+{
+    if (Value == fLoadedFileVector)
+        return;
+    if (Value.isEmpty())
+        fLoadedFileVector.clear();
+    else
+        OpenVectorFile(Value, -1);
+}
+
+int TdlgShellOpenAdv::Page() const
+{
+    const TpqFileType kind = GetFileTypeFromExt(edtFileName->text());
+    if (kind == pqft_CAD2)
+        return cmbLayouts->currentIndex() + 1;
+    return sePage->value();
+}
+
+void TdlgShellOpenAdv::setPage(int Value)
+{
+    if (GetFileTypeFromExt(edtFileName->text()) == pqft_CAD2 && !cmbLayouts->isHidden())
+        cmbLayouts->setCurrentIndex(Value - 1);
+    else
+        sePage->setValue(Value);
+}
+
+int TdlgShellOpenAdv::PageCount() const
+{
+    if (GetFileTypeFromExt(edtFileName->text()) == pqft_CAD2 && !cmbLayouts->isHidden())
+        return cmbLayouts->count();
+    return sePage->maximum();
+}
+
+bool TdlgShellOpenAdv::MultiplePage() const
+{
+    switch (fLastOpen) {
+    case fo_LEAD:
+    case fo_Vector:
+        return LEADImage1->InfoTotalPages() > 1;
+    case fo_CAD:
+        return cmbLayouts->count() > 1;
+    default:
+        return false;
+    }
+}
+
+int TdlgShellOpenAdv::DPI() const
+{
+    return LEADImage1->BitmapXRes();
+}
+
+// --- resizing very large rasters ---------------------------------------------------------
+
+void TdlgShellOpenAdv::ComputeResizeSize(int& AWidth, int& AHeight, double& AMult) const
+{
+    ResizeSizeFor(LEADImage1->BitmapWidth(), LEADImage1->BitmapHeight(), AWidth, AHeight, AMult);
+}
+
+void TdlgShellOpenAdv::ResizeSizeFor(int bw, int bh, int& AWidth, int& AHeight, double& AMult)
+{
+    if (AMult == -1) {
+        bool found = false;
+        for (double f : {0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3}) {
+            if (std::lround(bw * f) <= kMaxRasterSide && std::lround(bh * f) <= kMaxRasterSide) {
+                AMult = f;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            AMult = 1;
+            int w = bw, h = bh;
+            while (w > kMaxRasterSide || h > kMaxRasterSide) {
+                w /= 2;
+                h /= 2;
+                AMult /= 2;
+            }
+        }
+    }
+    AWidth = int(std::lround(bw * AMult));
+    AHeight = int(std::lround(bh * AMult));
+}
+
+bool TdlgShellOpenAdv::DoResize(bool AWithProgress)
+{
+    int w = 0, h = 0;
+    double m = fResizeMult;
+    ComputeResizeSize(w, h, m);
+    if (AWithProgress && BusyDialog1) {
+        BusyDialog1->setStatusMessage(QStringLiteral("Resizing image from ") + QString::number(LEADImage1->InfoWidth()) +
+                                      QStringLiteral(" X ") + QString::number(LEADImage1->InfoHeight()) + "\n" +
+                                      QStringLiteral(" to ") + QString::number(w) + QStringLiteral(" X ") +
+                                      QString::number(h) + ".");
+        QCoreApplication::processEvents();
+    }
+    if (LEADImage1->BitmapWidth() == w && LEADImage1->BitmapHeight() == h)
+        return true;
+    const int xres = LEADImage1->BitmapXRes();
+    const int yres = LEADImage1->BitmapYRes();
+    if (AWithProgress) {
+        LEADImage1->setEnableProgressEvent(true);
+        LEADImage1->OnProgress = [this](int percent, bool& cancel, TObject*) {
+            if (BusyDialog1)
+                BusyDialog1->setProgress(percent);
+            QCoreApplication::processEvents();
+            if (fShowResizeCancel && BusyDialog1 && BusyDialog1->Cancelled()) {
+                cancel = true;
+                fResizeCancelled = true;
+            }
+        };
+    }
+    const bool ok = LEADImage1->Size(w, h, 2);
+    LEADImage1->OnProgress = nullptr;
+    LEADImage1->setEnableProgressEvent(false);
+    if (!ok)
+        return false;
+    LEADImage1->UpdateDPI(int(std::lround(xres * m)), int(std::lround(yres * m)));
+    LEADImage1->UpdateDrawingBitmap();
+    return true;
+}
+
+void TdlgShellOpenAdv::ResizeTIF(double& Multiplier, bool ShowBusy)
+{
+    fResizeCancelled = false;
+    if (Multiplier == 1 || Multiplier == fResizeMult)
+        return;
+    if (LEADImage1->BitmapWidth() < kMaxRasterSide && LEADImage1->BitmapHeight() < kMaxRasterSide &&
+        Multiplier == -1) {
+        Multiplier = 1;
+        return;
+    }
+    // The factor is taken only once the bitmap really has the new size: a
+    // cancelled or failed resize leaves bitmap, resolutions and factor as
+    // they were, so callers never store a factor the bitmap does not have.
+    const double previous = fResizeMult;
+    double chosen = Multiplier;
+    {
+        int w = 0, h = 0;
+        ComputeResizeSize(w, h, chosen);
+    }
+    fResizeMult = chosen;
+    bool ok = false;
+    if (ShowBusy && BusyDialog1) {
+        BusyDialog1->setCaption(QStringLiteral("Resizing Image"));
+        BusyDialog1->setProgressMax(100);
+        BusyDialog1->setCancelVisible(fShowResizeCancel);
+        BusyDialog1->setProgressVisible(true);
+        BusyDialog1->setProgress(0);
+        BusyDialog1->setStatusMessage(QString());
+        BusyDialog1->OnExecute = [this, &ok](TObject*) {
+            ok = DoResize(true);
+            BusyDialog1->CloseDialog();
+        };
+        BusyDialog1->Execute();
+        BusyDialog1->OnExecute = nullptr;
+    } else
+        ok = DoResize(false);
+    if (!ok) {
+        fResizeMult = previous;
+        if (!fResizeCancelled)
+            ShowLoadError(fLoadedFileLEAD);
+    }
+    Multiplier = fResizeMult;
+}
