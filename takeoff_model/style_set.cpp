@@ -526,10 +526,14 @@ QString TQMRStyleSet::GetPointText(int StyleIndex) const
 
 const TQMRStyleSet::ParsedSet& TQMRStyleSet::parsedSet() const
 {
+    if (fSetList && fParsed.seenRevision == fSetList->Revision())
+        return fParsed;
     const int n = fSetList ? fSetList->Count() : 0;
     bool changed = fParsed.lines.size() != static_cast<std::size_t>(n);
     fParsed.lines.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
+    // Lines before the first changed one are as they were parsed.
+    const int from = fSetList ? std::min(fSetList->FirstChangedLine(), n) : 0;
+    for (int i = from; i < n; ++i) {
         const QString& stored = fSetList->Strings(i);
         ParsedLine& p = fParsed.lines[static_cast<std::size_t>(i)];
         if (p.parsed && p.line.size() == stored.size() && p.line.constData() == stored.constData())
@@ -546,6 +550,10 @@ const TQMRStyleSet::ParsedSet& TQMRStyleSet::parsedSet() const
         for (int i = 0; i < n; ++i)
             if (!fParsed.byIndex.contains(fParsed.lines[static_cast<std::size_t>(i)].index))
                 fParsed.byIndex.insert(fParsed.lines[static_cast<std::size_t>(i)].index, i);
+    }
+    if (fSetList) {
+        fSetList->MarkLinesSeen();
+        fParsed.seenRevision = fSetList->Revision();
     }
     return fParsed;
 }

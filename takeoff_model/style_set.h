@@ -273,6 +273,7 @@ private:
     struct ParsedSet {
         std::vector<ParsedLine> lines;
         QHash<int, int> byIndex; // first line of each style index
+        std::uint64_t seenRevision = UINT64_MAX; // of the list when last parsed
     };
     const ParsedSet& parsedSet() const;
     mutable ParsedSet fParsed;
