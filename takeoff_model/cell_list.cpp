@@ -46,6 +46,7 @@ int TQMRCustomCellList::AddObject(const QString& line, std::unique_ptr<TQMRPoint
 {
     const int i = StringList::AddObject(line, std::move(points));
     fWrittenCurrent.insert(fWrittenCurrent.begin() + i, false);
+    refAppended(i);
     return i;
 }
 
@@ -53,13 +54,16 @@ void TQMRCustomCellList::InsertObject(int i, const QString& line, std::unique_pt
 {
     StringList::InsertObject(i, line, std::move(points));
     fWrittenCurrent.insert(fWrittenCurrent.begin() + i, false);
+    refsMoved();
     if (fCellIndex >= i && fCellIndex >= 0)
         ++fCellIndex;
 }
 
 void TQMRCustomCellList::setStrings(int i, const QString& line)
 {
+    const QString before = Strings(i);
     StringList::setStrings(i, line);
+    refLineChanged(before, line);
     fWrittenCurrent[static_cast<std::size_t>(i)] = false;
     if (i == fCellIndex)
         extractCellInfo();
@@ -72,6 +76,7 @@ void TQMRCustomCellList::removeEntry(int i)
         fCellInfo->setpointlist(nullptr);
     StringList::Delete(i); // frees the entry's point list
     fWrittenCurrent.erase(fWrittenCurrent.begin() + i);
+    refsMoved();
 }
 
 void TQMRCustomCellList::Delete(int Index)
@@ -92,6 +97,7 @@ void TQMRCustomCellList::Clear()
     fCellInfo->setpointlist(nullptr);
     StringList::Clear();
     fWrittenCurrent.clear();
+    refsMoved();
     fCellIndex = -1;
 }
 
@@ -101,6 +107,7 @@ void TQMRCustomCellList::Assign(const platform::StringList& Source)
         return;
     Clear();
     StringList::Assign(Source);
+    refsMoved();
     fWrittenCurrent.assign(static_cast<std::size_t>(Count()), false);
 }
 
@@ -108,6 +115,7 @@ void TQMRCustomCellList::setText(const QString& text)
 {
     Clear();
     StringList::setText(text);
+    refsMoved();
     fWrittenCurrent.assign(static_cast<std::size_t>(Count()), false);
 }
 
@@ -168,6 +176,7 @@ void TQMRCustomCellList::PurgePhantoms()
                     break;
                 }
         StringList::DeleteMarked(phantom); // frees the phantoms' point lists
+        refsMoved();
         std::size_t out = 0;
         for (std::size_t i = 0; i < phantom.size(); ++i)
             if (!phantom[i])
@@ -194,18 +203,48 @@ void TQMRCustomCellList::setCellIndex(int v)
         points->setIndex(0);
 }
 
+QString TQMRCustomCellList::refKeyOf(const QString& line)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? QString() : line.left(eq).toCaseFolded();
+}
+
+void TQMRCustomCellList::refLineChanged(const QString& before, const QString& after)
+{
+    if (!fByRefValid)
+        return;
+    const qsizetype a = before.indexOf(u'=');
+    const qsizetype b = after.indexOf(u'=');
+    if (a != b || QStringView(before).left(a < 0 ? 0 : a) != QStringView(after).left(b < 0 ? 0 : b))
+        fByRefValid = false;
+}
+
+void TQMRCustomCellList::refAppended(int i)
+{
+    if (!fByRefValid)
+        return;
+    if (i != Count() - 1) {
+        fByRefValid = false;
+        return;
+    }
+    const QString key = refKeyOf(Strings(i));
+    if (!fByRef.contains(key))
+        fByRef.insert(key, i);
+}
+
 int TQMRCustomCellList::FindCellInfo(const QString& sCellRef)
 {
-    int found = -1;
-    for (int i = 0; i < Count(); ++i) {
-        const QString& line = Strings(i);
-        const qsizetype eq = line.indexOf(u'=');
-        const QString name = eq < 0 ? QString() : line.left(eq);
-        if (QString::compare(name, sCellRef, Qt::CaseInsensitive) == 0) {
-            found = i;
-            break;
+    if (!fByRefValid) {
+        fByRef.clear();
+        fByRef.reserve(Count());
+        for (int i = 0; i < Count(); ++i) {
+            const QString key = refKeyOf(Strings(i));
+            if (!fByRef.contains(key))
+                fByRef.insert(key, i);
         }
+        fByRefValid = true;
     }
+    const int found = fByRef.value(sCellRef.toCaseFolded(), -1);
     fCellIndex = found;
     if (found != -1)
         extractCellInfo();
@@ -226,7 +265,9 @@ void TQMRCustomCellList::extractCellInfo()
 void TQMRCustomCellList::UpdateCellString()
 {
     if (hasCurrentEntry()) {
+        const QString before = Strings(fCellIndex);
         StringList::setStrings(fCellIndex, fCellInfo->MakeCellInfoString(CellInfoCurrentVersion));
+        refLineChanged(before, Strings(fCellIndex));
         fWrittenCurrent[static_cast<std::size_t>(fCellIndex)] = true;
     }
 }
@@ -259,7 +300,9 @@ void TQMRCustomCellList::setCellString(const QString& v)
 {
     if (!hasCurrentEntry())
         return;
+    const QString before = Strings(fCellIndex);
     StringList::setStrings(fCellIndex, v);
+    refLineChanged(before, v);
     fWrittenCurrent[static_cast<std::size_t>(fCellIndex)] = false;
     extractCellInfo();
 }

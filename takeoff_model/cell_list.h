@@ -17,6 +17,7 @@
 #include "takeoff_model/cell_info.h"
 #include "takeoff_model/point_list.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -214,6 +215,16 @@ private:
     std::vector<bool> fWrittenCurrent;
     int fVersion = CellInfoCurrentVersion;
     int fCellIndex = -1;
+
+    // The first entry of each cell reference (case-folded), kept in step
+    // with the lines: an append adds to it, a line whose reference changes
+    // and any other removal or insertion has it rebuilt on the next lookup.
+    mutable QHash<QString, int> fByRef;
+    mutable bool fByRefValid = false;
+    static QString refKeyOf(const QString& line);
+    void refLineChanged(const QString& before, const QString& after);
+    void refAppended(int i);
+    void refsMoved() { fByRefValid = false; }
 };
 
 // The cells of the digitizer side (TQMRCellInfo records).

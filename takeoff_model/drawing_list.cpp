@@ -85,6 +85,8 @@ struct TQMRDrawingListOS::RowIndex {
         int number = 0;
     };
     std::vector<Cached> rows;
+    std::uint64_t seenRevision = UINT64_MAX; // of the lines when last brought up to date
+    int builtRows = 0;                       // rows the lookups below cover
     bool lookupsValid = false;
     QHash<EntryKey, int> byKey;     // first row of each key
     QHash<int, int> byNumber;       // first non-empty row of each drawing number
@@ -160,9 +162,10 @@ const TQMRDrawingListOS::Row& TQMRDrawingListOS::parseRow(int Index) const
     RowIndex& ix = *fIndex;
     if (ix.rows.size() != static_cast<std::size_t>(Count())) {
         ix.rows.resize(static_cast<std::size_t>(Count()));
-        ix.lookupsValid = false;
+        if (Count() < ix.builtRows)
+            ix.lookupsValid = false;
     }
-    if (ix.refresh(Index, Strings(Index)))
+    if (ix.seenRevision != Revision() && ix.refresh(Index, Strings(Index)) && Index < ix.builtRows)
         ix.lookupsValid = false;
     return ix.rows[static_cast<std::size_t>(Index)].row;
 }
@@ -170,36 +173,42 @@ const TQMRDrawingListOS::Row& TQMRDrawingListOS::parseRow(int Index) const
 const TQMRDrawingListOS::RowIndex& TQMRDrawingListOS::syncIndex() const
 {
     RowIndex& ix = *fIndex;
-    const int n = Count();
-    if (ix.rows.size() != static_cast<std::size_t>(n)) {
-        ix.rows.resize(static_cast<std::size_t>(n));
-        ix.lookupsValid = false;
-    }
-    for (int i = 0; i < n; ++i)
-        if (ix.refresh(i, Strings(i)))
-            ix.lookupsValid = false;
-    if (ix.lookupsValid)
+    if (ix.seenRevision == Revision() && ix.lookupsValid)
         return ix;
-    ix.byKey.clear();
-    ix.byNumber.clear();
-    ix.visibleRows.clear();
-    ix.hiddenUpTo.assign(static_cast<std::size_t>(n), 0);
-    ix.byKey.reserve(n);
-    int hidden = 0;
-    for (int i = 0; i < n; ++i) {
+    const int n = Count();
+    if (ix.seenRevision != Revision()) {
+        // Only lines from the first changed one on can differ from their
+        // cached form; of those only the changed ones are parsed again.
+        if (n < ix.builtRows)
+            ix.lookupsValid = false;
+        ix.rows.resize(static_cast<std::size_t>(n));
+        for (int i = std::min(FirstChangedLine(), n); i < n; ++i)
+            if (ix.refresh(i, Strings(i)) && i < ix.builtRows)
+                ix.lookupsValid = false;
+        MarkLinesSeen();
+        ix.seenRevision = Revision();
+    }
+    if (!ix.lookupsValid) {
+        ix.byKey.clear();
+        ix.byNumber.clear();
+        ix.visibleRows.clear();
+        ix.hiddenUpTo.clear();
+        ix.builtRows = 0;
+    }
+    // Rows past those covered (appended ones, or all after a rebuild).
+    for (int i = ix.builtRows; i < n; ++i) {
         const RowIndex::Cached& c = ix.rows[static_cast<std::size_t>(i)];
         const EntryKey key{c.row.name, c.row.page, c.row.path};
         if (!ix.byKey.contains(key))
             ix.byKey.insert(key, i);
-        if (c.hasNumber)
-            if (!ix.byNumber.contains(c.number))
-                ix.byNumber.insert(c.number, i);
-        if (c.hidden)
-            ++hidden;
-        else
+        if (c.hasNumber && !ix.byNumber.contains(c.number))
+            ix.byNumber.insert(c.number, i);
+        const int before = ix.hiddenUpTo.empty() ? 0 : ix.hiddenUpTo.back();
+        if (!c.hidden)
             ix.visibleRows.push_back(i);
-        ix.hiddenUpTo[static_cast<std::size_t>(i)] = hidden;
+        ix.hiddenUpTo.push_back(before + (c.hidden ? 1 : 0));
     }
+    ix.builtRows = n;
     ix.lookupsValid = true;
     return ix;
 }

@@ -524,9 +524,43 @@ QString TQMRStyleSet::GetPointText(int StyleIndex) const
     return QString();
 }
 
+const TQMRStyleSet::ParsedSet& TQMRStyleSet::parsedSet() const
+{
+    if (fSetList && fParsed.seenRevision == fSetList->Revision())
+        return fParsed;
+    const int n = fSetList ? fSetList->Count() : 0;
+    bool changed = fParsed.lines.size() != static_cast<std::size_t>(n);
+    fParsed.lines.resize(static_cast<std::size_t>(n));
+    // Lines before the first changed one are as they were parsed.
+    const int from = fSetList ? std::min(fSetList->FirstChangedLine(), n) : 0;
+    for (int i = from; i < n; ++i) {
+        const QString& stored = fSetList->Strings(i);
+        ParsedLine& p = fParsed.lines[static_cast<std::size_t>(i)];
+        if (p.parsed && p.line.size() == stored.size() && p.line.constData() == stored.constData())
+            continue;
+        p.line = stored;
+        p.parsed = true;
+        p.values = ParseStyleLine(stored, i);
+        p.index = StyleLineIndex(stored, i);
+        changed = true;
+    }
+    if (changed) {
+        fParsed.byIndex.clear();
+        fParsed.byIndex.reserve(n);
+        for (int i = 0; i < n; ++i)
+            if (!fParsed.byIndex.contains(fParsed.lines[static_cast<std::size_t>(i)].index))
+                fParsed.byIndex.insert(fParsed.lines[static_cast<std::size_t>(i)].index, i);
+    }
+    if (fSetList) {
+        fSetList->MarkLinesSeen();
+        fParsed.seenRevision = fSetList->Revision();
+    }
+    return fParsed;
+}
+
 void TQMRStyleSet::loadLine(int Position)
 {
-    const TStyleValues v = ParseStyleLine(fSetList->Strings(Position), Position);
+    const TStyleValues v = parsedSet().lines[static_cast<std::size_t>(Position)].values;
     fStyleName = v.Name;
     fLineColor = v.LineColor;
     fPointStyle = v.PointStyle;
@@ -552,10 +586,7 @@ void TQMRStyleSet::setStyleIndex(int V)
 {
     if (!fSetList || V < 0)
         return;
-    int found = -1;
-    for (int i = 0; i < fSetList->Count() && found < 0; ++i)
-        if (StyleLineIndex(fSetList->Strings(i), i) == V)
-            found = i;
+    const int found = parsedSet().byIndex.value(V, -1);
     fSelected = found >= 0 ? found : fDefault;
     if (fSelected >= 0 && fSelected < fSetList->Count())
         loadLine(fSelected);

@@ -29,6 +29,7 @@
 #include "platform/core/text_codec.h"
 #include "platform/core/graphic_records.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -259,6 +260,24 @@ protected:
     int fSelected = 1;
 
 private:
+    // The set's lines parsed once: each entry holds a share of the line it
+    // was parsed from, so a line changed since (by the set or through
+    // SetList()) has other data and is parsed again; the index lookup is
+    // rebuilt only then.
+    struct ParsedLine {
+        QString line;
+        TStyleValues values;
+        int index = 0;
+        bool parsed = false;
+    };
+    struct ParsedSet {
+        std::vector<ParsedLine> lines;
+        QHash<int, int> byIndex; // first line of each style index
+        std::uint64_t seenRevision = UINT64_MAX; // of the list when last parsed
+    };
+    const ParsedSet& parsedSet() const;
+    mutable ParsedSet fParsed;
+
     QString fStyleFile;
     TPenStyle fDefaultLineStyle = platform::psSolid;
     TKXPointStyle fDefaultPointStyle = kxpsCross;

@@ -1,8 +1,44 @@
 #include "platform/core/stringlist.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform {
+
+namespace {
+std::atomic<std::uint64_t> lastRevision{0};
+}
+
+void StringList::touched(int from)
+{
+    revision_ = lastRevision.fetch_add(1, std::memory_order_relaxed) + 1;
+    firstChanged_ = std::min(firstChanged_, std::max(from, 0));
+}
+
+StringList::StringList(StringList&& other) noexcept
+    : lines_(std::move(other.lines_)), separator_(other.separator_), delimiter_(other.delimiter_),
+      caseSensitive_(other.caseSensitive_), sorted_(other.sorted_), duplicates_(other.duplicates_)
+{
+    other.lines_.clear();
+    other.touched(0);
+    touched(0);
+}
+
+StringList& StringList::operator=(StringList&& other) noexcept
+{
+    if (this != &other) {
+        lines_ = std::move(other.lines_);
+        separator_ = other.separator_;
+        delimiter_ = other.delimiter_;
+        caseSensitive_ = other.caseSensitive_;
+        sorted_ = other.sorted_;
+        duplicates_ = other.duplicates_;
+        other.lines_.clear();
+        other.touched(0);
+        touched(0);
+    }
+    return *this;
+}
 
 StringList::StringList(const StringList& other)
     : separator_(other.separator_), delimiter_(other.delimiter_), caseSensitive_(other.caseSensitive_),
@@ -49,6 +85,7 @@ void StringList::setStrings(int i, const QString& s)
     if (sorted_)
         throw StringListError(QStringLiteral("Operation not allowed on sorted list"));
     lines_[static_cast<size_t>(i)].text = s;
+    touched(i);
 }
 
 int StringList::insertSorted(const QString& s, std::unique_ptr<StringListObject> obj)
@@ -65,6 +102,7 @@ int StringList::insertSorted(const QString& s, std::unique_ptr<StringListObject>
         }
     }
     lines_.insert(lines_.begin() + index, Line{s, std::move(obj)});
+    touched(index);
     return index;
 }
 
@@ -75,6 +113,7 @@ int StringList::AddObject(const QString& s, std::unique_ptr<StringListObject> ob
     if (sorted_)
         return insertSorted(s, std::move(obj));
     lines_.push_back(Line{s, std::move(obj)});
+    touched(Count() - 1);
     return Count() - 1;
 }
 
@@ -87,12 +126,14 @@ void StringList::InsertObject(int i, const QString& s, std::unique_ptr<StringLis
     if (i < 0 || i > Count())
         throw StringListError(QStringLiteral("List index out of bounds (%1)").arg(i));
     lines_.insert(lines_.begin() + i, Line{s, std::move(obj)});
+    touched(i);
 }
 
 void StringList::Delete(int i)
 {
     check(i);
     lines_.erase(lines_.begin() + i);
+    touched(i);
 }
 
 void StringList::DeleteRange(int first, int count)
@@ -102,6 +143,7 @@ void StringList::DeleteRange(int first, int count)
     check(first);
     check(first + count - 1);
     lines_.erase(lines_.begin() + first, lines_.begin() + first + count);
+    touched(first);
 }
 
 void StringList::DeleteMarked(const std::vector<bool>& remove)
@@ -116,15 +158,21 @@ void StringList::DeleteMarked(const std::vector<bool>& remove)
             ++out;
         }
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(out), lines_.end());
+    touched(0);
 }
 
-void StringList::Clear() { lines_.clear(); }
+void StringList::Clear()
+{
+    lines_.clear();
+    touched(0);
+}
 
 void StringList::Exchange(int i, int j)
 {
     check(i);
     check(j);
     std::swap(lines_[static_cast<size_t>(i)], lines_[static_cast<size_t>(j)]);
+    touched(std::min(i, j));
 }
 
 void StringList::Move(int from, int to)
@@ -136,6 +184,7 @@ void StringList::Move(int from, int to)
     Line l = std::move(lines_[static_cast<size_t>(from)]);
     lines_.erase(lines_.begin() + from);
     lines_.insert(lines_.begin() + to, std::move(l));
+    touched(std::min(from, to));
 }
 
 void StringList::Assign(const StringList& other)
@@ -146,6 +195,7 @@ void StringList::Assign(const StringList& other)
     lines_.reserve(other.lines_.size());
     for (const Line& l : other.lines_)
         lines_.push_back(Line{l.text, nullptr});
+    touched(0);
     if (sorted_)
         Sort();
 }
@@ -185,6 +235,7 @@ QString StringList::Text() const
 void StringList::setText(const QString& text)
 {
     lines_.clear();
+    touched(0);
     const QChar* p = text.constData();
     const qsizetype n = text.size();
     qsizetype start = 0;
@@ -249,8 +300,10 @@ void StringList::setValues(const QString& name, const QString& value)
     const QString line = name + separator_ + value;
     if (i < 0)
         Add(line);
-    else
+    else {
         lines_[static_cast<size_t>(i)].text = line;
+        touched(i);
+    }
 }
 
 QString StringList::ValueFromIndex(int i) const
@@ -266,6 +319,7 @@ void StringList::setValueFromIndex(int i, const QString& value)
     const qsizetype p = s.indexOf(separator_);
     const QString name = p < 0 ? s : s.left(p);
     lines_[static_cast<size_t>(i)].text = name + separator_ + value;
+    touched(i);
 }
 
 StringListObject* StringList::Objects(int i) const
@@ -316,6 +370,7 @@ void StringList::Sort()
 {
     std::stable_sort(lines_.begin(), lines_.end(),
                      [this](const Line& a, const Line& b) { return compare(a.text, b.text) < 0; });
+    touched(0);
 }
 
 bool StringList::Find(const QString& s, int& index) const

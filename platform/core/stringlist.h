@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -37,8 +39,8 @@ public:
     // Copies lines and settings; owned objects are not copied.
     StringList(const StringList& other);
     StringList& operator=(const StringList& other);
-    StringList(StringList&&) noexcept = default;
-    StringList& operator=(StringList&&) noexcept = default;
+    StringList(StringList&& other) noexcept;
+    StringList& operator=(StringList&& other) noexcept;
     ~StringList() = default;
 
     int Count() const { return static_cast<int>(lines_.size()); }
@@ -115,7 +117,16 @@ public:
     QStringList toQStringList() const;
     static StringList fromQStringList(const QStringList& list);
 
+    // Changes of the lines' texts, for an owner that keeps parsed forms in
+    // step: Revision() takes a value no list ever had before at every change;
+    // FirstChangedLine() is the lowest line whose text (or position) may have
+    // changed since the owner last called MarkLinesSeen().
+    std::uint64_t Revision() const { return revision_; }
+    int FirstChangedLine() const { return firstChanged_; }
+    void MarkLinesSeen() const { firstChanged_ = INT_MAX; }
+
 private:
+    void touched(int from);
     struct Line {
         QString text;
         std::unique_ptr<StringListObject> object;
@@ -131,6 +142,8 @@ private:
     bool caseSensitive_ = false;
     bool sorted_ = false;
     Duplicates duplicates_ = Duplicates::Ignore;
+    std::uint64_t revision_ = 0;
+    mutable int firstChanged_ = 0;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -394,4 +395,64 @@ TEST(CellList, LayerFlagsBeyondTheStoredRangeAreRefused)
                   QStringLiteral("Invalid layer index: %1 (layers 0 to 4095 can be stored).").arg(bad));
     }
     EXPECT_EQ(list.Strings(0), before);
+}
+
+// FindCellInfo against a plain scan of the lines after every step of a random
+// sequence of edits: new cells, inserted and rewritten lines, renames through
+// the record, removals, purges, reloads of the text and emptying.
+TEST(CellList, FindCellInfoFollowsEveryEditAsAPlainScanFindsIt)
+{
+    const QStringList refs = {"A1", "a1", "B2", "b2", "C3", "**"};
+    std::mt19937 random(18);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto renamed = [](const QString& line, const QString& ref) {
+        const qsizetype eq = line.indexOf(u'=');
+        return ref + u'=' + (eq < 0 ? line : line.mid(eq + 1));
+    };
+    TQMRCellListOS list;
+    for (int step = 0; step < 500; ++step) {
+        const int n = list.Count();
+        const QString ref = refs[pick(refs.size())];
+        switch (n == 0 ? 0 : pick(9)) {
+        case 0:
+        case 1:
+            list.newCellInfo(ref);
+            break;
+        case 2:
+            list.Insert(pick(n + 1), renamed(list.Strings(pick(n)), ref));
+            break;
+        case 3:
+            list.setStrings(pick(n), renamed(list.Strings(pick(n)), ref));
+            break;
+        case 4: // renamed through the record
+            list.setCellIndex(pick(n));
+            list.CellInfo().setCellRef(ref);
+            list.UpdateCellString();
+            break;
+        case 5:
+            list.Delete(pick(n));
+            break;
+        case 6:
+            list.PurgePhantoms();
+            break;
+        case 7:
+            list.setText(list.Text());
+            break;
+        default:
+            if (pick(4) == 0)
+                list.Clear();
+            break;
+        }
+        for (const QString& wanted : refs + QStringList{"zz", ""}) {
+            int first = -1;
+            for (int i = 0; i < list.Count() && first < 0; ++i) {
+                const QString& line = list.Strings(i);
+                const qsizetype eq = line.indexOf(u'=');
+                if (QString::compare(eq < 0 ? QString() : line.left(eq), wanted, Qt::CaseInsensitive) == 0)
+                    first = i;
+            }
+            ASSERT_EQ(list.FindCellInfo(wanted), first) << "step " << step << " ref " << wanted.toStdString();
+            ASSERT_EQ(list.CellIndex(), first);
+        }
+    }
 }

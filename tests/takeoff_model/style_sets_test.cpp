@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -305,6 +306,44 @@ TEST(StyleSetLookupTest, StyleIndexSelectsByIndexValue)
     EXPECT_EQ(set.MaxIndex(), 9);
     set.SetList()->Clear();
     EXPECT_EQ(set.MaxIndex(), 0);
+}
+
+// The parsed lines behind the lookup follow every change of the list, made
+// through SetList() as the editor makes them: rewritten, inserted and removed
+// lines (positions move, and so do the indexes of lines found by position).
+TEST(StyleSetLookupTest, LookupsFollowEditsOfTheListAsAScanFindsThem)
+{
+    TQMRAdvStyleSet set;
+    setLines(set, {"[Default]=0", "  Default=0,0,0,1,2,1", "  A=1,0,0,1,1,5", "  B=2"});
+    std::mt19937 random(18);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    TStyleStringList& list = *set.SetList();
+    for (int step = 0; step < 300; ++step) {
+        const QString line = pick(3) == 0 ? QStringLiteral("  P%1=%1").arg(step)
+                                          : QStringLiteral("  S%1=%1,0,0,1,1,%2").arg(step).arg(pick(8));
+        const int n = list.Count();
+        switch (n <= 2 ? 0 : pick(3)) {
+        case 0:
+            list.Insert(2 + pick(n - 1), line);
+            break;
+        case 1:
+            list.setStrings(2 + pick(n - 2), line);
+            break;
+        default:
+            list.Delete(2 + pick(n - 2));
+            break;
+        }
+        for (int wanted = 0; wanted < 10; ++wanted) {
+            int first = -1;
+            for (int i = 0; i < list.Count() && first < 0; ++i)
+                if (StyleLineIndex(list.Strings(i), i) == wanted)
+                    first = i;
+            set.setStyleIndex(wanted);
+            ASSERT_EQ(set.StyleName(), StyleLineName(list.Strings(first >= 0 ? first : 1)))
+                << "step " << step << " index " << wanted;
+            ASSERT_EQ(set.LineColor(), ParseStyleLine(list.Strings(first >= 0 ? first : 1), first >= 0 ? first : 1).LineColor);
+        }
+    }
 }
 
 TEST(StyleSetLookupTest, OutOfRangeOrdinalsReadAsDefaults)

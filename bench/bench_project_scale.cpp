@@ -1,0 +1,178 @@
+// The takeoff model at project scale, inside a QApplication as the control
+// runs. Each benchmark is named after the work it measures; its baseline is
+// the plain form of the same work on the same data (a line-and-field split,
+// a hash lookup, a vector erase). Sizes step by 10x so the growth shows.
+#include "takeoff_model/cell_list.h"
+#include "takeoff_model/drawing_list.h"
+#include "takeoff_model/point_list.h"
+#include "takeoff_model/style_set.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHash>
+#include <QStringList>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The drawing texts of a project of n drawings (every third hidden).
+std::vector<QString> drawingTexts(int n)
+{
+    TQMRDrawingListOS source;
+    source.AddPath(QStringLiteral("C:\\Plans\\"));
+    for (int i = 0; i < n; ++i) {
+        source.AddDrawingEntry(QStringLiteral("Sheet %1.pdf").arg(i), i % 3, 200, 200, 1700, 2200, 0);
+        source.setHide(i % 3 == 1);
+    }
+    std::vector<QString> texts;
+    for (int i = 0; i < n; ++i)
+        texts.push_back(source.getDrawingInfo(i));
+    return texts;
+}
+
+void BM_LoadDrawingEntries(benchmark::State& state)
+{
+    const std::vector<QString> texts = drawingTexts(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TQMRDrawingListOS list;
+        list.AddPath(QStringLiteral("C:\\Plans\\"));
+        for (const QString& text : texts)
+            list.LoadDrawingInfo_V3(text);
+        benchmark::DoNotOptimize(list.Count());
+    }
+}
+BENCHMARK(BM_LoadDrawingEntries)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same texts split into lines and fields, the key hashed.
+void BM_PlainEntryParse(benchmark::State& state)
+{
+    const std::vector<QString> texts = drawingTexts(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QHash<QString, int> keys;
+        for (const QString& text : texts) {
+            const QStringList lines = text.split(QStringLiteral("\r\n"));
+            const qsizetype eq = lines[0].indexOf(u'=');
+            keys.insert(lines[0].left(eq), static_cast<int>(lines[0].mid(eq + 1).split(u',').size()));
+        }
+        benchmark::DoNotOptimize(keys.size());
+    }
+}
+BENCHMARK(BM_PlainEntryParse)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// VisibleToAbsolute for every drawing (the list unchanged between calls).
+void BM_VisibleToAbsoluteEveryDrawing(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    TQMRDrawingListOS list;
+    list.AddPath(QStringLiteral("C:\\Plans\\"));
+    for (const QString& text : drawingTexts(n))
+        list.LoadDrawingInfo_V3(text);
+    for (auto _ : state) {
+        int sum = 0;
+        for (int i = 0; i < list.VisibleDrawingCount(); ++i)
+            sum += list.VisibleToAbsolute(i);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_VisibleToAbsoluteEveryDrawing)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+QString cellRef(int i) { return QStringLiteral("R%1C%2").arg(i / 26).arg(i % 26); }
+
+// Cells appended and each found by reference right after, as a load does.
+void BM_AppendAndFindEveryCell(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        TQMRCellListOS cells;
+        for (int i = 0; i < n; ++i) {
+            cells.newCellInfo(cellRef(i));
+            benchmark::DoNotOptimize(cells.FindCellInfo(cellRef(i)));
+        }
+    }
+}
+BENCHMARK(BM_AppendAndFindEveryCell)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// A cell list with n cells, every other one a phantom (no takeoff kind).
+void BM_PurgePhantoms(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TQMRCellListOS cells;
+        for (int i = 0; i < n; ++i) {
+            cells.newCellInfo(cellRef(i));
+            if (i % 2 == 0)
+                cells.setTabletAction(taArea);
+        }
+        state.ResumeTiming();
+        cells.PurgePhantoms();
+        benchmark::DoNotOptimize(cells.Count());
+    }
+}
+BENCHMARK(BM_PurgePhantoms)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// DeletePoint of a figure of n lines at the start of a list of 2n lines.
+void BM_DeletePointFigure(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TQMREditPointList points;
+        for (int f = 0; f < 2; ++f)
+            for (int k = 0; k < n; ++k)
+                points.AddPoint(k == 0 ? daMove : (k == n - 1 ? daClose : daLine), {double(k), double(k % 7)});
+        state.ResumeTiming();
+        points.DeletePoint(1);
+        benchmark::DoNotOptimize(points.Count());
+    }
+}
+BENCHMARK(BM_DeletePointFigure)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Style lookup by index in a 500-style set against a hash lookup.
+constexpr int StyleCount = 500;
+
+void BM_StyleLookupByIndex(benchmark::State& state)
+{
+    TQMRStyleSet set;
+    TStyleStringList& list = *set.SetList();
+    list.Clear();
+    list.Add(QStringLiteral("[Default]=0"));
+    list.Add(QStringLiteral("  Default=0,0,0,1,2,1"));
+    for (int i = 2; i < StyleCount; ++i)
+        list.Add(QStringLiteral("  Style %1=%1,0,0,1,4,%1,4,").arg(i));
+    int k = 0;
+    for (auto _ : state) {
+        set.setStyleIndex(2 + (k++ * 7919) % (StyleCount - 2));
+        benchmark::DoNotOptimize(set.LineColor());
+    }
+}
+BENCHMARK(BM_StyleLookupByIndex);
+
+void BM_HashLookup(benchmark::State& state)
+{
+    QHash<int, int> hash;
+    for (int i = 0; i < StyleCount; ++i)
+        hash.insert(i, i);
+    int k = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hash.value(2 + (k++ * 7919) % (StyleCount - 2)));
+}
+BENCHMARK(BM_HashLookup);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The control always runs inside an application object; so do these.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
