@@ -648,7 +648,7 @@ bool TdlgShellOpenAdv::DoResize(bool AWithProgress)
             }
         };
     }
-    const bool ok = LEADImage1->Size(w, h, 2);
+    const bool ok = SizeBitmap(w, h);
     LEADImage1->OnProgress = nullptr;
     LEADImage1->setEnableProgressEvent(false);
     if (!ok)
@@ -656,6 +656,11 @@ bool TdlgShellOpenAdv::DoResize(bool AWithProgress)
     LEADImage1->UpdateDPI(int(std::lround(xres * m)), int(std::lround(yres * m)));
     LEADImage1->UpdateDrawingBitmap();
     return true;
+}
+
+bool TdlgShellOpenAdv::SizeBitmap(int AWidth, int AHeight)
+{
+    return LEADImage1->Size(AWidth, AHeight, 2);
 }
 
 void TdlgShellOpenAdv::ResizeTIF(double& Multiplier, bool ShowBusy)

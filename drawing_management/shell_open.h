@@ -169,6 +169,9 @@ public:
     QLineEdit* edtFileName = nullptr;
 
 protected:
+    // Resizes the bitmap (resampling mode 2), reporting through the image's
+    // progress event while the resize shows progress.
+    virtual bool SizeBitmap(int AWidth, int AHeight);
     // Reads a CAD file into the CAD preview; the tests give built models.
     virtual bool LoadCADGraphic(const QString& AFile, bool ADraw);
     // Asks the user for a missing reference; answers whether `AName` now

@@ -208,6 +208,74 @@ TEST_F(ShellOpenTest, TheBusyResizeShowsItsCaptionAndStatus)
     EXPECT_FALSE(dlg.ResizeCancelled());
 }
 
+namespace {
+
+// A resize that presses Cancel at its first progress report, or fails.
+class ResizeDialog : public TdlgShellOpenAdv {
+public:
+    enum { Cancel, Fail } mode = Cancel;
+    QString status;
+
+protected:
+    bool SizeBitmap(int w, int h) override
+    {
+        status = BusyDialog1->StatusMessage();
+        if (mode == Fail)
+            return false;
+        BusyDialog1->setCancelled(true);
+        bool cancel = false;
+        if (LeadImage()->OnProgress)
+            LeadImage()->OnProgress(10, cancel, nullptr);
+        if (cancel)
+            return false;
+        return TdlgShellOpenAdv::SizeBitmap(w, h);
+    }
+};
+
+} // namespace
+
+TEST_F(ShellOpenTest, ACancelledOrFailedResizeKeepsBitmapResolutionsAndFactor)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        bool showCancel;
+        bool cancelled;
+        size_t messages;
+        int width;
+    };
+    const Case cases[] = {
+        {"Cancel pressed", ResizeDialog::Cancel, true, true, 0, 10},
+        {"Cancel not offered: the resize runs", ResizeDialog::Cancel, false, false, 0, 5},
+        {"a failure is a load error", ResizeDialog::Fail, true, false, 1, 10},
+    };
+    const QString f = tiff("a.tif", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResizeDialog r;
+        r.Initialize();
+        std::vector<Message> seen;
+        r.OnMessageEvent = [&](const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons, int,
+                               TMsgDlgBtn, int& result, TObject*) {
+            seen.push_back({caption, text, type});
+            result = mrOk;
+        };
+        r.mode = decltype(r.mode)(c.mode);
+        r.setShowResizeCancel(c.showCancel);
+        ASSERT_TRUE(r.LoadLead(f, 1));
+        double m = 0.5;
+        r.ResizeTIF(m, true);
+        EXPECT_EQ(r.status, "Resizing image from 10 X 20\n to 5 X 10.");
+        EXPECT_EQ(r.ResizeCancelled(), c.cancelled);
+        EXPECT_EQ(seen.size(), c.messages);
+        EXPECT_EQ(r.LeadImage()->BitmapWidth(), c.width);
+        const double want = c.width == 5 ? 0.5 : 1.0;
+        EXPECT_EQ(m, want) << "the factor of the bitmap held";
+        EXPECT_EQ(TShellOpenTestAccess::ResizeMult(r), want);
+        EXPECT_EQ(r.DPI(), int(300 * want));
+    }
+}
+
 TEST_F(ShellOpenTest, AFailedResizeKeepsTheFactorAndReportsTheError)
 {
     ASSERT_TRUE(dlg.LoadLead(tiff("a.tif", 1), 1));
@@ -619,4 +687,18 @@ TEST_F(ShellOpenCADTest, ProxiesAreExplodedIntoPolylinesAndTexts)
     EXPECT_EQ(entities[4].extra->text, "ROOM");
     EXPECT_EQ(entities[5].points.size(), 4u);
     EXPECT_EQ(entities[6].points.size(), 3u);
+}
+
+TEST_F(ShellOpenTest, AVectorFileSetAfterARasterPreviewOpensThroughTheLibrary)
+{
+    ASSERT_TRUE(TShellOpenTestAccess::PreviewRaster(dlg, tiff("a.tif", 1), 1));
+    EXPECT_FALSE(dlg.LeadImage()->UsingPDFLibrary());
+    const QString f = pdf("plain.pdf", 1); // no layers
+    dlg.setDefaultPDFOpen(fo_Vector);
+    dlg.setLoadedFileVector(f);
+    EXPECT_EQ(dlg.LoadedFileVector(), f);
+    EXPECT_EQ(dlg.LEADBufferContents(), fo_Vector);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(dlg.LoadVector(f, 1, 72, false), 1);
+    EXPECT_EQ(dlg.LeadImage()->BitmapWidth(), 144);
 }
