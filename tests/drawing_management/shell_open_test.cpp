@@ -32,16 +32,31 @@ struct Message {
     TMsgDlgType Type;
 };
 
+// Records every message and answers OK.
+TQMRMessageDialogEvent Recorder(std::vector<Message>& into)
+{
+    return [&into](const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons, int, TMsgDlgBtn,
+                   int& result, TObject*) {
+        into.push_back({caption, text, type});
+        result = mrOk;
+    };
+}
+
+QString WriteBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString file = dir.filePath(name);
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return file;
+}
+
 class ShellOpenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         dlg.Initialize();
-        dlg.OnMessageEvent = [this](const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons,
-                                    int, TMsgDlgBtn, int& result, TObject*) {
-            messages.push_back({caption, text, type});
-            result = mrOk;
-        };
+        dlg.OnMessageEvent = Recorder(messages);
     }
     void TearDown() override { TQMRLEADImage::setUsePDFEngine(false); }
 
@@ -126,16 +141,8 @@ TEST_F(ShellOpenTest, UnequalResolutionsAreRefused)
 
 TEST_F(ShellOpenTest, UnreadableFilesGoThroughTheLoadError)
 {
-    const QString garbage = dir.filePath("bad.tif");
-    QFile f(garbage);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("II*\0 this is not a tiff");
-    f.close();
-    const QString dwg = dir.filePath("plan.dwg");
-    QFile g(dwg);
-    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-    g.write("AC1018 not readable here");
-    g.close();
+    const QString garbage = WriteBytes(dir, "bad.tif", QByteArray("II*\0 this is not a tiff", 24));
+    const QString dwg = WriteBytes(dir, "plan.dwg", "AC1018 not readable here");
     for (const QString& file : {garbage, dwg, dir.filePath("missing.tif")}) {
         SCOPED_TRACE(file.toStdString());
         messages.clear();
@@ -255,11 +262,7 @@ TEST_F(ShellOpenTest, ACancelledOrFailedResizeKeepsBitmapResolutionsAndFactor)
         ResizeDialog r;
         r.Initialize();
         std::vector<Message> seen;
-        r.OnMessageEvent = [&](const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons, int,
-                               TMsgDlgBtn, int& result, TObject*) {
-            seen.push_back({caption, text, type});
-            result = mrOk;
-        };
+        r.OnMessageEvent = Recorder(seen);
         r.mode = decltype(r.mode)(c.mode);
         r.setShowResizeCancel(c.showCancel);
         ASSERT_TRUE(r.LoadLead(f, 1));
@@ -323,11 +326,7 @@ TEST_F(ShellOpenTest, VectorLoadsReuseTheLibraryDocument)
 
 TEST_F(ShellOpenTest, VectorFailuresAreReportedAndNothingIsHeld)
 {
-    const QString bad = dir.filePath("bad.pdf");
-    QFile f(bad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("%PDF-1.4 garbage");
-    f.close();
+    const QString bad = WriteBytes(dir, "bad.pdf", "%PDF-1.4 garbage");
     EXPECT_EQ(dlg.LoadVector(bad, 1, 72, false), -1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].Caption == "PDF Error" || messages[0].Caption == "Error Opening Drawing")
@@ -467,20 +466,9 @@ protected:
     void SetUp() override
     {
         dlg.Initialize();
-        dlg.OnMessageEvent = [this](const QString& caption, const QString& text, TMsgDlgType type, TMsgDlgButtons,
-                                    int, TMsgDlgBtn, int& result, TObject*) {
-            messages.push_back({caption, text, type});
-            result = mrOk;
-        };
+        dlg.OnMessageEvent = Recorder(messages);
     }
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString file = dir.filePath(name);
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return file;
-    }
+    QString write(const QString& name, const QByteArray& bytes) { return WriteBytes(dir, name, bytes); }
     QTemporaryDir dir;
     ModelDialog dlg;
     std::vector<Message> messages;
