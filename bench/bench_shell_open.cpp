@@ -16,28 +16,20 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "peak_memory.h"
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <tiffio.h>
 
 #include <cstring>
-#include <fstream>
+#include <functional>
 
 namespace {
 
-qint64 StatusKb(const char* key)
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-qint64 PeakBytes() { return StatusKb("VmHWM:") * 1024; }
-qint64 ResidentBytes() { return StatusKb("VmRSS:") * 1024; }
+using benchsupport::PeakBytes;
+using benchsupport::ResetPeak;
+using benchsupport::ResidentBytes;
 
 // A bilevel G4 sheet with a border and a 200-pixel grid.
 QString G4File(const QString& name, int w, int h)
@@ -90,9 +82,10 @@ void Silence(TdlgShellOpenAdv& dlg)
                             TObject*) { r = mrOk; };
 }
 
-void BM_LoadLeadRepeat(benchmark::State& state)
+// Times a first load and its repeat on a fresh dialog; `load` answers
+// whether the load succeeded. The repeat must not read again.
+void FirstAndRepeat(benchmark::State& state, const std::function<bool(TdlgShellOpenAdv&)>& load)
 {
-    const QString file = G4File("pq_bench_open_g4.tif", 14000, 10000);
     double first = 0, repeat = 0;
     for (auto _ : state) {
         TdlgShellOpenAdv dlg;
@@ -100,43 +93,31 @@ void BM_LoadLeadRepeat(benchmark::State& state)
         dlg.Initialize();
         QElapsedTimer t;
         t.start();
-        if (!dlg.LoadLead(file, 1))
-            state.SkipWithError("the sheet did not open");
+        if (!load(dlg))
+            state.SkipWithError("the drawing did not open");
         first = double(t.nsecsElapsed());
         t.restart();
-        dlg.LoadLead(file, 1);
+        load(dlg);
         repeat = double(t.nsecsElapsed());
         if (dlg.Reloaded())
-            state.SkipWithError("the repeat read the file");
+            state.SkipWithError("the repeat read the drawing again");
     }
     state.counters["first_ms"] = first / 1e6;
     state.counters["repeat_ms"] = repeat / 1e6;
     state.counters["repeat_per_first"] = repeat / first;
+}
+
+void BM_LoadLeadRepeat(benchmark::State& state)
+{
+    const QString file = G4File("pq_bench_open_g4.tif", 14000, 10000);
+    FirstAndRepeat(state, [&](TdlgShellOpenAdv& dlg) { return dlg.LoadLead(file, 1); });
 }
 BENCHMARK(BM_LoadLeadRepeat)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_LoadVectorRepeat(benchmark::State& state)
 {
     const QString file = PdfFile();
-    double first = 0, repeat = 0;
-    for (auto _ : state) {
-        TdlgShellOpenAdv dlg;
-        Silence(dlg);
-        dlg.Initialize();
-        QElapsedTimer t;
-        t.start();
-        if (dlg.LoadVector(file, 1, 150, false) != 1)
-            state.SkipWithError("the page did not open");
-        first = double(t.nsecsElapsed());
-        t.restart();
-        dlg.LoadVector(file, 1, 150, false);
-        repeat = double(t.nsecsElapsed());
-        if (dlg.Reloaded())
-            state.SkipWithError("the repeat rendered again");
-    }
-    state.counters["first_ms"] = first / 1e6;
-    state.counters["repeat_ms"] = repeat / 1e6;
-    state.counters["repeat_per_first"] = repeat / first;
+    FirstAndRepeat(state, [&](TdlgShellOpenAdv& dlg) { return dlg.LoadVector(file, 1, 150, false) == 1; });
 }
 BENCHMARK(BM_LoadVectorRepeat)->Unit(benchmark::kMillisecond)->Iterations(2);
 
