@@ -2,13 +2,11 @@
 
 #include "foundation/qmr_strings.h"
 #include "platform/core/numbers.h"
-#include "platform/ui/messages.h"
 #include "platform/ui/screen.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPolygon>
-#include <QWidget>
 
 #include <cmath>
 

@@ -143,21 +143,36 @@ void TQMRCustomCellList::setCellInfo(const TQMRCustomCellInfo& value)
 
 void TQMRCustomCellList::PurgePhantoms()
 {
+    // Each entry is read once and the phantoms leave in one pass; the
+    // current cell moves down by the phantoms at or before it.
+    const int formerCurrent = fCellIndex;
     int current = fCellIndex;
-    const int formerOriginal = fCellIndex;
-    int original = 0; // position of entry i in the list before purging
-    int i = 0;
-    while (i < Count()) {
+    const int n = Count();
+    std::vector<bool> phantom(static_cast<std::size_t>(n), false);
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
         setCellIndex(i);
-        const bool phantom = fCellInfo->CellRef() == QStringLiteral("**") || fCellInfo->TabletAction() == taNone;
-        if (phantom) {
-            removeEntry(i);
-            if (original <= formerOriginal)
+        if (fCellInfo->CellRef() == QStringLiteral("**") || fCellInfo->TabletAction() == taNone) {
+            phantom[static_cast<std::size_t>(i)] = true;
+            any = true;
+            if (i <= formerCurrent)
                 --current;
-        } else {
-            ++i;
         }
-        ++original;
+    }
+    if (any) {
+        // The record lets go of a point list that leaves with its entry.
+        if (TQMRPointList* held = fCellInfo->pointlist())
+            for (int i = 0; i < n; ++i)
+                if (phantom[static_cast<std::size_t>(i)] && Objects(i) == held) {
+                    fCellInfo->setpointlist(nullptr);
+                    break;
+                }
+        StringList::DeleteMarked(phantom); // frees the phantoms' point lists
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < phantom.size(); ++i)
+            if (!phantom[i])
+                fWrittenCurrent[out++] = fWrittenCurrent[i];
+        fWrittenCurrent.resize(out);
     }
     fCellIndex = -1;
     if (current < Count())

@@ -3,11 +3,11 @@
 // polygon_kernel.cpp.
 #include "takeoff_model/draw_list.h"
 #include "takeoff_model/draw_list_cache_p.h"
+#include "takeoff_model/fast_number.h"
 
 #include "foundation/qmr_strings.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <cmath>
@@ -46,13 +46,34 @@ std::uint64_t markupBits()
 
 bool isMarkupLine(int a) { return a >= 0 && a < 64 && (markupBits() & (1ull << a)) != 0; }
 
-// The bits of the actions that are not plain area points (see isPlainAreaPoint).
+// The roles the area loop acts on: figure starts, closes and the ends of
+// arcs, circles and rectangles.
+bool isAreaBoundary(TFigureRole r)
+{
+    switch (r) {
+    case TFigureRole::Start:
+    case TFigureRole::CircleStart:
+    case TFigureRole::RectStart:
+    case TFigureRole::Close:
+    case TFigureRole::ArcEnd:
+    case TFigureRole::CircleEnd:
+    case TFigureRole::RectEnd: return true;
+    default: return false;
+    }
+}
+
+// The bits of the actions that are not plain area points (see
+// isPlainAreaPoint), read from the action table once.
 std::uint64_t areaSpecialBits()
 {
-    constexpr std::uint64_t kSpecial =
-        (1ull << daMove) | (1ull << daNegMove) | (1ull << daCircle1) | (1ull << daRect1) | (1ull << daNegCircle1) |
-        (1ull << daNegRect1) | (1ull << daClose) | (1ull << daArc3) | (1ull << daCircle3) | (1ull << daRect3);
-    return kSpecial | markupBits();
+    static const std::uint64_t bits = [] {
+        std::uint64_t b = markupBits();
+        for (int a = 0; a < 64; ++a)
+            if (isAreaBoundary(FigureRoleOf(a)))
+                b |= 1ull << a;
+        return b;
+    }();
+    return bits;
 }
 
 // With special = areaSpecialBits().
@@ -79,77 +100,6 @@ double reduceAngle(double a)
 
 // ---------------------------------------------------------------------------
 // Reading point lines
-
-namespace {
-
-// The plain forms the digitizer writes ("-12", "3.125"), read without
-// building strings; anything else is left to the general conversion.
-bool fastInt(QStringView s, int& v)
-{
-    qsizetype i = 0;
-    bool neg = false;
-    if (i < s.size() && s[i] == u'-') {
-        neg = true;
-        ++i;
-    }
-    if (i == s.size() || s.size() - i > 9)
-        return false;
-    int r = 0;
-    for (; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        r = r * 10 + (c - u'0');
-    }
-    v = neg ? -r : r;
-    return true;
-}
-
-bool fastCoord(QStringView s, QChar sep, double& v)
-{
-    constexpr qsizetype kMax = 40;
-    const qsizetype n = s.size();
-    if (n == 0 || n > kMax)
-        return false;
-    const char16_t* const c = s.utf16();
-    const bool negative = c[0] == u'-';
-    std::uint64_t mantissa = 0; // wraps past 19 digits, read only up to 15
-    int digits = 0;
-    int decimals = 0;
-    qsizetype sepAt = -1;
-    for (qsizetype k = negative ? 1 : 0; k < n; ++k) {
-        const char16_t ch = c[k];
-        if (ch >= u'0' && ch <= u'9') {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(ch - u'0');
-            ++digits;
-            if (sepAt >= 0)
-                ++decimals;
-        } else if (ch == sep.unicode() && sepAt < 0 && digits > 0 && k + 1 < n) {
-            sepAt = k;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0)
-        return false;
-    if (digits <= 15) {
-        // Up to 15 digits are exact in a double, as is a power of ten up to
-        // 1e22: their quotient is the correctly rounded value, the one
-        // from_chars gives.
-        static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const double q = static_cast<double>(mantissa) / kPow10[decimals];
-        v = negative ? -q : q;
-        return true;
-    }
-    char buf[kMax];
-    for (qsizetype k = 0; k < n; ++k)
-        buf[k] = k == sepAt ? '.' : static_cast<char>(c[k]);
-    const auto r = std::from_chars(buf, buf + n, v);
-    return r.ec == std::errc() && r.ptr == buf + n;
-}
-
-} // namespace
 
 void TQMRCustomDrawList::ParsePointLine(const QString& sLine, TQMRRealPoint& Point, TDrawAction& Action) const
 {
@@ -206,11 +156,11 @@ const TQMRCustomDrawList::ParsedLines& TQMRCustomDrawList::parsedLines(const TQM
         int action = 0;
         double x = 0;
         double y = 0;
-        if (!fastInt(f1, action))
+        if (!FastInt(f1, action))
             action = platform::StrToIntDef(f1.toString(), 0);
-        if (!fastCoord(f2, fs.DecimalSeparator, x))
+        if (!FastCoord(f2, fs.DecimalSeparator, x))
             x = list.getCoord(f2.toString());
-        if (!fastCoord(f3, fs.DecimalSeparator, y))
+        if (!FastCoord(f3, fs.DecimalSeparator, y))
             y = list.getCoord(f3.toString());
         c.lines.actions[static_cast<std::size_t>(i)] = action;
         c.lines.points[static_cast<std::size_t>(i)] = TQMRRealPoint{round4(x), round4(y)};
@@ -496,46 +446,43 @@ int TQMRCustomDrawList::CalcContLength()
         const bool areaCell = TabletAction() == taArea;
         for (int i = 0; i < lines; ++i) {
             const int a = L[static_cast<std::size_t>(i)].action;
-            switch (a) {
-            case daMove:
-            case daNegMove:
+            switch (FigureRoleOf(a)) {
+            case TFigureRole::Start:
                 if (segs > 1) {
                     flush(i - 1);
                     segs = 1;
                 }
                 ++count;
-                negative = a == daNegMove && !areaCell;
+                negative = IsNegativeFigureStart(a) && !areaCell;
                 break;
-            case daLine:
+            case TFigureRole::LineTo:
                 fSubTotal += segmentLength(L, i, negative);
                 ++segs;
                 ++count;
                 break;
-            case daClose:
+            case TFigureRole::Close:
                 fSubTotal += segmentLength(L, i, negative);
                 if (segs > 1)
                     flush(i - 1);
                 ++count;
                 break;
-            case daArc3:
+            case TFigureRole::ArcEnd:
                 fSubTotal += arcLength(L, i, negative);
                 segs += 3;
                 break;
-            case daCircle1:
-            case daRect1:
-            case daNegCircle1:
-            case daNegRect1:
+            case TFigureRole::CircleStart:
+            case TFigureRole::RectStart:
                 if (segs > 1)
                     flush(i - 1);
-                negative = (a == daNegCircle1 || a == daNegRect1) && !areaCell;
+                negative = IsNegativeFigureStart(a) && !areaCell;
                 break;
-            case daCircle3:
+            case TFigureRole::CircleEnd:
                 fSubTotal = circumference(L, i, negative);
                 flush(i);
                 count += 3;
                 fSegmentString.clear();
                 break;
-            case daRect3: {
+            case TFigureRole::RectEnd: {
                 const bool neg = negative && !areaCell;
                 fSubTotal = 2 * segmentLength(L, i, neg) + 2 * segmentLength(L, i - 1, neg);
                 flush(i);
@@ -791,13 +738,10 @@ int TQMRCustomDrawList::CalcArea(bool ShowErrors)
                     break;
             }
             const ParsedLine p = L[static_cast<std::size_t>(i)];
-            switch (p.action) {
-            case daMove:
-            case daNegMove:
-            case daCircle1:
-            case daRect1:
-            case daNegCircle1:
-            case daNegRect1:
+            switch (FigureRoleOf(p.action)) {
+            case TFigureRole::Start:
+            case TFigureRole::CircleStart:
+            case TFigureRole::RectStart:
                 if (n > 0)
                     fArea += areaPolygon(L, start, n, i - 1, ShowErrors, box);
                 start = i;
@@ -806,21 +750,21 @@ int TQMRCustomDrawList::CalcArea(bool ShowErrors)
                     box.widen(p.point);
                 n = 1;
                 break;
-            case daClose:
+            case TFigureRole::Close:
                 if (n > 0) {
                     fArea += areaPolygon(L, start, n + 1, i, ShowErrors, box);
                     start = i + 1;
                     n = 0;
                 }
                 break;
-            case daArc3:
+            case TFigureRole::ArcEnd:
                 if (i >= 2) {
                     n += lineArcSteps(L, i);
                     if (fPrintMeasure)
                         box.widen(p.point);
                 }
                 break;
-            case daCircle3:
+            case TFigureRole::CircleEnd:
                 if (n == 2) {
                     fArea += areaCircle(L, start, box);
                     start = i + 1;
@@ -830,7 +774,7 @@ int TQMRCustomDrawList::CalcArea(bool ShowErrors)
                                      QStringLiteral("Trying to calculate circle area with %1 points.").arg(n));
                 }
                 break;
-            case daRect3:
+            case TFigureRole::RectEnd:
                 if (n == 2) {
                     fArea += areaRectangle(L, start, box);
                     start = i + 1;

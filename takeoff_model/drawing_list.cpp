@@ -4,6 +4,7 @@
 #include "platform/core/paths.h"
 #include "takeoff_model/record_text.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -61,10 +62,60 @@ struct TQMRDrawingListOS::Row {
     QString value(int k) const { return values.value(k - 1); }
 };
 
+namespace {
+
+// The lookup key of an entry: file name, page and folder index.
+struct EntryKey {
+    QString name;
+    int page = 0;
+    int path = -1;
+    bool operator==(const EntryKey&) const = default;
+};
+
+size_t qHash(const EntryKey& k, size_t seed = 0) { return qHashMulti(seed, k.name, k.page, k.path); }
+
+} // namespace
+
+struct TQMRDrawingListOS::RowIndex {
+    struct Cached {
+        QString line; // shares the stored line's data while it is unchanged
+        Row row;
+        bool parsed = false;
+        bool hidden = false;
+        bool hasNumber = false;
+        int number = 0;
+    };
+    std::vector<Cached> rows;
+    bool lookupsValid = false;
+    QHash<EntryKey, int> byKey;     // first row of each key
+    QHash<int, int> byNumber;       // first non-empty row of each drawing number
+    std::vector<int> visibleRows;   // absolute index of each visible row
+    std::vector<int> hiddenUpTo;    // hidden rows among 0..i
+
+    static bool same(const QString& a, const QString& b)
+    {
+        return a.size() == b.size() && a.constData() == b.constData();
+    }
+    // Re-reads row i when its stored line changed; true when it did.
+    bool refresh(int i, const QString& stored)
+    {
+        Cached& c = rows[static_cast<std::size_t>(i)];
+        if (c.parsed && same(c.line, stored))
+            return false;
+        c.line = stored;
+        c.row = parseLine(stored);
+        c.parsed = true;
+        c.hidden = c.row.value(29) == QLatin1String("1");
+        c.hasNumber = !stored.isEmpty() && platform::TryStrToInt(c.row.value(1), c.number);
+        return true;
+    }
+};
+
 // ---------------------------------------------------------------------------
 // Creation
 
 TQMRDrawingListOS::TQMRDrawingListOS()
+    : fIndex(std::make_unique<RowIndex>())
 {
     // No drawing is current: the fields hold the "(None)" defaults.
     setDrawingIndex(-1);
@@ -102,9 +153,56 @@ TQMRDrawingListOS::Row TQMRDrawingListOS::parseLine(const QString& line)
     return r;
 }
 
-TQMRDrawingListOS::Row TQMRDrawingListOS::parseRow(int Index) const
+const TQMRDrawingListOS::Row& TQMRDrawingListOS::parseRow(int Index) const
 {
-    return validRow(Index) ? parseLine(Strings(Index)) : Row{};
+    static const Row none;
+    if (!validRow(Index))
+        return none;
+    RowIndex& ix = *fIndex;
+    if (ix.rows.size() != static_cast<std::size_t>(Count())) {
+        ix.rows.resize(static_cast<std::size_t>(Count()));
+        ix.lookupsValid = false;
+    }
+    if (ix.refresh(Index, Strings(Index)))
+        ix.lookupsValid = false;
+    return ix.rows[static_cast<std::size_t>(Index)].row;
+}
+
+const TQMRDrawingListOS::RowIndex& TQMRDrawingListOS::syncIndex() const
+{
+    RowIndex& ix = *fIndex;
+    const int n = Count();
+    if (ix.rows.size() != static_cast<std::size_t>(n)) {
+        ix.rows.resize(static_cast<std::size_t>(n));
+        ix.lookupsValid = false;
+    }
+    for (int i = 0; i < n; ++i)
+        if (ix.refresh(i, Strings(i)))
+            ix.lookupsValid = false;
+    if (ix.lookupsValid)
+        return ix;
+    ix.byKey.clear();
+    ix.byNumber.clear();
+    ix.visibleRows.clear();
+    ix.hiddenUpTo.assign(static_cast<std::size_t>(n), 0);
+    ix.byKey.reserve(n);
+    int hidden = 0;
+    for (int i = 0; i < n; ++i) {
+        const RowIndex::Cached& c = ix.rows[static_cast<std::size_t>(i)];
+        const EntryKey key{c.row.name, c.row.page, c.row.path};
+        if (!ix.byKey.contains(key))
+            ix.byKey.insert(key, i);
+        if (c.hasNumber)
+            if (!ix.byNumber.contains(c.number))
+                ix.byNumber.insert(c.number, i);
+        if (c.hidden)
+            ++hidden;
+        else
+            ix.visibleRows.push_back(i);
+        ix.hiddenUpTo[static_cast<std::size_t>(i)] = hidden;
+    }
+    ix.lookupsValid = true;
+    return ix;
 }
 
 QString TQMRDrawingListOS::rowValue(int Index, int ValueNo) const { return parseRow(Index).value(ValueNo); }
@@ -167,9 +265,9 @@ void TQMRDrawingListOS::readValues(const Row& row)
     }
 }
 
-void TQMRDrawingListOS::extractLine(const QString& line, int row)
+void TQMRDrawingListOS::extractLine(const Row& parsed, int row)
 {
-    const Row r = parseLine(line);
+    const Row r = parsed; // a copy: the owner told below may rewrite the row
     fFileKey = r.name;
     fFileName = r.name;
     fPage = r.page;
@@ -196,7 +294,12 @@ void TQMRDrawingListOS::extractLine(const QString& line, int row)
         UpdateDrawingString();
 }
 
-void TQMRDrawingListOS::ExtractDrawingInfo(int n) { extractLine(Strings(n), n); }
+void TQMRDrawingListOS::ExtractDrawingInfo(int n)
+{
+    if (!validRow(n))
+        Strings(n); // the string list's index error
+    extractLine(parseRow(n), n);
+}
 
 void TQMRDrawingListOS::setDrawingNo(int n)
 {
@@ -214,8 +317,8 @@ void TQMRDrawingListOS::setDrawingIndex(int v)
 
 void TQMRDrawingListOS::loadNoneDefaults()
 {
-    extractLine(QStringLiteral("(None),0,-1=") + num(fLastDrawingIndex)
-                    + MakeDefaultDrawingString(200, 200, 1700, 2200, 4),
+    extractLine(parseLine(QStringLiteral("(None),0,-1=") + num(fLastDrawingIndex)
+                          + MakeDefaultDrawingString(200, 200, 1700, 2200, 4)),
                 -1);
 }
 
@@ -460,25 +563,10 @@ void TQMRDrawingListOS::PurgePhantoms()
 
 int TQMRDrawingListOS::IndexOf(const QString& FileName, int Page, int Path) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        const Row r = parseRow(i);
-        if (r.page == Page && r.path == Path && r.name == FileName)
-            return i;
-    }
-    return -1;
+    return syncIndex().byKey.value(EntryKey{FileName, Page, Path}, -1);
 }
 
-int TQMRDrawingListOS::IndexOfDrawingIndex(int I) const
-{
-    for (int i = 0; i < Count(); ++i) {
-        if (Strings(i).isEmpty())
-            continue;
-        int number = 0;
-        if (platform::TryStrToInt(rowValue(i, 1), number) && number == I)
-            return i;
-    }
-    return -1;
-}
+int TQMRDrawingListOS::IndexOfDrawingIndex(int I) const { return syncIndex().byNumber.value(I, -1); }
 
 int TQMRDrawingListOS::FindDrawingNo(const QString& RowCol)
 {
@@ -568,7 +656,13 @@ double TQMRDrawingListOS::getDrawingFactor(int Index) const
     return recordtext::ReadDouble(rowValue(Index, 9), 0);
 }
 
-bool TQMRDrawingListOS::getHidden(int Index) const { return rowValue(Index, 29) == QLatin1String("1"); }
+bool TQMRDrawingListOS::getHidden(int Index) const
+{
+    if (!validRow(Index))
+        return false;
+    parseRow(Index);
+    return fIndex->rows[static_cast<std::size_t>(Index)].hidden;
+}
 
 QString TQMRDrawingListOS::getDescription(int iDwg) const
 {
@@ -781,34 +875,26 @@ void TQMRDrawingListOS::setPathCount(int n)
 // ---------------------------------------------------------------------------
 // Visible and absolute numbering
 
+// The n-th visible row; past the visible rows every hidden row is counted.
 int TQMRDrawingListOS::VisibleToAbsolute(int iDrawing) const
 {
-    int result = iDrawing;
-    for (int i = 0; i <= result && i < Count(); ++i)
-        if (getHidden(i))
-            ++result;
-    return result;
+    if (iDrawing < 0)
+        return iDrawing;
+    const RowIndex& ix = syncIndex();
+    if (static_cast<std::size_t>(iDrawing) < ix.visibleRows.size())
+        return ix.visibleRows[static_cast<std::size_t>(iDrawing)];
+    return iDrawing + (ix.hiddenUpTo.empty() ? 0 : ix.hiddenUpTo.back());
 }
 
 int TQMRDrawingListOS::AbsoluteToVisible(int iDrawing) const
 {
-    if (iDrawing < 0)
+    if (iDrawing < 0 || Count() == 0)
         return iDrawing;
-    int result = iDrawing;
-    for (int i = 0; i <= iDrawing && i < Count(); ++i)
-        if (getHidden(i))
-            --result;
-    return result;
+    const RowIndex& ix = syncIndex();
+    return iDrawing - ix.hiddenUpTo[static_cast<std::size_t>(std::min(iDrawing, Count() - 1))];
 }
 
-int TQMRDrawingListOS::VisibleDrawingCount() const
-{
-    int n = 0;
-    for (int i = 0; i < Count(); ++i)
-        if (!getHidden(i))
-            ++n;
-    return n;
-}
+int TQMRDrawingListOS::VisibleDrawingCount() const { return static_cast<int>(syncIndex().visibleRows.size()); }
 
 // ---------------------------------------------------------------------------
 // TQMRDrawingListOS: values of the current drawing

@@ -297,11 +297,18 @@ public:
 
 private:
     struct Row; // parsed key and values of a stored line
+    struct RowIndex; // rows parsed once, by key, by number and by visibility
     static Row parseLine(const QString& line);
-    Row parseRow(int Index) const;
-    // Parses an entry line into the current-drawing fields; `row` is the
-    // row it belongs to (-1 for the "(None)" defaults).
-    void extractLine(const QString& line, int row);
+    // The parsed form of row Index (an empty Row out of range), parsed again
+    // only when the stored line changed since it was last read.
+    const Row& parseRow(int Index) const;
+    // Brings every cached row and the lookups built on them up to date with
+    // the stored lines: only changed lines are parsed again, and the lookups
+    // are rebuilt only when one did.
+    const RowIndex& syncIndex() const;
+    // Reads a parsed entry line into the current-drawing fields; `row` is
+    // the row it belongs to (-1 for the "(None)" defaults).
+    void extractLine(const Row& parsed, int row);
     void readValues(const Row& r);
     QString makeEntry() const;
     QString rowValue(int Index, int ValueNo) const;
@@ -315,6 +322,11 @@ private:
     // Refuses names that cannot be stored in one line.
     static void checkStorableName(const QString& Name);
     void loadNoneDefaults();
+
+    // Kept in step with the stored lines: each cached row holds a share of
+    // the line it was parsed from, so a line written since then (whoever
+    // wrote it) has other data and is parsed again.
+    std::unique_ptr<RowIndex> fIndex;
 
     // Cell lists, one per row (null for rows added by growing DrawingCount).
     std::vector<std::unique_ptr<TQMRCellListOS>> fCellLists;

@@ -338,8 +338,8 @@ void TQMRPointList::DeletePoint(int iIndex)
             first = 0;
         }
         const int last = std::min(first + count - 1, Count() - 1);
-        for (int i = last; i >= first; --i)
-            StringList::Delete(i);
+        if (last >= first)
+            StringList::DeleteRange(first, last - first + 1);
     };
     switch (deleteRuleOf(fAction)) {
     case DeleteRule::Nothing:

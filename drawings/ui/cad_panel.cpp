@@ -1073,10 +1073,11 @@ void TQMRsgImage::scrollAction(QScrollBar* bar, bool horizontal, int action)
         FNav->IncludeState(dnsZooming);
         const int pos = bar->sliderPosition();
         if (FNav->ContinuousPanning()) {
-            if (track >= 0) {
-                const int step = limitStep(horizontal, track - pos);
-                FNav->MovePictureRect2D(horizontal ? step : 0, horizontal ? 0 : step);
-            }
+            // The track starts where the thumb was, so the first move counts too.
+            if (track < 0)
+                track = position;
+            const int step = limitStep(horizontal, track - pos);
+            FNav->MovePictureRect2D(horizontal ? step : 0, horizontal ? 0 : step);
             track = pos;
         } else if (track < 0) {
             track = position;

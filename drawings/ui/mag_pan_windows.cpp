@@ -19,6 +19,20 @@ QColor qcolor(TColor c)
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
+// The pan rectangle: a closed polyline through its corners in not-xor, so
+// drawing it twice removes it. $FF0000 is blue as a BGR colour.
+void notXorFrame(QPainter& p, const TRect& r)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    p.setPen(QPen(QColor(0, 0, 0xFF), 0));
+    p.setBrush(Qt::NoBrush);
+    const QPoint pts[5] = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}, {r.Left, r.Top}};
+    p.drawPolyline(pts, 5);
+    p.restore();
+}
+
 } // namespace
 
 QEvent::Type TMagPanClosedEvent::eventType()
@@ -461,17 +475,9 @@ void TfrmAdvLPan::PaintBox1Paint(QPainter& Canvas)
     Canvas.fillRect(PaintBox1->rect(), Qt::white);
     if (OnPaintDrawing && isVisible() && fDrawingRect.Width() > 0 && fDrawingRect.Height() > 0)
         OnPaintDrawing(Canvas, fDrawingRect, TRect{0, 0, PaintBox1->width(), PaintBox1->height()}, this);
-    if (fPanPixels) {
-        // The back image was repainted: the marked rectangle goes on again.
-        Canvas.save();
-        Canvas.setRenderHint(QPainter::Antialiasing, false);
-        Canvas.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-        Canvas.setPen(QPen(QColor(0, 0, 0xFF), 0));
-        const TRect& r = *fPanPixels;
-        const QPoint pts[5] = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}, {r.Left, r.Top}};
-        Canvas.drawPolyline(pts, 5);
-        Canvas.restore();
-    }
+    // The back image was repainted: the marked rectangle goes on again.
+    if (fPanPixels)
+        notXorFrame(Canvas, *fPanPixels);
 }
 
 void TfrmAdvLPan::drawPanRect()
@@ -479,17 +485,8 @@ void TfrmAdvLPan::drawPanRect()
     if (!fPanPixels)
         return;
     PaintBox1->RenderIfNeeded();
-    QPainter* p = PaintBox1->Canvas();
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing, false);
-    p->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-    // $FF0000 is blue as a BGR colour.
-    p->setPen(QPen(QColor(0, 0, 0xFF), 0));
-    p->setBrush(Qt::NoBrush);
     const TRect& r = *fPanPixels;
-    const QPoint pts[5] = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}, {r.Left, r.Top}};
-    p->drawPolyline(pts, 5);
-    p->restore();
+    notXorFrame(*PaintBox1->Canvas(), r);
     PaintBox1->CanvasChanged(QRect(QPoint(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom)),
                                    QPoint(std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)))
                                  .adjusted(-1, -1, 1, 1));

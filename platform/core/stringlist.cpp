@@ -95,6 +95,29 @@ void StringList::Delete(int i)
     lines_.erase(lines_.begin() + i);
 }
 
+void StringList::DeleteRange(int first, int count)
+{
+    if (count <= 0)
+        return;
+    check(first);
+    check(first + count - 1);
+    lines_.erase(lines_.begin() + first, lines_.begin() + first + count);
+}
+
+void StringList::DeleteMarked(const std::vector<bool>& remove)
+{
+    if (remove.size() != lines_.size())
+        throw StringListError(QStringLiteral("List index out of bounds (%1)").arg(remove.size()));
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (!remove[i]) {
+            if (out != i)
+                lines_[out] = std::move(lines_[i]);
+            ++out;
+        }
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(out), lines_.end());
+}
+
 void StringList::Clear() { lines_.clear(); }
 
 void StringList::Exchange(int i, int j)

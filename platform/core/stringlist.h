@@ -54,6 +54,12 @@ public:
     void Insert(int i, const QString& s);
     void InsertObject(int i, const QString& s, std::unique_ptr<StringListObject> obj);
     void Delete(int i);
+    // Removes lines first .. first+count-1 in one pass (index error when the
+    // range is not inside the list).
+    void DeleteRange(int first, int count);
+    // Removes every line i whose remove[i] is true, in one pass keeping the
+    // order of the others; remove must have Count() entries.
+    void DeleteMarked(const std::vector<bool>& remove);
     void Clear();
     void Exchange(int i, int j);
     void Move(int from, int to);

@@ -514,3 +514,29 @@ TEST(CadPanel, APanStepDrawsTheSamePictureAsAFullRedraw)
         EXPECT_LT(differingPixels(shifted, nav.BackImage()), shifted.width() * shifted.height() / 1000);
     }
 }
+
+TEST(CadPanel, DraggingTheThumbPansContinuouslyOrOnceOnRelease)
+{
+    for (const bool continuous : {true, false}) {
+        SCOPED_TRACE(continuous);
+        Panel p(true);
+        TQMRCustomNav& nav = p.nav();
+        p.image.setGraphic(lineDrawing(200, 100));
+        nav.FitToSize();
+        p.image.setContinuousPanning(continuous);
+        QScrollBar* h = p.image.HScrollBar();
+        const QPointF start = nav.Offset();
+        const int from = h->value();
+        h->setSliderDown(true);
+        h->setSliderPosition(from + 30);
+        EXPECT_EQ(nav.Offset().x(), continuous ? start.x() - 30 : start.x());
+        h->setSliderPosition(from + 50);
+        EXPECT_TRUE(p.image.Panning());
+        EXPECT_EQ(nav.Offset().x(), continuous ? start.x() - 50 : start.x());
+        h->setSliderDown(false);
+        EXPECT_EQ(nav.Offset().x(), start.x() - 50);
+        EXPECT_FALSE(p.image.Panning());
+        EXPECT_FALSE(nav.HasState(dnsZooming));
+        EXPECT_EQ(h->value(), -nav.GetQMRPictureRect().Left);
+    }
+}

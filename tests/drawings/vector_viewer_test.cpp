@@ -438,6 +438,19 @@ TEST_F(VectorViewer, SnapsToEntityPointsAndFallsBackFarFromThem)
     EXPECT_LT(v.SelectedEntity().FEntityNumber, 0);
 }
 
+TEST_F(VectorViewer, AnEntityThatCannotBeFetchedLeavesTheUnsnappedPoint)
+{
+    v.BuildSnapMatrix();
+    const QPoint at = screenOf(100, 50);
+    v.SnapMatrix().setCell(at.x(), at.y(), TQMRSnapMatrixEntry{1, 99999, MakeRealPoint(100, 50)});
+    QString units;
+    const TFPoint p = v.GetDrawingCoords(at.x() + 2, at.y(), units);
+    const TQMRRealPoint under = v.PointScreenToDrawing(QPoint(at.x() + 2, at.y()));
+    EXPECT_DOUBLE_EQ(p.X, under.X);
+    EXPECT_DOUBLE_EQ(p.Y, under.Y);
+    EXPECT_LT(v.SelectedEntity().FEntityNumber, 0);
+}
+
 TEST_F(VectorViewer, HiddenLayersStayOutOfTheMatrix)
 {
     const int red = image.GetPDFOCGItemID(1);

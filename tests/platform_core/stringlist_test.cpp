@@ -95,6 +95,25 @@ TEST(StringList, OwnsItsObjects)
     EXPECT_EQ(destroyed, 2);
 }
 
+TEST(StringList, RangesAndMarkedLinesLeaveInOnePassWithTheirObjects)
+{
+    int destroyed = 0;
+    StringList l;
+    for (const char* s : {"a", "b", "c", "d", "e", "f"})
+        l.AddObject(QString::fromLatin1(s), std::make_unique<Payload>(&destroyed));
+    l.DeleteRange(1, 2);
+    EXPECT_EQ(l.toQStringList(), QStringList({"a", "d", "e", "f"}));
+    EXPECT_EQ(destroyed, 2);
+    l.DeleteRange(0, 0); // nothing
+    EXPECT_THROW(l.DeleteRange(3, 2), platform::StringListError);
+    l.DeleteMarked({true, false, true, false});
+    EXPECT_EQ(l.toQStringList(), QStringList({"d", "f"}));
+    EXPECT_EQ(destroyed, 4);
+    EXPECT_NE(l.Objects(1), nullptr);
+    EXPECT_THROW(l.DeleteMarked({true}), platform::StringListError);
+    EXPECT_EQ(l.Count(), 2);
+}
+
 TEST(StringList, SortedListsFindAndHandleDuplicates)
 {
     StringList l;

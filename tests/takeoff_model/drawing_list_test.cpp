@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/qmr_strings.h"
+
+#include <random>
 #include <vector>
 
 namespace {
@@ -784,4 +787,119 @@ TEST(DrawingList, ARemovedCurrentDrawingIsNeverWrittenIntoALaterRow)
     list.setZoom(3);
     EXPECT_EQ(list.Strings(1), QString());
     EXPECT_EQ(list.getDrawingFileName(0), QStringLiteral("a.pdf"));
+}
+
+// The lookups of the list against plain scans of its stored lines, after
+// every step of a random sequence of edits: adds, hide and show, renames,
+// page and folder changes, reloads of a drawing text, removal of the last row, emptying and reloading the whole list.
+TEST(DrawingList, LookupsFollowEveryEditAsAPlainScanFindsThem)
+{
+    struct Scanned {
+        QString name;
+        int page = 0;
+        int path = -1;
+        bool hidden = false;
+        bool hasNumber = false;
+        int number = 0;
+    };
+    const auto scan = [](const TQMRDrawingListOS& list) {
+        std::vector<Scanned> rows;
+        for (int i = 0; i < list.Count(); ++i) {
+            Scanned r;
+            QString rest;
+            ParseDrawingKey(list.Strings(i), r.name, rest, r.page, r.path);
+            const QStringList values = rest.split(u',');
+            r.hidden = values.value(28) == QLatin1String("1");
+            r.hasNumber = !list.Strings(i).isEmpty() && platform::TryStrToInt(values.value(0), r.number);
+            rows.push_back(r);
+        }
+        return rows;
+    };
+    const auto check = [&](const TQMRDrawingListOS& list, int step) {
+        const std::vector<Scanned> rows = scan(list);
+        const int n = static_cast<int>(rows.size());
+        int visible = 0;
+        for (int i = 0; i < n; ++i) {
+            visible += rows[i].hidden ? 0 : 1;
+            ASSERT_EQ(list.getHidden(i), rows[i].hidden) << "step " << step << " row " << i;
+            int first = -1;
+            for (int j = 0; j < n && first < 0; ++j)
+                if (rows[j].name == rows[i].name && rows[j].page == rows[i].page && rows[j].path == rows[i].path)
+                    first = j;
+            ASSERT_EQ(list.IndexOf(rows[i].name, rows[i].page, rows[i].path), first) << "step " << step;
+        }
+        ASSERT_EQ(list.VisibleDrawingCount(), visible) << "step " << step;
+        ASSERT_EQ(list.IndexOf(QStringLiteral("absent.pdf"), 0, -1), -1);
+        for (int v = -1; v <= n + 1; ++v) {
+            // The numbering as a walk over the rows defines it.
+            int absolute = v;
+            for (int i = 0; i <= absolute && i < n; ++i)
+                if (rows[i].hidden)
+                    ++absolute;
+            ASSERT_EQ(list.VisibleToAbsolute(v), absolute) << "step " << step << " visible " << v;
+            int back = v;
+            for (int i = 0; v >= 0 && i <= v && i < n; ++i)
+                if (rows[i].hidden)
+                    --back;
+            ASSERT_EQ(list.AbsoluteToVisible(v), back) << "step " << step << " absolute " << v;
+            int byNumber = -1;
+            for (int i = 0; i < n && byNumber < 0; ++i)
+                if (rows[i].hasNumber && rows[i].number == v)
+                    byNumber = i;
+            ASSERT_EQ(list.IndexOfDrawingIndex(v), byNumber) << "step " << step;
+        }
+    };
+
+    std::mt19937 random(18);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto name = [&]() { return QStringLiteral("d%1.pdf").arg(pick(6)); };
+    TQMRDrawingListOS list;
+    list.AddPath(QStringLiteral("C:\\a\\"));
+    list.AddPath(QStringLiteral("C:\\b\\"));
+    for (int step = 0; step < 600; ++step) {
+        const int n = list.Count();
+        switch (n == 0 ? 0 : pick(10)) {
+        case 0:
+        case 1:
+            list.AddDrawingEntry(name(), pick(3), 200, 200, 100, 100, pick(3) - 1);
+            break;
+        case 2: // hide or show through the current drawing
+            list.setDrawingNo(pick(n));
+            list.setHide(pick(2) == 1);
+            break;
+        case 3:
+            list.setDrawingFileName(pick(n), name());
+            break;
+        case 4:
+            list.setPage(pick(n), pick(3));
+            break;
+        case 5:
+            list.setPath(pick(n), pick(3) - 1);
+            break;
+        case 6: // a drawing text loaded again: replaces its row or adds one
+            list.LoadDrawingInfo_V3(list.getDrawingInfo(pick(n)));
+            break;
+        case 7:
+            list.Delete(n - 1);
+            break;
+        case 8:
+            list.setDrawingInfo(pick(n), list.getDrawingInfo(pick(n)));
+            break;
+        default: { // emptied and reloaded from its texts
+            std::vector<QString> texts;
+            for (int i = 0; i < n; ++i)
+                texts.push_back(list.getDrawingInfo(i));
+            const QString paths = list.PathData();
+            list.Empty();
+            check(list, step);
+            list.setPathData(paths);
+            for (const QString& text : texts)
+                list.AddDrawingString(text);
+            break;
+        }
+        }
+        check(list, step);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
 }

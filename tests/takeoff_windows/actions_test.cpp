@@ -1,8 +1,12 @@
 // The action rules, comments, object selection and the view popup.
 #include "dig_ctrl_support.h"
 
+#include "common/dialog_test_support.h"
 #include "common/qstring_printer.h"
 #include "takeoff_model/ui/comment_properties.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -89,6 +93,33 @@ TEST_F(Actions, CommentsAreWrittenAsTheirLinesAndEdited)
     });
     EXPECT_EQ(lines(), (QStringList{"2,1,1", "20,5,6", "27,0,0," + font, "21,0,0,Check wall", "21,0,0,second line",
                                    "22,0,0"}));
+}
+
+TEST_F(Actions, EditAnnotationRewritesTheCommentInPlace)
+{
+    w->AnnotateDlg->Clear();
+    w->AnnotateDlg->Append(QStringLiteral("Old text"));
+    w->AnnotateDlg->setShowHelpButton(false);
+    run(taCount, [](TestTakeoffWindow& w) {
+        P(w, 1, 1);
+        w.fSavedTabletAction = taCount;
+        w.setTabletAction(taAnnotate);
+        w.CapturePoint(5, 6, false);
+        w.DrawList()->setSelectedPoint(2); // the comment's font line
+        dialogtest::onModal([](QDialog* d) {
+            auto* form = dynamic_cast<TdlgAdvAnnotate*>(d);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->getLine(0), QStringLiteral("Old text"));
+            form->memAnnotate->setPlainText(QStringLiteral("New text\nline two"));
+            form->btnOK->click();
+        });
+        Act(w.actTOEdit);
+        EXPECT_EQ(int(w.TabletAction()), int(taCount));
+        EXPECT_FALSE(w.DrawList()->ShowPoints());
+    });
+    // Written again with the dialog's font as it came back.
+    EXPECT_EQ(lines(), (QStringList{"2,1,1", "20,5,6", "27,0,0," + w->AnnotateDlg->FontInfo(), "21,0,0,New text",
+                                   "21,0,0,line two", "22,0,0"}));
 }
 
 TEST_F(Actions, SelectingObjectsAsksToCompleteAnOpenLine)

@@ -159,4 +159,50 @@ TEST_F(Capture, Highlights)
     });
 }
 
+// The running length shown while a line is digitised is what measuring the
+// finished line gives, with rounding and dual scales too.
+TEST_F(Capture, RunningLengthMatchesTheMeasuredLine)
+{
+    struct Case {
+        int rounding;
+        bool roundUp;
+        bool dual;
+    };
+    for (const Case c : {Case{0, false, false}, Case{2, false, false}, Case{1, true, false}, Case{0, false, true}}) {
+        SCOPED_TRACE(c.rounding * 10 + c.roundUp);
+        dl.DeleteAll();
+        dl.setTabletAction(taNone);
+        dl.setRounding(c.rounding);
+        dl.setRoundUp(c.roundUp);
+        dl.setDualScale(c.dual);
+        dl.setAdjFactorY(c.dual ? 2.5 : 1);
+        w->firstPoint = true;
+        QString running, measured;
+        run(taContLine, [&](TestTakeoffWindow& win) {
+            unsigned seed = 12345;
+            for (int i = 0; i < 200; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                const double x = (seed >> 8) % 100000 / 37.0;
+                seed = seed * 1103515245u + 12345u;
+                const double y = (seed >> 8) % 100000 / 41.0;
+                win.CapturePoint(x, y, false);
+            }
+            running = win.edtLength->text();
+            win.CalcContLength();
+            measured = win.edtLength->text();
+        });
+        EXPECT_EQ(running, measured);
+    }
+    dl.setDualScale(false);
+}
+
+TEST_F(Capture, ReScaleReturnsTheCellsQuantity)
+{
+    run(taContLine, [](TestTakeoffWindow& w) { P(w, 0, 0); P(w, 3, 4); Act(w.actClose); });
+    EXPECT_DOUBLE_EQ(w->ReScale(), 5);
+    dl.setAdjFactor(2);
+    dl.setAdjFactorY(2);
+    EXPECT_DOUBLE_EQ(w->ReScale(), 10);
+}
+
 } // namespace
