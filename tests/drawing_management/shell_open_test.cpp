@@ -690,3 +690,24 @@ TEST_F(ShellOpenTest, AVectorFileSetAfterARasterPreviewOpensThroughTheLibrary)
     EXPECT_EQ(dlg.LoadVector(f, 1, 72, false), 1);
     EXPECT_EQ(dlg.LeadImage()->BitmapWidth(), 144);
 }
+
+TEST_F(ShellOpenTest, ThePreviewFitsThePageInThePanel)
+{
+    // A 40 x 20 page, black on its left half.
+    testsupport::TiffPage p;
+    p.width = 40;
+    p.height = 20;
+    p.pixel = [](int x, int) { return x < 20 ? qRgb(0, 0, 0) : qRgb(255, 255, 255); };
+    const QString f = dir.filePath("half.tif");
+    ASSERT_TRUE(testsupport::WriteTiff(f, {p}));
+    ASSERT_TRUE(TShellOpenTestAccess::PreviewRaster(dlg, f, 1));
+    dlg.Image1->setParent(nullptr); // out of the panel's layout, to size it freely
+    dlg.Image1->resize(200, 200);
+    const QImage shot = dlg.Image1->grab().toImage();
+    ASSERT_EQ(shot.width(), 200);
+    // The page keeps its proportions: 200 x 100 at the top, left half dark.
+    EXPECT_LT(qGray(shot.pixel(50, 50)), 100);
+    EXPECT_GT(qGray(shot.pixel(150, 50)), 155);
+    EXPECT_LT(qGray(shot.pixel(5, 50)), 100) << "the page spans the panel's width";
+    EXPECT_GT(qGray(shot.pixel(50, 150)), 155) << "below the page: the panel's colour";
+}
