@@ -10,6 +10,8 @@
 //    against drawing a 1920 x 1080 RGB32 image.
 #include "drawings/lead_image.h"
 
+#include "peak_memory.h"
+
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 
@@ -28,21 +30,9 @@ namespace {
 constexpr int kG4Width = 10800, kG4Height = 14400;
 constexpr int kRgbSide = 10000;
 
-// The peak resident size is reset (clear_refs 5) before an open and read
-// (VmHWM) after it; both in bytes.
-qint64 StatusKb(const char* key)
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-qint64 PeakBytes() { return StatusKb("VmHWM:") * 1024; }
-qint64 ResidentBytes() { return StatusKb("VmRSS:") * 1024; }
+using benchsupport::PeakBytes;
+using benchsupport::ResetPeak;
+using benchsupport::ResidentBytes;
 
 // A drawing sheet: a border, a 200-pixel grid of 2-pixel lines, diagonals and
 // hatched blocks (what scanned plans look like to G4).

@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -73,6 +77,13 @@ TdlgShellOpenAdv::TdlgShellOpenAdv(QWidget* parent)
     Image1->setObjectName("Image1");
     Image1->hide();
     preview->addWidget(Image1, 1);
+    fCADImage = new TQMRsgImage(pnlPreview);
+    fCADImage->setObjectName("CADPreview");
+    fCADImage->setCursor(Qt::ArrowCursor);
+    fCADImage->hide();
+    fCADImage->CADXRefResolver = [this](QString& name, bool& resolved) { ResolveXRef(name, resolved); };
+    fCADImage->CADSHXResolver = [](QString&, bool& resolved) { resolved = false; };
+    preview->addWidget(fCADImage, 1);
     imgNotFound = new QLabel(pnlPreview);
     imgNotFound->setObjectName("imgNotFound");
     imgNotFound->hide();
@@ -136,6 +147,8 @@ void TdlgShellOpenAdv::Initialize()
     fLoadedPageLEAD = fLoadedPageAcrobat = fLoadedPageVector = fLoadedPageCAD = -1;
     fLoadedDocVector = -1;
     fLastOpen = fLEADBufferContents = fo_None;
+    if (fCADImage)
+        fCADImage->setGraphic(nullptr);
     fAcrobatMultiplier = -1;
     fResizeMult = 1.0;
     fReloaded = false;
@@ -535,6 +548,8 @@ void TdlgShellOpenAdv::setLoadedFileVector(const QString& Value)
 int TdlgShellOpenAdv::Page() const
 {
     const TpqFileType kind = GetFileTypeFromExt(edtFileName->text());
+    if (kind == pqft_CAD)
+        return DefaultLayout();
     if (kind == pqft_CAD2)
         return cmbLayouts->currentIndex() + 1;
     return sePage->value();
@@ -633,7 +648,7 @@ bool TdlgShellOpenAdv::DoResize(bool AWithProgress)
             }
         };
     }
-    const bool ok = LEADImage1->Size(w, h, 2);
+    const bool ok = SizeBitmap(w, h);
     LEADImage1->OnProgress = nullptr;
     LEADImage1->setEnableProgressEvent(false);
     if (!ok)
@@ -641,6 +656,11 @@ bool TdlgShellOpenAdv::DoResize(bool AWithProgress)
     LEADImage1->UpdateDPI(int(std::lround(xres * m)), int(std::lround(yres * m)));
     LEADImage1->UpdateDrawingBitmap();
     return true;
+}
+
+bool TdlgShellOpenAdv::SizeBitmap(int AWidth, int AHeight)
+{
+    return LEADImage1->Size(AWidth, AHeight, 2);
 }
 
 void TdlgShellOpenAdv::ResizeTIF(double& Multiplier, bool ShowBusy)
@@ -685,4 +705,320 @@ void TdlgShellOpenAdv::ResizeTIF(double& Multiplier, bool ShowBusy)
             ShowLoadError(fLoadedFileLEAD);
     }
     Multiplier = fResizeMult;
+}
+
+// --- CAD drawings ----------------------------------------------------------------------------
+
+namespace {
+
+// An hourglass for a span, the previous cursor restored on every way out.
+class THourGlass {
+public:
+    THourGlass() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~THourGlass() { QGuiApplication::restoreOverrideCursor(); }
+    THourGlass(const THourGlass&) = delete;
+    THourGlass& operator=(const THourGlass&) = delete;
+};
+
+QString FolderOf(const QString& file)
+{
+    QString f = file;
+    f.replace('\\', '/');
+    return QFileInfo(f).absolutePath();
+}
+
+} // namespace
+
+bool TdlgShellOpenAdv::LoadCADGraphic(const QString& AFile, bool ADraw)
+{
+    const bool ok = fCADImage->LoadFromFile(AFile, ADraw);
+    fCADLoadError = fCADImage->LoadError();
+    return ok;
+}
+
+bool TdlgShellOpenAdv::ResolveReferenceDialog(QString&)
+{
+    return false;
+}
+
+cad::Drawing* TdlgShellOpenAdv::CADGraphic() const
+{
+    return fCADImage ? fCADImage->Graphic().get() : nullptr;
+}
+
+QStringList TdlgShellOpenAdv::XRefSearchPath() const
+{
+    return CADGraphic() ? fCADSearchPath : QStringList();
+}
+
+void TdlgShellOpenAdv::SetXRefSearchPath(const QString& Value)
+{
+    fXRefSearchPath = Value.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts);
+}
+
+int TdlgShellOpenAdv::DefaultLayout() const
+{
+    const cad::Drawing* g = CADGraphic();
+    if (!g || GetFileTypeFromExt(fLoadedFileCAD) == pqft_CAD2)
+        return 0;
+    int result = g->defaultLayout;
+    for (int i = 0; i < int(g->layouts.size()); ++i)
+        if (g->layouts[size_t(i)].name.trimmed().toLower() == QLatin1String("model"))
+            result = i;
+    return result;
+}
+
+QString TdlgShellOpenAdv::ReferenceCandidate(const QString& AName) const
+{
+    QString name = AName;
+    name.replace('\\', '/');
+    if (name.contains(QLatin1String("://")))
+        return {};
+    if (name.startsWith('.'))
+        name = QDir(FolderOf(edtFileName->text())).absoluteFilePath(name);
+    name = QDir::cleanPath(name);
+    const QFileInfo info(name);
+    if (!info.isAbsolute() || !info.isFile())
+        return {};
+    return info.absoluteFilePath();
+}
+
+bool TdlgShellOpenAdv::OpenCADFile(const QString& AFile)
+{
+    if (!fLoadedFileCAD.isEmpty() && AFile == fLoadedFileCAD)
+        return true;
+    THourGlass hourglass;
+    fReloaded = true;
+    fLoadedFileCAD.clear();
+    edtFileName->setText(AFile);
+    fCADImage->setGraphic(nullptr);
+    const bool dwg = AFile.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive);
+    fCADSearchPath = dwg ? fXRefSearchPath : QStringList();
+    fCADImage->setXRefSearchPath(&fCADSearchPath);
+    fCADLoadError.clear();
+    if (!LoadCADGraphic(AFile, !dwg)) {
+        TScreenCursorDefault cursor;
+        DoMessage(QStringLiteral("Error Opening Drawing"),
+                  QStringLiteral("Error opening the drawing file ") + "\n" + AFile + "\n\n" + fCADLoadError, mtError,
+                  TMsgDlgButtons{mbOK}, 0, mbOK);
+        return false;
+    }
+    if (dwg)
+        ResolveImageReferences();
+    if (!CADGraphic())
+        return false;
+    fLastOpen = fo_CAD;
+    fLoadedFileCAD = AFile;
+    fLoadedPageCAD = -1;
+    return true;
+}
+
+void TdlgShellOpenAdv::ResolveImageReferences()
+{
+    cad::Drawing* g = CADGraphic();
+    if (!g)
+        return;
+    for (cad::ImageDefinition& def : g->images) {
+        if (def.loaded)
+            continue;
+        QString stored = def.fileName;
+        stored.replace('\\', '/');
+        const QString namePart = QFileInfo(stored).fileName();
+        QString found;
+        for (const QString& folder : std::as_const(fCADSearchPath)) {
+            found = ReferenceCandidate(QDir(folder).filePath(namePart));
+            if (!found.isEmpty())
+                break;
+        }
+        if (found.isEmpty()) {
+            if (fXRefIgnoreAll)
+                break;
+            QString asked = def.fileName;
+            if (!ResolveReferenceDialog(asked))
+                continue;
+            found = ReferenceCandidate(asked);
+            if (found.isEmpty())
+                continue;
+            fCADSearchPath << QFileInfo(found).absolutePath();
+        }
+        def.resolvedPath = found;
+        def.loaded = true;
+    }
+}
+
+void TdlgShellOpenAdv::ResolveXRef(QString& AName, bool& AResolved)
+{
+    if (fXRefIgnoreAll)
+        return;
+    const QString ext = QFileInfo(QString(AName).replace('\\', '/')).suffix().toLower();
+    if (ext == QLatin1String("dgn") || ext == QLatin1String("dwg") || ext == QLatin1String("dwf")) {
+        DoMessage(QStringLiteral("Unsupported Reference Type"),
+                  QStringLiteral("Planquill XL does not support ") + ext.toUpper() + QStringLiteral(" files."),
+                  mtInformation, TMsgDlgButtons{mbOK}, 0, mbOK);
+        AResolved = false;
+        return;
+    }
+    AResolved = ResolveReferenceDialog(AName);
+    if (AResolved)
+        fCADSearchPath << FolderOf(AName);
+}
+
+bool TdlgShellOpenAdv::SelectCADLayout(int AIndex)
+{
+    if (AIndex == fLoadedPageCAD && CADGraphic())
+        return true;
+    THourGlass hourglass;
+    try {
+        cad::Drawing* g = CADGraphic();
+        if (!g)
+            return false;
+        if (GetFileTypeFromExt(fLoadedFileCAD) == pqft_CAD)
+            ExplodeProxies();
+        else {
+            if (AIndex < 0 || AIndex >= int(g->layouts.size()))
+                return false;
+            fCADImage->Navigator()->setLayout(AIndex);
+        }
+        fLoadedPageCAD = AIndex;
+        fReloaded = true;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TdlgShellOpenAdv::ExplodeProxies()
+{
+    THourGlass hourglass;
+    FProxyArray.clear();
+    cad::Drawing* g = CADGraphic();
+    if (!g)
+        return;
+    g->setAutoInsertExpansion(false);
+    const int layout = fCADImage->Navigator()->Layout();
+    if (layout < 0 || layout >= int(g->layouts.size()))
+        return;
+    const int block = g->layouts[size_t(layout)].block;
+    if (block < 0 || block >= int(g->blocks.size()))
+        return;
+    std::vector<cad::Entity>& entities = g->blocks[size_t(block)].entities;
+    for (int i = 0; i < int(entities.size()); ++i) {
+        const cad::Entity& e = entities[size_t(i)];
+        if (e.kind == cad::EntityKind::Proxy && e.extra && e.extra->subEntities.size() > 10)
+            FProxyArray.push_back(i);
+    }
+    if (FProxyArray.empty())
+        return;
+
+    std::vector<bool> exploded(entities.size(), false);
+    std::vector<cad::Entity> added;
+    for (int index : FProxyArray) {
+        const cad::Entity& proxy = entities[size_t(index)];
+        std::vector<cad::Entity> mine;
+        std::vector<cad::Point> run;
+        cad::Point end;
+        bool hasEnd = false;
+        auto flush = [&] {
+            if (hasEnd)
+                run.push_back(end);
+            if (run.size() > 1) {
+                cad::Entity poly;
+                poly.kind = cad::EntityKind::Polyline;
+                poly.layer = proxy.layer;
+                poly.points = run;
+                poly.ensureExtra().polylineFlags |= 8;
+                mine.push_back(std::move(poly));
+            }
+            run.clear();
+            hasEnd = false;
+        };
+        bool complete = true;
+        for (const cad::Entity& sub : proxy.extra->subEntities) {
+            if (sub.kind == cad::EntityKind::Line && sub.points.size() >= 2) {
+                const cad::Point& start = sub.points[0];
+                if (hasEnd && (start.x != end.x || start.y != end.y || start.z != end.z))
+                    flush();
+                run.push_back(start);
+                end = sub.points[1];
+                hasEnd = true;
+            } else if (sub.kind == cad::EntityKind::Text) {
+                flush();
+                if (sub.extra && !sub.extra->text.isEmpty())
+                    mine.push_back(sub);
+            } else {
+                // A part that cannot be converted: the proxy stays whole and
+                // nothing made from it is kept, so nothing is drawn twice.
+                complete = false;
+                break;
+            }
+        }
+        if (!complete)
+            continue;
+        flush();
+        exploded[size_t(index)] = true;
+        for (cad::Entity& m : mine)
+            added.push_back(std::move(m));
+    }
+    std::vector<cad::Entity> result;
+    result.reserve(entities.size() + added.size());
+    for (size_t i = 0; i < entities.size(); ++i)
+        if (!exploded[i])
+            result.push_back(std::move(entities[i]));
+    for (cad::Entity& m : added)
+        result.push_back(std::move(m));
+    entities = std::move(result);
+    g->invalidateIndex();
+}
+
+bool TdlgShellOpenAdv::LoadCAD(const QString& NewFileName, int NewPage, bool AReload)
+{
+    fReloaded = false;
+    fXRefIgnoreAll = fSHXIgnoreAll = AReload;
+    if (!OpenCADFile(NewFileName) || !SelectCADLayout(NewPage))
+        return false;
+    fLastOpen = fo_CAD;
+    return true;
+}
+
+bool TdlgShellOpenAdv::PreviewCADFile(const QString& AFile, int ALayout)
+{
+    THourGlass hourglass;
+    pnlPage->hide();
+    fXRefIgnoreAll = fSHXIgnoreAll = fLookup;
+    fXRefSearchPath.clear();
+    if (!OpenCADFile(AFile) || !CADGraphic()) {
+        lblLoadError->show();
+        fCADImage->hide();
+        return false;
+    }
+    lblLoadError->hide();
+    Image1->hide();
+    fCADImage->show();
+    cad::Drawing* g = CADGraphic();
+    if (GetFileTypeFromExt(AFile) == pqft_CAD2) {
+        const QSignalBlocker block(cmbLayouts);
+        cmbLayouts->clear();
+        for (int i = 0; i < int(g->layouts.size()); ++i) {
+            const cad::Layout& l = g->layouts[size_t(i)];
+            if (l.block >= 0 && l.block < int(g->blocks.size()) && !g->blocks[size_t(l.block)].entities.empty())
+                cmbLayouts->addItem(l.name, i);
+        }
+        int item = ALayout - 1;
+        if (item < 0 || item >= cmbLayouts->count())
+            item = 0;
+        cmbLayouts->setCurrentIndex(item);
+        if (cmbLayouts->count() > 0)
+            SelectCADLayout(cmbLayouts->itemData(item).toInt());
+        cmbLayouts->show();
+        sePage->hide();
+        pnlPage->setVisible(cmbLayouts->count() > 1);
+    } else {
+        const int layout = DefaultLayout();
+        if (fCADImage->Navigator()->Layout() != layout)
+            fCADImage->Navigator()->setLayout(layout);
+        else
+            fCADImage->OpenDrawing();
+    }
+    fLastOpen = fo_CAD;
+    return true;
 }

@@ -16,6 +16,7 @@
 // Acrobat automation does not exist on this platform: AcrobatEnabled is
 // always false, LoadPDF fails with "File Open Error" and callers fall back to
 // vector loading.
+#include "drawings/ui/cad_panel.h"
 #include "drawings/vector_image.h"
 #include "foundation/base_dialog.h"
 #include "foundation/busy_dialogs.h"
@@ -65,6 +66,10 @@ public:
     int LoadVector(const QString& NewFileName, int NewPage, int DPI, bool AFromMainForm);
     bool LoadVectorStream(QIODevice& AStream, int NewPage, int DPI);
     bool LoadLeadPage(const QString& FileName, int Page);
+    // AReload skips missing references silently from the start.
+    bool LoadCAD(const QString& NewFileName, int NewPage, bool AReload);
+    // Replaces the external-reference search folders by the lines of Value.
+    void SetXRefSearchPath(const QString& Value);
     // Shrinks a raster above kMaxRasterSide pixels a side. Multiplier -1
     // picks the factor; on return it holds the factor of the bitmap now held.
     void ResizeTIF(double& Multiplier, bool ShowBusy);
@@ -101,6 +106,15 @@ public:
     int PageCount() const;
     bool MultiplePage() const;
     int DPI() const;
+    // The layout a CAD drawing opens on: the last one named "model" (trimmed,
+    // any case), else the drawing's own default; 0 without a drawing or for
+    // a DWF.
+    int DefaultLayout() const;
+    cad::Drawing* CADGraphic() const;
+    TQMRsgImage* CADPaintBox() const { return fCADImage; }
+    void setCADPaintBox(TQMRsgImage* v) { fCADImage = v; }
+    // The search folders of the CAD drawing held (empty without one).
+    QStringList XRefSearchPath() const;
     TQMRVectorImage* LeadImage() const { return LEADImage1.get(); }
     TQMRPDFLibrary* QuickPDF() const { return fQuickPDF.get(); }
     bool Reloaded() const { return fReloaded; }
@@ -154,6 +168,21 @@ public:
     QComboBox* cmbLayouts = nullptr;
     QLineEdit* edtFileName = nullptr;
 
+protected:
+    // Resizes the bitmap (resampling mode 2), reporting through the image's
+    // progress event while the resize shows progress.
+    virtual bool SizeBitmap(int AWidth, int AHeight);
+    // Reads a CAD file into the CAD preview; the tests give built models.
+    virtual bool LoadCADGraphic(const QString& AFile, bool ADraw);
+    // Asks the user for a missing reference; answers whether `AName` now
+    // names the file to use. Nothing asks yet: not resolved.
+    virtual bool ResolveReferenceDialog(QString& AName);
+    // The CAD preview's resolver for missing external references.
+    void ResolveXRef(QString& AName, bool& AResolved);
+    bool fXRefIgnoreAll = false;
+    bool fSHXIgnoreAll = false;
+    bool fLookup = false;
+
 private:
     friend class TShellOpenTestAccess;
 
@@ -166,6 +195,14 @@ private:
     bool ShowVectorPage(int APage, int ADPI, bool ANoRender);
     bool PreviewVector(const QString& AFile, int APage);
     void ShowPageEdit(int APageCount, int APage);
+    bool OpenCADFile(const QString& AFile);
+    void ResolveImageReferences();
+    bool SelectCADLayout(int AIndex);
+    void ExplodeProxies();
+    bool PreviewCADFile(const QString& AFile, int ALayout);
+    // A reference candidate made absolute against the folder of the file
+    // being opened; empty when it cannot be or is not a regular file.
+    QString ReferenceCandidate(const QString& AName) const;
     void ComputeResizeSize(int& AWidth, int& AHeight, double& AMult) const;
     // The resize itself; false when it failed or was cancelled.
     bool DoResize(bool AWithProgress);
@@ -190,4 +227,9 @@ private:
     bool fEnableVector = true;
     QString fAppName = QStringLiteral("Planquill XL");
     std::unique_ptr<TAdvBusyDialog> fOwnBusyDialog;
+    TQMRsgImage* fCADImage = nullptr;
+    QStringList fXRefSearchPath;
+    QStringList fCADSearchPath; // the held drawing's folders
+    QString fCADLoadError;
+    std::vector<int> FProxyArray;
 };

@@ -5,6 +5,7 @@
 #include "takeoff_model/record_text.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -802,8 +803,12 @@ void TQMRDrawingListOS::UpdateDrawingPaths(const QString& sFileName, int iPage, 
 
 void TQMRDrawingListOS::setXRefSearchPaths(int ADrawingNo, const QString& Value)
 {
-    if (validRow(ADrawingNo))
-        fXRefSearchPaths[static_cast<std::size_t>(ADrawingNo)] = Value;
+    if (!validRow(ADrawingNo))
+        return;
+    // The getter hands back lines: ";" and line breaks both separate folders,
+    // and the ";" form is stored, so what was read can be stored again.
+    QStringList parts = Value.split(QRegularExpression(QStringLiteral("[;\r\n]")), Qt::SkipEmptyParts);
+    fXRefSearchPaths[static_cast<std::size_t>(ADrawingNo)] = parts.join(u';');
 }
 
 QString TQMRDrawingListOS::getXRefSearchPaths(int ADrawingNo) const

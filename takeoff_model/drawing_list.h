@@ -165,7 +165,8 @@ public:
     // sFileName's folder alone and every row uses it. Nothing for an empty
     // list.
     void UpdateDrawingPaths(const QString& sFileName, int iPage, int UpdateType);
-    // The ";"-separated XRef folders of a row (ignored out of range).
+    // The XRef folders of a row, separated by ";" or line breaks (empty
+    // parts dropped), stored ";"-separated; ignored out of range.
     void setXRefSearchPaths(int ADrawingNo, const QString& Value);
     // The stored list unchanged when it holds no ";", else each part followed
     // by CR LF; "" out of range.

@@ -724,6 +724,25 @@ TEST(DrawingList, XRefSearchFoldersAreKeptPerRow)
     EXPECT_EQ(list.getXRefSearchPaths(0), QStringLiteral("C:\\A\r\nC:\\B\r\n"));
     EXPECT_EQ(list.getXRefSearchPaths(1), QStringLiteral("C:\\A"));
     EXPECT_EQ(list.getXRefSearchPaths(5), QString());
+
+    // What the getter hands back can be stored again unchanged.
+    const struct {
+        const char* given;
+        const char* read;
+    } cases[] = {
+        {"C:\\A;C:\\B", "C:\\A\r\nC:\\B\r\n"},
+        {"C:\\A\r\nC:\\B\r\n", "C:\\A\r\nC:\\B\r\n"},
+        {"C:\\A\n\n;C:\\B;", "C:\\A\r\nC:\\B\r\n"},
+        {"C:\\A\r\n", "C:\\A"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        list.setXRefSearchPaths(0, QString::fromUtf8(c.given));
+        EXPECT_EQ(list.getXRefSearchPaths(0), QString::fromUtf8(c.read));
+        list.setXRefSearchPaths(0, list.getXRefSearchPaths(0));
+        EXPECT_EQ(list.getXRefSearchPaths(0), QString::fromUtf8(c.read));
+    }
 }
 
 TEST(DrawingList, CopyAndEmpty)
