@@ -392,6 +392,11 @@ void TStyleStringList::SaveToFile(const QString& FileName)
         throw Exception(QStringLiteral("Unable to lock style file - ") + target + QStringLiteral(" - ") +
                         lock.errorString());
 
+    // Temporaries of this file that a killed save left behind ("StyleSets.<hex>.tmp",
+    // also those of the backup, which share the name): every save of the file
+    // holds the lock taken above, so none of them belongs to a live writer.
+    platform::RemoveStaleTempFiles(QFileInfo(target).absolutePath(), QFileInfo(target).completeBaseName() + u'.');
+
     struct stat st {};
     const bool exists = ::stat(encodedName(target).constData(), &st) == 0;
     const int mode = exists ? static_cast<int>(st.st_mode & 07777) : -1;

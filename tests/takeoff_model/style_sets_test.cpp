@@ -388,6 +388,22 @@ TEST_F(StyleSetFileTest, SaveReplacesTheOldBackupByThePreviousFile)
     EXPECT_EQ(folderFiles(dir.path()), (QStringList{"StyleSets.ini", "StyleSets.~ini"}));
 }
 
+TEST_F(StyleSetFileTest, SaveRemovesTheTemporariesAKilledSaveLeft)
+{
+    ASSERT_TRUE(testsupport::writeFileBytes(file, kWindowsSet));
+    // What a save killed after writing its temporaries leaves, and files that
+    // only look alike and must stay.
+    for (const char* name : {"StyleSets.0badf00d.tmp", "StyleSets.12345678.tmp", "Other.0badf00d.tmp",
+                             "StyleSets.0badf00d.tmp.keep", "StyleSets.xyz.tmp"})
+        ASSERT_TRUE(testsupport::writeFileBytes(dir.filePath(QString::fromLatin1(name)), "x"));
+    set.LoadStyleSets();
+    set.SetList()->Add(QStringLiteral("  New=1,0,0,1,4,10,4,"));
+    set.SaveStyleSets();
+    EXPECT_EQ(testsupport::readFileBytes(file), kWindowsSet + "  New=1,0,0,1,4,10,4,\r\n");
+    EXPECT_EQ(folderFiles(dir.path()), (QStringList{"Other.0badf00d.tmp", "StyleSets.0badf00d.tmp.keep",
+                                                    "StyleSets.ini", "StyleSets.xyz.tmp", "StyleSets.~ini"}));
+}
+
 TEST_F(StyleSetFileTest, FailureBetweenStepsKeepsThePreviousFile)
 {
     const QByteArray oldBackup = "[Old]=0\r\n  Old=0,0,0,1,2,1\r\n";
