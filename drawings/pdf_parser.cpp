@@ -143,7 +143,8 @@ std::shared_ptr<TFontInfo> ReadFont(const PdfObject& font, const QByteArray& res
         PdfObject w = cid.Get("W");
         int n = w.Count();
         for (int i = 0; i < n && info->cidRanges.size() < 65536;) {
-            int first = int(w.At(i).Number());
+            // Character ids are 16-bit; a number beyond them (or beyond an int) names none.
+            int first = int(std::clamp(w.At(i).Number(), -1.0, 65536.0));
             PdfObject next = w.At(i + 1);
             if (next.IsArray()) {
                 int m = std::min(next.Count(), 65536);
@@ -151,7 +152,7 @@ std::shared_ptr<TFontInfo> ReadFont(const PdfObject& font, const QByteArray& res
                     info->cidRanges[first + j] = {first + j, next.At(j).Number()};
                 i += 2;
             } else {
-                int last = int(next.Number());
+                int last = int(std::clamp(next.Number(), -1.0, 65536.0));
                 info->cidRanges[first] = {last, w.At(i + 2).Number()};
                 i += 3;
             }
