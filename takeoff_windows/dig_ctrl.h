@@ -423,6 +423,7 @@ protected:
     // Points the function lines through: a negative move and a close point.
     void addNegMovePoint(double X, double Y);
     void addClosePoint(double X, double Y);
+    void addActionPoint(double X, double Y, TDrawAction Action);
     bool figureStep(double X, double Y);
     void startFigure(TDrawAction Start);
     void writeComment(double X, double Y);

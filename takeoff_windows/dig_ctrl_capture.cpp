@@ -390,41 +390,19 @@ void TfrmAdvDigCtrl_VB::SetDrawAction(TDrawAction Action)
 // Point primitives
 // ---------------------------------------------------------------------------
 
-void TfrmAdvDigCtrl_VB::AddCountPoint(double X, double Y)
+// Adds the point with its action and makes that action the current one.
+void TfrmAdvDigCtrl_VB::addActionPoint(double X, double Y, TDrawAction Action)
 {
-    fDrawList->AddPoint(X, Y, daPoint);
-    SetDrawAction(daPoint);
+    fDrawList->AddPoint(X, Y, Action);
+    SetDrawAction(Action);
 }
 
-void TfrmAdvDigCtrl_VB::AddNegativeCountPoint(double X, double Y)
-{
-    fDrawList->AddPoint(X, Y, daNegPoint);
-    SetDrawAction(daNegPoint);
-}
-
-void TfrmAdvDigCtrl_VB::AddMovePoint(double X, double Y)
-{
-    fDrawList->AddPoint(X, Y, daMove);
-    SetDrawAction(daMove);
-}
-
-void TfrmAdvDigCtrl_VB::AddLinePoint(double X, double Y)
-{
-    fDrawList->AddPoint(X, Y, daLine);
-    SetDrawAction(daLine);
-}
-
-void TfrmAdvDigCtrl_VB::addNegMovePoint(double X, double Y)
-{
-    fDrawList->AddPoint(X, Y, daNegMove);
-    SetDrawAction(daNegMove);
-}
-
-void TfrmAdvDigCtrl_VB::addClosePoint(double X, double Y)
-{
-    fDrawList->AddPoint(X, Y, daClose);
-    SetDrawAction(daClose);
-}
+void TfrmAdvDigCtrl_VB::AddCountPoint(double X, double Y) { addActionPoint(X, Y, daPoint); }
+void TfrmAdvDigCtrl_VB::AddNegativeCountPoint(double X, double Y) { addActionPoint(X, Y, daNegPoint); }
+void TfrmAdvDigCtrl_VB::AddMovePoint(double X, double Y) { addActionPoint(X, Y, daMove); }
+void TfrmAdvDigCtrl_VB::AddLinePoint(double X, double Y) { addActionPoint(X, Y, daLine); }
+void TfrmAdvDigCtrl_VB::addNegMovePoint(double X, double Y) { addActionPoint(X, Y, daNegMove); }
+void TfrmAdvDigCtrl_VB::addClosePoint(double X, double Y) { addActionPoint(X, Y, daClose); }
 
 // ---------------------------------------------------------------------------
 // Capture
