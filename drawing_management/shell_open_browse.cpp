@@ -972,8 +972,6 @@ void TdlgShellOpenAdv::done(int r)
 void TdlgShellOpenAdv::PosSaverRestoring(TObject* Sender)
 {
     TdlgAdvBasePanelNP::PosSaverRestoring(Sender);
-    for (const QString& f : RecentFolders())
-        mruFolder->RemoveItem(f);
     for (int i = kMaxRecentFolders; i >= 1; --i) {
         const QString f = PosSaver->restoreString(QStringLiteral("Folder List Item ") + QString::number(i), QString());
         if (!f.isEmpty())
