@@ -1,5 +1,6 @@
 #include "drawing_management/shell_open.h"
 
+#include "drawing_management/resolve_dialog.h"
 #include "drawings/pdf_library.h"
 
 #include <QApplication>
@@ -645,9 +646,28 @@ bool TdlgShellOpenAdv::LoadCADGraphic(const QString& AFile, bool ADraw)
     return ok;
 }
 
-bool TdlgShellOpenAdv::ResolveReferenceDialog(QString&)
+bool TdlgShellOpenAdv::ResolveReferenceDialog(QString& AName)
 {
-    return false;
+    TScreenCursorDefault cursor;
+    TdlgResolve dlg(this);
+    dlg.SetINIFile(INIFile());
+    dlg.SetUseINI(true);
+    dlg.setAppColor(AppColor());
+    dlg.setTheme(Theme());
+    dlg.setHelpFile(HelpFile());
+    dlg.setBasePath(FolderOf(FilenameEd->text()));
+    dlg.setFileName(AName);
+    dlg.setXRef(true);
+    dlg.setHelpContext(7120);
+    bool resolved = false;
+    if (dlg.ShowModal() == mrOk) {
+        AName = dlg.FileName();
+        resolved = true;
+    } else
+        fXRefIgnoreAll = dlg.IgnoreAll();
+    raise();
+    activateWindow();
+    return resolved;
 }
 
 cad::Drawing* TdlgShellOpenAdv::CADGraphic() const
@@ -768,8 +788,11 @@ void TdlgShellOpenAdv::ResolveXRef(QString& AName, bool& AResolved)
         return;
     }
     AResolved = ResolveReferenceDialog(AName);
-    if (AResolved)
-        fCADSearchPath << FolderOf(AName);
+    if (AResolved) {
+        // A relative answer is relative to the drawing's folder.
+        const QString found = ReferenceCandidate(AName);
+        fCADSearchPath << (found.isEmpty() ? FolderOf(AName) : QFileInfo(found).absolutePath());
+    }
 }
 
 bool TdlgShellOpenAdv::SelectCADLayout(int AIndex)
