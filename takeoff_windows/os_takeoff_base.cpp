@@ -48,6 +48,13 @@ TfrmAdvOSTakeoff_Base::TfrmAdvOSTakeoff_Base(TQMRAdvDrawListOS* drawList, QWidge
         TfrmAdvDigCtrl_VB::FormPosSaver1Saving();
         FormPosSaver1Saving();
     };
+    fRunner.setOnClose([this](int& r) {
+        const bool notPossible = r == 3 && fScaleNotPossible;
+        fScaleNotPossible = false;
+        FormClose(r);
+        if (notPossible)
+            r = 3;
+    });
     timDraw = platform::CurrentTimerSource().CreateTimer();
     timDraw->setOnTimeout([this] { timDrawTimer(); });
 
@@ -249,6 +256,17 @@ QString TfrmAdvOSTakeoff_Base::UsableDrawingFilePath() const
     if (!fDrawingFilePath.isEmpty() && QFileInfo(fDrawingFilePath).isDir())
         return fDrawingFilePath;
     return fDefaultDrawingFilePath;
+}
+
+void TfrmAdvOSTakeoff_Base::setBarWidgetVisible(QToolBar* bar, QWidget* w, bool visible)
+{
+    for (QAction* a : bar->actions()) {
+        if (bar->widgetForAction(a) == w) {
+            a->setVisible(visible);
+            return;
+        }
+    }
+    w->setVisible(visible);
 }
 
 void TfrmAdvOSTakeoff_Base::setSelectedViewer(TQMRCustomViewer* v)

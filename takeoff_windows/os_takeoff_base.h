@@ -389,10 +389,15 @@ protected:
     bool FatbSnapVisible = false;
     bool FEnableTrace = false;
     bool fLoading = true;
+    // The scale end could not set a factor (no units): the function gives 3,
+    // which the close rules would otherwise turn into a cancel.
+    bool fScaleNotPossible = false;
 
     TQMRAdvDrawListOS* fDrawListOS;
 
 private:
+    // Shows or hides a control that sits on a toolbar (through its action).
+    static void setBarWidgetVisible(QToolBar* bar, QWidget* w, bool visible);
     void buildOSActions();
     void buildOSForm();
     void buildOSMenus();

@@ -52,7 +52,7 @@ int TfrmAdvOSTakeoff_Base::StartFunction(const QString& sCaption, TTabletAction 
     // A count shows only its count.
     const bool lengths = tAction != taCount;
     for (QWidget* w : std::initializer_list<QWidget*>{edtArea, lblArea, edtLength, lblLength, edtCurrent, lblCurrent})
-        w->setVisible(lengths);
+        setBarWidgetVisible(atbMeasurement, w, lengths);
     WaitForDrawing();
     mnuDrawing->menuAction()->setVisible(tAction == taNone);
     mnuOptions->menuAction()->setEnabled(!mnuDrawing->menuAction()->isVisible());
@@ -108,6 +108,7 @@ int TfrmAdvOSTakeoff_Base::StartScale()
     edtLength->clear();
     edtArea->clear();
     edtCurrent->clear();
+    fScaleNotPossible = false;
     fScaleState = 1;
     SetTabletAction(taScale);
     if (TQMRPointList* list = fDrawList->CurrentList())
@@ -358,6 +359,7 @@ void TfrmAdvOSTakeoff_Base::finishScale()
     } catch (const Exception& e) {
         // Shown here: this end runs from a queued call, nothing may escape it.
         QMRShowMessage(QString(), e.Message(), mtError, TMsgDlgButtons{mbOK}, 0);
+        fScaleNotPossible = true;
         setModalResult(3);
         return;
     }
