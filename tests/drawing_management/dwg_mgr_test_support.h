@@ -2,6 +2,7 @@
 // Shared set-up of the drawing manager tests: a manager on a temporary INI
 // file, a project made through a drawing list as the host keeps it, a
 // recording help provider and the scripted message presenter.
+#include "common/qstring_printer.h"
 #include "drawing_management/dwg_mgr_os.h"
 #include "foundation/adv_message.h"
 #include "platform/ui/help.h"
