@@ -892,6 +892,8 @@ void TdlgAdvDwgMgr_Base::PageChanged()
 
 void TdlgAdvDwgMgr_Base::RestoreSettings()
 {
+    if (!hasStore())
+        return;
     const int screen = platform::ScreenPixelsPerInch();
     const bool opened = PosSaver->OpenFiles();
     FLastDPI = PosSaver->IsOpen() ? PosSaver->restoreInteger(kDpiKey, screen) : screen;
@@ -905,8 +907,15 @@ void TdlgAdvDwgMgr_Base::RestoreSettings()
         PosSaver->PlaceWindow(this);
 }
 
+bool TdlgAdvDwgMgr_Base::hasStore() const
+{
+    return PosSaver->UseRegistry() ? !PosSaver->RegKey().isEmpty() : !PosSaver->IniName().isEmpty();
+}
+
 void TdlgAdvDwgMgr_Base::SaveSettings()
 {
+    if (!hasStore())
+        return;
     PosSaver->setPixelsPerInch(platform::ScreenPixelsPerInch());
     PosSaver->Save();
 }

@@ -337,6 +337,8 @@ protected:
 private:
     void buildForm();
     void buildActions();
+    // An INI file (or registry key) is named: without one nothing is kept.
+    bool hasStore() const;
     void unitsToItem(int Units, TQMRAdvOfficeRadioGroup* Group, int& Remembered);
 
     struct ActionEntry {
