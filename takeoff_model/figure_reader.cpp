@@ -14,20 +14,52 @@ std::vector<TFigureStep> ReadFigureSteps(const TQMRPointList& List, int First, i
     std::vector<TFigureStep> steps;
     if (last >= first)
         steps.reserve(static_cast<size_t>(last - first + 1));
-    for (int i = first; i <= last; ++i) {
-        TFigureStep s;
-        s.Line = i;
-        s.Action = List.getPointAction(i);
-        s.Point = List.getPoint(i);
-        const int a = static_cast<int>(s.Action);
-        s.Role = FigureRoleOf(a);
-        s.Negative = IsNegativeFigureStart(a);
-        s.Control = s.Role == TFigureRole::CurveControl || s.Role == TFigureRole::CurveEnd ? a - daBez1 : 0;
-        s.Annotation = IsAnnotationAction(a);
-        s.Markup = IsMarkupAction(a);
-        steps.push_back(s);
-    }
+    for (int i = first; i <= last; ++i)
+        steps.push_back(FigureStepOf(i, List.getPointAction(i), List.getPoint(i)));
     return steps;
+}
+
+TFigureStep FigureStepOf(int Line, int Action, const TQMRRealPoint& Point)
+{
+    TFigureStep s;
+    s.Line = Line;
+    s.Action = static_cast<TDrawAction>(Action);
+    s.Point = Point;
+    const TFigureTraits t = FigureTraitsOf(Action);
+    s.Role = t.Role;
+    s.Negative = t.Negative;
+    s.Control = s.Role == TFigureRole::CurveControl || s.Role == TFigureRole::CurveEnd ? Action - daBez1 : 0;
+    s.Annotation = t.Annotation;
+    s.Markup = t.Markup;
+    return s;
+}
+
+bool PickedFigureLines(TQMRPointList& List, int Line, int& First, int& Last)
+{
+    switch (PickExtentOf(List.getPointAction(Line))) {
+    case TLineExtent::Nothing: return false;
+    case TLineExtent::Line:
+        First = Line;
+        Last = Line;
+        break;
+    case TLineExtent::Figure:
+        First = List.FindFirst(Line);
+        Last = List.FindLast(Line);
+        break;
+    case TLineExtent::ThreeFromHere:
+        First = Line;
+        Last = Line + 2;
+        break;
+    case TLineExtent::ThreeFromPrev:
+        First = Line - 1;
+        Last = Line + 1;
+        break;
+    case TLineExtent::ThreeFromPrev2:
+        First = Line - 2;
+        Last = Line;
+        break;
+    }
+    return true;
 }
 
 namespace {
