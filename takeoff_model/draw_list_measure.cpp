@@ -2,6 +2,7 @@
 // the skewed dual-scale distance. The polygon kernel it uses is in
 // polygon_kernel.cpp.
 #include "takeoff_model/draw_list.h"
+#include "takeoff_model/arc_expansion.h"
 #include "takeoff_model/draw_list_cache_p.h"
 #include "takeoff_model/fast_number.h"
 #include "takeoff_model/figure_reader.h"

@@ -1,7 +1,7 @@
 #include "takeoff_model/figure_reader.h"
 
-#include "foundation/geometry.h"
 #include "platform/core/numbers.h"
+#include "takeoff_model/arc_expansion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,23 +67,17 @@ namespace {
 void appendArc(std::vector<QPoint>& Out, const QPoint& From, const QPoint& Mid, const QPoint& To, int Segments,
                bool OwnSegments)
 {
-    RCircle circle;
-    int own = 0;
-    double start = 0;
-    double end = 0;
-    double sweep = 0;
-    ArcThrough3Points(circle, own, start, end, sweep, RXYCoord{double(From.x()), double(From.y())},
-                      RXYCoord{double(Mid.x()), double(Mid.y())}, RXYCoord{double(To.x()), double(To.y())});
-    const int N = OwnSegments ? own : Segments;
-    if (circle.Radius == -1 || N < 2) {
+    TArc arc = PaintedArc(RXYCoord{double(From.x()), double(From.y())}, RXYCoord{double(Mid.x()), double(Mid.y())},
+                          RXYCoord{double(To.x()), double(To.y())});
+    if (!OwnSegments)
+        arc.Points = Segments;
+    if (!arc.HasCircle() || arc.Points < 2) {
         Out.push_back(To);
         return;
     }
-    for (int k = 1; k <= N - 1; ++k) {
-        const double t = start + k * sweep / (N - 1);
-        Out.emplace_back(platform::RoundToInt(circle.X + circle.Radius * std::cos(t)),
-                         platform::RoundToInt(circle.Y + circle.Radius * std::sin(t)));
-    }
+    ExpandArc(arc, TArcStepping::SweepShare, arc.Points - 1, [&](double x, double y) {
+        Out.emplace_back(platform::RoundToInt(x), platform::RoundToInt(y));
+    });
 }
 
 } // namespace
