@@ -43,7 +43,8 @@ private:
 };
 
 const KnownFolder kAll[] = {KnownFolder::LocalAppData, KnownFolder::Documents, KnownFolder::CommonDocuments,
-                            KnownFolder::CommonAppData, KnownFolder::Temp, KnownFolder::ProgramDir};
+                            KnownFolder::CommonAppData, KnownFolder::Temp, KnownFolder::ProgramDir,
+                            KnownFolder::Desktop};
 
 TEST(KnownFolders, EachFolderFollowsItsOverrideWithoutTrailingDelimiter)
 {
