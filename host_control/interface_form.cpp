@@ -588,6 +588,14 @@ TPlanquill_IF_Adv::TPlanquill_IF_Adv(QWidget* parent, std::unique_ptr<TQMRMountT
     fOpenDialog->SetINIFile(settings);
     fOpenDialog->SetINISection(QStringLiteral("Open Dialog"));
     fOpenDialog->SetUseINI(true);
+    fOpenDialog->setFilter(QStringLiteral(
+        "AutoCAD DWF |*.dwf|AutoCAD DWG |*.dwg|AutoCAD DXF |*.dxf|CALS |*.cal|Hewlett-Packard HPGL |*.plt|"
+        "LEAD CMP |*.cmp|JPEG |*.jpeg;*.jpg|Portable Document |*.pdf|Portable Network Graphics |*.png|"
+        "PostScript |*.eps;*.ps|Tagged Image File (TIFF) |*.tif;*.tiff|Windows Bitmap |*.bmp|"
+        "Windows Metafile |*.wmf|All |*.*|"));
+    fOpenDialog->setFilterIndex(13);
+    fOpenDialog->setCustomButtonCaption(QStringLiteral("Drawings"));
+    fOpenDialog->setLookForInvalid(true);
     fOpenDialog->setAppName(ProductName);
     fOpenDialog->setAcrobatMultiplier(-1.0);
     fOpenDialog->setHelpContext(1160);

@@ -10,6 +10,7 @@
 #include "common/dialog_test_support.h"
 #include "common/test_support.h"
 #include "foundation/qmr_registry.h"
+#include "drawing_management/shell_open.h"
 #include "platform/core/known_folders.h"
 #include "platform/os/version_note.h"
 #include "platform/settings/ini_file.h"
@@ -242,6 +243,12 @@ TEST_F(InterfaceFormTest, CreationSetsUpInOrderAndReadsNoSettings)
     EXPECT_EQ(takeoff->Font(), &f.DialogFont());
     EXPECT_EQ(f.DialogFont().Size(), 9);
     EXPECT_EQ(takeoff->OpenDialog(), f.OpenDialog());
+    ASSERT_NE(f.OpenDialog(), nullptr);
+    EXPECT_EQ(f.OpenDialog()->FilterIndex(), 13);
+    EXPECT_EQ(f.OpenDialog()->CustomButtonCaption(), "Drawings");
+    EXPECT_TRUE(f.OpenDialog()->LookForInvalid());
+    EXPECT_EQ(f.OpenDialog()->windowTitle(), "Open Drawing File");
+    EXPECT_EQ(f.OpenDialog()->INISection(), "Open Dialog");
     EXPECT_EQ(takeoff->ReportTitle1(), "") << "nothing of Main is read at creation";
     EXPECT_EQ(f.TitleDlg->Caption(), "Title Block Entries");
     EXPECT_EQ(f.CreditsDlg->INISection(), "Credits Dialog");
