@@ -284,6 +284,19 @@ TEST_F(InterfaceFormTest, TheSettingsFileIsCreatedEmptyOrCopiedAndNeverOverwritt
     EXPECT_EQ(takeoff->ReportTitle1(), "From Documents");
 }
 
+TEST_F(InterfaceFormTest, AFailedCopyCreatesNoEmptyFile)
+{
+    // The documents folder holds something of that name that cannot be copied.
+    QDir().mkpath(docsCopy());
+    TPlanquill_IF_Adv& f = create();
+    EXPECT_FALSE(QFileInfo::exists(settingsFile()));
+    // Every setting still takes its default.
+    f.setExcelVersion(16);
+    f.digitize_setVersion("7.2", true);
+    EXPECT_EQ(takeoff->ReportTitle3(), "Estimator:");
+    EXPECT_EQ(f.Theme(), 19);
+}
+
 TEST_F(InterfaceFormTest, TheStartUpCallRestoresEveryDefaultAndSavesInTheSaveOrder)
 {
     TPlanquill_IF_Adv& f = create();
