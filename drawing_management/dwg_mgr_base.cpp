@@ -879,6 +879,7 @@ void TdlgAdvDwgMgr_Base::PageChanged()
     }
     if (drawings) {
         ArrangeDrawingsToolbars();
+        DrawingsPageShown();
     } else {
         ArrangeProjectToolbars();
         Edit4->setFocus();

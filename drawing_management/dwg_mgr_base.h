@@ -303,6 +303,8 @@ protected:
     virtual void SaveOwnSettings(TQMRSaver& Saver);
     virtual void FormShow();
     virtual void FormClose();
+    // After the Drawings page came to the front.
+    virtual void DrawingsPageShown() {}
     // Puts the help-mode filter on every widget of the form.
     void installHelpFilter(QWidget* Root);
 

@@ -181,11 +181,13 @@ void TdlgAdvDwgMgr_OS::buildDrawingsPage()
     listLayout->addWidget(lbDrawings, 1);
 
     pnlProperties->setParent(pnlList);
+
     SetWidgetHelpContext(pnlProperties, 5910);
     auto* props = static_cast<QVBoxLayout*>(pnlProperties->layout());
     auto* pathLabel = new QLabel(QStringLiteral("Path:"), pnlProperties);
     edtPath = new QLineEdit(pnlProperties);
     edtPath->setReadOnly(true);
+    edtPath->installEventFilter(this);
     edtPath->setToolTip(QStringLiteral("Path to the drawing."));
     auto* descLabel = new QLabel(QStringLiteral("Description:"), pnlProperties);
     edtDescription = new QLineEdit(pnlProperties);
@@ -639,6 +641,9 @@ bool TdlgAdvDwgMgr_OS::eventFilter(QObject* watched, QEvent* event)
         if (key->text() == QStringLiteral(",") && !edtDescriptionKeyPress(QLatin1Char(',')))
             return true;
     }
+    // The property panel's width reaches the path box through the layout.
+    if (watched == edtPath && event->type() == QEvent::Resize)
+        edtPath->setText(ShortenedPath(edtPath->toolTip()));
     if (watched == lbDrawings && event->type() == QEvent::FocusIn)
         fDrawingItemIndex = lbDrawings->ItemIndex();
     return TdlgAdvDwgMgr_Base::eventFilter(watched, event);
@@ -865,6 +870,33 @@ void TdlgAdvDwgMgr_OS::SaveOwnSettings(TQMRSaver& Saver)
     Saver.saveInteger(QStringLiteral("Layer Panel Width"), fLayerPanelWidth);
     Saver.saveBool(QStringLiteral("Show Layer Panel"), fShowLayerPanel);
     Saver.saveBool(kShowAllDrawingsKey, actShowHidden->isChecked());
+}
+
+void TdlgAdvDwgMgr_OS::FormShow()
+{
+    TdlgAdvDwgMgr_Base::FormShow();
+    // Once the form is up: the drawing shown is selected and the list has
+    // the focus.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fIgnoreSaveTest = true;
+            if (VisibleTab() == 1 && lbDrawings->count() > 0) {
+                selectListIndex(std::max(0, lbDrawings->ItemIndex()));
+                lbDrawings->setFocus();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void TdlgAdvDwgMgr_OS::DrawingsPageShown()
+{
+    if (lbDrawings->count() > 0)
+        lbDrawings->setFocus();
+    else
+        agbOpenDrawing->setFocus();
+    if (!fDrawingLoaded)
+        LoadSelectedDrawing(false);
 }
 
 void TdlgAdvDwgMgr_OS::FormClose()

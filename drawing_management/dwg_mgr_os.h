@@ -170,7 +170,9 @@ protected:
     std::vector<std::pair<QString, QString>> TakeoffShortcutList() const override;
     void RestoreOwnSettings(TQMRSaver& Saver) override;
     void SaveOwnSettings(TQMRSaver& Saver) override;
+    void FormShow() override;
     void FormClose() override;
+    void DrawingsPageShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     bool fIgnoreSaveTest = false;

@@ -429,3 +429,63 @@ TEST(DwgMgrList, ListPanelAndShowHiddenSettings)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DwgMgrList, ThePathBoxShortensTheFolderAndItsHintKeepsItWhole)
+{
+    Fixture f;
+    auto& m = *f.Mgr;
+    const QString folder = "/projects/2026/harbour terminal extension/phase two/architectural/sheets/";
+    f.LoadDwgs({{folder + "A-101.pdf"}});
+    m.show();
+    m.aoPagerManager->setCurrentWidget(m.aopDrawings);
+    m.edtPath->setFixedWidth(120);
+    QApplication::processEvents(); // the layout gives the box its width
+    ASSERT_EQ(m.edtPath->width(), 120);
+    EXPECT_EQ(m.edtPath->toolTip(), folder);
+    EXPECT_EQ(m.edtPath->text(), m.edtPath->fontMetrics().elidedText(folder, Qt::ElideMiddle, 116));
+    EXPECT_NE(m.edtPath->text(), folder);
+    EXPECT_TRUE(m.edtPath->text().contains(QChar(0x2026)));
+    m.reject();
+}
+
+TEST(DwgMgrList, DrawingsWithTakeoffsKeepTheirUnitsAndRounding)
+{
+    Fixture f;
+    auto& m = *f.Mgr;
+    f.LoadDwgs({{"/p/a.pdf", 1, false, 0}, {"/p/b.pdf", 1, false, 4}});
+    EXPECT_TRUE(m.rgUnits_Dwg->isEnabled());
+    EXPECT_TRUE(m.cmbRounding_Dwg->isEnabled());
+    m.lbDrawings->setItemIndex(1);
+    EXPECT_FALSE(m.rgUnits_Dwg->isEnabled());
+    EXPECT_FALSE(m.cmbRounding_Dwg->isEnabled());
+    EXPECT_FALSE(m.cbRoundUp_Dwg->isEnabled());
+    EXPECT_TRUE(m.cbDeleted->isEnabled());
+}
+
+TEST(DwgMgrList, AHelpModeClickOnTheListKeepsTheSelection)
+{
+    Fixture f;
+    auto& m = *f.Mgr;
+    f.LoadDwgs({{"/p/a.pdf"}, {"/p/b.pdf"}, {"/p/c.pdf"}}, 0);
+    m.show();
+    m.aoPagerManager->setCurrentWidget(m.aopDrawings);
+    SetScreenHelpCursor(true);
+    MouseClick(m.lbDrawings->viewport());
+    EXPECT_FALSE(ScreenCursorIsHelp());
+    ASSERT_FALSE(f.Help.empty());
+    EXPECT_EQ(f.Help.back().Context, 6040);
+    EXPECT_EQ(m.lbDrawings->ItemIndex(), 0);
+    EXPECT_EQ(m.DrawingIndex(), 0);
+
+    // A selection that reached the handler in help mode is put back.
+    SetScreenHelpCursor(true);
+    m.lbDrawings->setCurrentRow(2);
+    EXPECT_EQ(m.lbDrawings->ItemIndex(), 0);
+    EXPECT_EQ(m.DrawingIndex(), 0);
+    EXPECT_FALSE(ScreenCursorIsHelp());
+    m.reject();
+}
+
+} // namespace
