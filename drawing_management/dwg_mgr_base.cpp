@@ -75,21 +75,10 @@ TQMRAdvOfficeCheckBox* makeCheck(QWidget* parent, const QString& caption, bool c
 int unitsItem(int Units) { return Units == 2 ? 2 : Units == 3 ? 1 : 0; }
 int itemUnits(int Item) { return Item == 2 ? 2 : Item == 1 ? 3 : 1; }
 
+// Help mode is on while the screen cursor is the help cursor.
+bool helpMode() { return platform::ScreenCursor() == platform::crHelp; }
+
 } // namespace
-
-bool ScreenCursorIsHelp()
-{
-    const QCursor* c = QGuiApplication::overrideCursor();
-    return c && c->shape() == platform::CursorById(platform::crHelp).shape();
-}
-
-void SetScreenHelpCursor(bool On)
-{
-    while (QGuiApplication::overrideCursor() && ScreenCursorIsHelp())
-        QGuiApplication::restoreOverrideCursor();
-    if (On)
-        QGuiApplication::setOverrideCursor(platform::CursorById(platform::crHelp));
-}
 
 // ---------------------------------------------------------------------------
 // Creation
@@ -591,7 +580,7 @@ QString TdlgAdvDwgMgr_Base::ShortcutKey(const TAction* Action) const
 
 void TdlgAdvDwgMgr_Base::ExecuteAction(TAction* Action)
 {
-    if (ScreenCursorIsHelp()) {
+    if (helpMode()) {
         if (Action->isCheckable()) {
             const QSignalBlocker block(Action);
             Action->setChecked(!Action->isChecked());
@@ -625,10 +614,10 @@ bool TdlgAdvDwgMgr_Base::ExecuteShortCut(TShortCut ShortCut)
 
 bool TdlgAdvDwgMgr_Base::HelpModeClick(int Context)
 {
-    if (!ScreenCursorIsHelp())
+    if (!helpMode())
         return false;
     platform::ShowHelpContext(fHelpFile, Context);
-    SetScreenHelpCursor(false);
+    platform::setScreenCursor(platform::crDefault);
     return true;
 }
 
@@ -662,7 +651,7 @@ bool TdlgAdvDwgMgr_Base::eventFilter(QObject* watched, QEvent* event)
         // A click in help mode opens the clicked control's topic and goes no
         // further: check boxes, radio items, lists and drop-downs stay as
         // they were.
-        if (watched != asbHelp && ScreenCursorIsHelp() && qobject_cast<QWidget*>(watched) &&
+        if (watched != asbHelp && helpMode() && qobject_cast<QWidget*>(watched) &&
             static_cast<QWidget*>(watched)->window() == this) {
             HelpModeClick(WidgetHelpContext(watched));
             return true;
@@ -686,7 +675,11 @@ void TdlgAdvDwgMgr_Base::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void TdlgAdvDwgMgr_Base::asbHelpClick() { SetScreenHelpCursor(!ScreenCursorIsHelp()); }
+void TdlgAdvDwgMgr_Base::asbHelpClick()
+{
+    platform::setScreenCursor(platform::ScreenCursor() == platform::crDefault ? platform::crHelp
+                                                                              : platform::crDefault);
+}
 
 void TdlgAdvDwgMgr_Base::SetToTakeoffWindowClick()
 {

@@ -48,11 +48,6 @@ using TOnScaleDrawingEvent = std::function<void(int Units, TObject* Sender)>;
 using TOnGetShortcutEvent = std::function<void(const QString& AName, int& AShortcut, TObject* Sender)>;
 using TOnVisibleToAbsoluteEvent = std::function<void(int& Index, TObject* Sender)>;
 
-// The screen cursor (the application's override cursor) in help mode.
-bool ScreenCursorIsHelp();
-// Help cursor on, or back to the default cursor.
-void SetScreenHelpCursor(bool On);
-
 class TdlgAdvDwgMgr_Base : public QDialog, public TObject {
     Q_OBJECT
 public:

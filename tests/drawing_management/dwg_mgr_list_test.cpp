@@ -1,5 +1,6 @@
 #include "dwg_mgr_test_support.h"
 
+#include "platform/ui/cursors.h"
 #include "platform/settings/ini_file.h"
 #include "takeoff_model/annotation.h"
 
@@ -471,20 +472,20 @@ TEST(DwgMgrList, AHelpModeClickOnTheListKeepsTheSelection)
     f.LoadDwgs({{"/p/a.pdf"}, {"/p/b.pdf"}, {"/p/c.pdf"}}, 0);
     m.show();
     m.aoPagerManager->setCurrentWidget(m.aopDrawings);
-    SetScreenHelpCursor(true);
+    platform::setScreenCursor(platform::crHelp);
     MouseClick(m.lbDrawings->viewport());
-    EXPECT_FALSE(ScreenCursorIsHelp());
+    EXPECT_FALSE((platform::ScreenCursor() == platform::crHelp));
     ASSERT_FALSE(f.Help.empty());
     EXPECT_EQ(f.Help.back().Context, 6040);
     EXPECT_EQ(m.lbDrawings->ItemIndex(), 0);
     EXPECT_EQ(m.DrawingIndex(), 0);
 
     // A selection that reached the handler in help mode is put back.
-    SetScreenHelpCursor(true);
+    platform::setScreenCursor(platform::crHelp);
     m.lbDrawings->setCurrentRow(2);
     EXPECT_EQ(m.lbDrawings->ItemIndex(), 0);
     EXPECT_EQ(m.DrawingIndex(), 0);
-    EXPECT_FALSE(ScreenCursorIsHelp());
+    EXPECT_FALSE((platform::ScreenCursor() == platform::crHelp));
     m.reject();
 }
 
