@@ -4,6 +4,7 @@
 #include "platform/ui/graphics.h"
 #include "takeoff_model/annotation.h"
 #include "takeoff_model/drawing_list.h"
+#include "takeoff_model/ui/comment_properties.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>
@@ -78,6 +79,11 @@ TdlgAdvDwgMgr_OS::TdlgAdvDwgMgr_OS(QWidget* parent)
       fAnnotation(std::make_unique<TAnnotation>())
 {
     fDrawingList = fDrawingListOS.get();
+    AnnotateDlg = new TQMRAdvAnnotateDlg(this);
+    AnnotateDlg->OnMessageEvent = [this](const QString& c, const QString& m, TMsgDlgType t, TMsgDlgButtons b, int h,
+                                         TMsgDlgBtn d, int& r, TObject*) {
+        r = QMRAdvMessageDlg->QMRMessageDlg(c, m, t, b, h, d);
+    };
     fDrawingListOS->OnMessageEvent = [this](const QString& c, const QString& m, TMsgDlgType t, TMsgDlgButtons b,
                                             int h, TMsgDlgBtn d, int& r, TObject*) {
         r = QMRAdvMessageDlg->QMRMessageDlg(c, m, t, b, h, d);
@@ -234,10 +240,32 @@ void TdlgAdvDwgMgr_OS::buildDrawingsPage()
 // Properties
 // ---------------------------------------------------------------------------
 
-void TdlgAdvDwgMgr_OS::setINIFile(const QString& Value) { TdlgAdvDwgMgr_Base::setINIFile(Value); }
-void TdlgAdvDwgMgr_OS::setINISection(const QString& Value) { TdlgAdvDwgMgr_Base::setINISection(Value); }
-void TdlgAdvDwgMgr_OS::setRegKey(const QString& Value) { TdlgAdvDwgMgr_Base::setRegKey(Value); }
-void TdlgAdvDwgMgr_OS::setUseINI(bool Value) { TdlgAdvDwgMgr_Base::setUseINI(Value); }
+void TdlgAdvDwgMgr_OS::setINIFile(const QString& Value)
+{
+    TdlgAdvDwgMgr_Base::setINIFile(Value);
+    AnnotateDlg->setINIFile(Value);
+}
+
+void TdlgAdvDwgMgr_OS::setINISection(const QString& Value)
+{
+    TdlgAdvDwgMgr_Base::setINISection(Value);
+    AnnotateDlg->setINISection(Value + QStringLiteral(" Annotation Dialog"));
+}
+
+void TdlgAdvDwgMgr_OS::setRegKey(const QString& Value)
+{
+    TdlgAdvDwgMgr_Base::setRegKey(Value);
+    AnnotateDlg->setRegKey(Value);
+}
+
+void TdlgAdvDwgMgr_OS::setUseINI(bool Value)
+{
+    TdlgAdvDwgMgr_Base::setUseINI(Value);
+    AnnotateDlg->setUseRegistry(!Value);
+}
+
+TSelectColorDlg* TdlgAdvDwgMgr_OS::SelectColorDlg() const { return AnnotateDlg->SelectColorDlg(); }
+void TdlgAdvDwgMgr_OS::setSelectColorDlg(TSelectColorDlg* d) { AnnotateDlg->setSelectColorDlg(d); }
 
 bool TdlgAdvDwgMgr_OS::DefaultCADColor() const { return cbCADColor->isChecked(); }
 void TdlgAdvDwgMgr_OS::setDefaultCADColor(bool v) { cbCADColor->setChecked(v); }
@@ -874,6 +902,9 @@ void TdlgAdvDwgMgr_OS::SaveOwnSettings(TQMRSaver& Saver)
 
 void TdlgAdvDwgMgr_OS::FormShow()
 {
+    AnnotateDlg->setFont(&FormFont());
+    AnnotateDlg->setAnnotationFont(FormFont());
+    AnnotateDlg->setHelpFile(HelpFile());
     TdlgAdvDwgMgr_Base::FormShow();
     // Once the form is up: the drawing shown is selected and the list has
     // the focus.

@@ -3,6 +3,7 @@
 #include "platform/ui/cursors.h"
 #include "platform/settings/ini_file.h"
 #include "takeoff_model/annotation.h"
+#include "takeoff_model/ui/comment_properties.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -487,6 +488,25 @@ TEST(DwgMgrList, AHelpModeClickOnTheListKeepsTheSelection)
     EXPECT_EQ(m.DrawingIndex(), 0);
     EXPECT_FALSE((platform::ScreenCursor() == platform::crHelp));
     m.reject();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DwgMgrList, TheCommentDialogFollowsTheManagersSettings)
+{
+    Fixture f;
+    auto& m = *f.Mgr;
+    EXPECT_EQ(m.AnnotateDlg->INIFile(), f.Ini());
+    EXPECT_EQ(m.AnnotateDlg->INISection(), "Drawing Manager Annotation Dialog");
+    m.setRegKey("Software\\Quorvane\\Manager");
+    EXPECT_EQ(m.AnnotateDlg->RegKey(), "Software\\Quorvane\\Manager");
+    EXPECT_EQ(m.ShortcutEditorDlg1->RegKey(), "Software\\Quorvane\\Manager");
+    m.setUseINI(false);
+    EXPECT_TRUE(m.AnnotateDlg->UseRegistry());
+    EXPECT_TRUE(m.ShortcutEditorDlg1->UseRegistry());
+    EXPECT_FALSE(m.UseINI());
 }
 
 } // namespace
