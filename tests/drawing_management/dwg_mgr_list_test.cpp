@@ -510,3 +510,38 @@ TEST(DwgMgrList, TheCommentDialogFollowsTheManagersSettings)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DwgMgrList, MarkupGoesBackOnlyWhenItWasChanged)
+{
+    Fixture f;
+    auto& m = *f.Mgr;
+    TQMRDrawingListOS host;
+    host.AddDrawing("/p/a.pdf", 1, 4, 4);
+    host.AddDrawing("/p/b.pdf", 1, 4, 4);
+    const QString markup = "28,10.50,20.0,2,0,255,-1,0\r\n29,30.0,40\r\n30,50,60.00\r\n";
+    host.setDrawingComments(0, markup);
+    const QString info0 = host.getDrawingInfo(0);
+
+    m.setPathData(host.PathData());
+    m.ClearDrawingList();
+    m.setDrawingInfo(0, info0);
+    m.setCellCount(0, 0);
+    m.setDrawingInfo(1, host.getDrawingInfo(1));
+    m.setCellCount(1, 0);
+    m.setDrawingIndex(0);
+    EXPECT_FALSE(m.Annotation1().Text().isEmpty()) << "the drawing's markup is taken";
+
+    // Shown and left unchanged: the comment text stays as it came.
+    m.lbDrawings->setItemIndex(1);
+    EXPECT_EQ(m.getDrawingInfo(0), info0);
+
+    // Changed: it goes back when another drawing is shown.
+    m.lbDrawings->setItemIndex(0);
+    m.Annotation1().setText(QString());
+    m.lbDrawings->setItemIndex(1);
+    EXPECT_EQ(m.DrawingListOS().getDrawingComments(0), "");
+}
+
+} // namespace
