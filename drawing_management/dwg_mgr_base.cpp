@@ -153,6 +153,10 @@ TdlgAdvDwgMgr_Base::TdlgAdvDwgMgr_Base(QWidget* parent) : QDialog(parent)
 
 TdlgAdvDwgMgr_Base::~TdlgAdvDwgMgr_Base()
 {
+    // The children outlive this part of the form: their signals must not
+    // reach its handlers while they are destroyed.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     // Actions are owned by the action list; forget them before it goes.
     fEntries.clear();
     fActions.clear();
@@ -659,7 +663,7 @@ bool TdlgAdvDwgMgr_Base::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (ExecuteShortCut(platform::ShortCutFromKeyEvent(*key)))
+        if (FormHelpKey(*key) || ExecuteShortCut(platform::ShortCutFromKeyEvent(*key)))
             return true;
         break;
     }
@@ -668,9 +672,18 @@ bool TdlgAdvDwgMgr_Base::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool TdlgAdvDwgMgr_Base::FormHelpKey(const QKeyEvent& Key)
+{
+    if (Key.key() != Qt::Key_F1 || (Key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    // The form's own help request: the topic of the page shown.
+    platform::ShowHelpContext(fHelpFile, VisibleTab() == 1 ? FHelpContextDrawing : FHelpContextProject);
+    return true;
+}
+
 void TdlgAdvDwgMgr_Base::keyPressEvent(QKeyEvent* e)
 {
-    if (ExecuteShortCut(platform::ShortCutFromKeyEvent(*e)))
+    if (FormHelpKey(*e) || ExecuteShortCut(platform::ShortCutFromKeyEvent(*e)))
         return;
     QDialog::keyPressEvent(e);
 }

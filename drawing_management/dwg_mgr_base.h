@@ -39,6 +39,7 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -334,6 +335,8 @@ protected:
 private:
     void buildForm();
     void buildActions();
+    // F1: the help topic of the page shown; false for other keys.
+    bool FormHelpKey(const QKeyEvent& Key);
     // An INI file (or registry key) is named: without one nothing is kept.
     bool hasStore() const;
     void unitsToItem(int Units, TQMRAdvOfficeRadioGroup* Group, int& Remembered);

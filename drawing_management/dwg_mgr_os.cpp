@@ -127,6 +127,8 @@ TdlgAdvDwgMgr_OS::TdlgAdvDwgMgr_OS(QWidget* parent)
 
 TdlgAdvDwgMgr_OS::~TdlgAdvDwgMgr_OS()
 {
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     fDrawingList = nullptr;
     fDrawingListOS->Empty();
 }

@@ -155,6 +155,10 @@ TEST(DwgMgrFrame, HelpModeClicksOpenTheContextAndChangeNothing)
     m.aoPagerManager->setCurrentWidget(m.aopDrawings);
     m.actHelp->trigger();
     EXPECT_EQ(f.Help.back().Context, 5910);
+    const auto before = f.Help.size();
+    KeyClick(m.cbDualScale, Qt::Key_F1);
+    ASSERT_EQ(f.Help.size(), before + 1);
+    EXPECT_EQ(f.Help.back().Context, 5910) << "F1 asks for the page's topic";
     m.reject();
 }
 
