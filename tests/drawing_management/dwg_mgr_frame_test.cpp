@@ -121,6 +121,14 @@ TEST(DwgMgrFrame, HelpModeClicksOpenTheContextAndChangeNothing)
     EXPECT_EQ(f.Help[0].File, "planquill.chm");
     EXPECT_EQ(f.Help[0].Context, 6520);
 
+    // A drop-down in help mode opens the topic and no list.
+    TdlgAdvDwgMgr_Base::SetWidgetHelpContext(m.cmbRounding, 6525);
+    platform::setScreenCursor(platform::crHelp);
+    MouseClick(m.cmbRounding);
+    EXPECT_EQ(f.Help.back().Context, 6525);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    f.Help.pop_back();
+
     // A click that reached the handlers is put back: check box and radio group.
     platform::setScreenCursor(platform::crHelp);
     m.cbRoundUp->click();

@@ -545,3 +545,26 @@ TEST(DwgMgrList, MarkupGoesBackOnlyWhenItWasChanged)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DwgMgrList, LoadSelectsTheFirstNewDrawingAlsoWhenHiddenOnesAreLeftOut)
+{
+    Fixture f;
+    auto& m = *f.Mgr;
+    m.actShowHidden->setChecked(false);
+    f.LoadDwgs({{"/p/a.pdf", 1, true}, {"/p/b.pdf"}}, 1);
+    m.OnOpenDrawing = [&](TObject*) { m.DrawingListOS().AddDrawing("/new/x.pdf", 1, 4, 4); };
+    m.actOpenDrawing->trigger();
+    EXPECT_EQ(f.ListObjects(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(m.lbDrawings->ItemIndex(), 1);
+    EXPECT_EQ(m.DrawingIndex(), 2);
+    EXPECT_EQ(m.CellCount(2), 0);
+
+    // Nothing added: the drawing shown stays.
+    m.OnOpenDrawing = [](TObject*) {};
+    m.actOpenDrawing->trigger();
+    EXPECT_EQ(m.DrawingIndex(), 2);
+}
+
+} // namespace
