@@ -1004,7 +1004,11 @@ void TdlgAdvDwgMgr_Base::WMDpiChanged(int NewDPI, const QRect& Suggested)
 void TdlgAdvDwgMgr_Base::ApplyTheme(TTMSStyle AStyle)
 {
     fTabStartMargin = 100;
-    asbManager->setMinimumWidth(fTabStartMargin);
+    // The File button takes the tab row's start (the tab widget sizes its
+    // corner by the button's size hint); no menu shape.
+    asbManager->setStyleSheet(QStringLiteral("QToolButton { min-width: %1px; } "
+                                             "QToolButton::menu-indicator { image: none; width: 0px; }")
+                                  .arg(fTabStartMargin - 8));
     const bool office2010 = AStyle == tsOffice2010Blue || AStyle == tsOffice2010Silver || AStyle == tsOffice2010Black;
     asbManager->setText(office2010 ? QStringLiteral("File") : QStringLiteral("FILE"));
     aoPagerManager->setTabText(aoPagerManager->indexOf(aopDrawings),
