@@ -132,6 +132,7 @@ TEST(DwgMgrList, ASettingGoesToEverySelectedDrawingAndTheShownOneStaysCurrent)
     m.LoadSelectedDrawing(false);
     ASSERT_EQ(m.SelectedCount(), 3);
     ASSERT_TRUE(m.cbRoundUp_Dwg->isChecked());
+    EXPECT_FALSE(m.actDrawingInfo->isEnabled()) << "Info... is for one drawing";
 
     m.cbRoundUp_Dwg->click(); // unchecks
     std::vector<bool> roundUp;
