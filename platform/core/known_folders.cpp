@@ -114,4 +114,9 @@ QString KnownFolderPath(KnownFolder folder)
     }
 }
 
+QString MachineFolderPath(KnownFolder folder)
+{
+    return configuredPath(folder);
+}
+
 } // namespace platform

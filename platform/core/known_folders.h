@@ -29,6 +29,12 @@ enum class KnownFolder {
 
 QString KnownFolderPath(KnownFolder folder);
 
+// The folder at its own location, without the per-user fallback (the
+// override variable still applies): for reading machine-wide files, which a
+// per-user file must never stand in for.
+//   MachineFolderPath(KnownFolder::CommonAppData)   // "/var/lib", even when read-only
+QString MachineFolderPath(KnownFolder folder);
+
 // The environment variable that overrides a folder ("PLANQUILL_LOCALAPPDATA").
 const char* KnownFolderEnvVar(KnownFolder folder);
 
