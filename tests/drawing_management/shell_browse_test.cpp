@@ -787,3 +787,45 @@ TEST_F(ShellBrowse, CaptionModesAndButtons)
     EXPECT_EQ(dlg->JamShellList1->ViewStyle(), 3);
     EXPECT_FALSE(dlg->JamShellList1->isHeaderHidden());
 }
+
+TEST_F(ShellBrowse, TheTreeListsFoldersOnlyAndTheComboTheFolderWithItsParents)
+{
+    show(files);
+    EXPECT_EQ(dlg->JamShellTree1->Path(), files);
+    const QAbstractItemModel* tree = dlg->JamShellTree1->model();
+    const QModelIndex here = dlg->JamShellTree1->currentIndex();
+    ASSERT_TRUE(here.isValid());
+    QStringList children;
+    for (int r = 0; r < tree->rowCount(here); ++r)
+        children << tree->index(r, 0, here).data().toString();
+    EXPECT_EQ(children, QStringList({"sub"}));
+
+    TQMRJamShellCombo* combo = dlg->JamShellCombo1;
+    EXPECT_EQ(combo->Path(), files);
+    ASSERT_GE(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), "files");
+    EXPECT_EQ(combo->itemData(1).toString(), QDir::cleanPath(root.path()));
+    EXPECT_EQ(combo->itemData(combo->count() - 1).toString(), QDir::rootPath());
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_EQ(dlg->CurrentFolder(), QDir::cleanPath(root.path()));
+    EXPECT_EQ(dlg->RecentFolders().value(0), QDir::cleanPath(root.path()));
+}
+
+TEST(ShellCombo, TheBorderIsDrawnOnlyWithAColourAndAfterPaintFollowsEveryPaint)
+{
+    TQMRJamShellCombo combo;
+    combo.resize(120, 24);
+    int painted = 0;
+    combo.OnAfterPaint = [&] { ++painted; };
+    EXPECT_EQ(combo.BorderColor(), TQMRJamShellCombo::kNoBorder);
+    const QImage plain = combo.grab().toImage();
+    EXPECT_EQ(painted, 1);
+    combo.setBorderColor(0x0000FF); // red, as BGR
+    const QImage framed = combo.grab().toImage();
+    EXPECT_EQ(painted, 2);
+    EXPECT_EQ(framed.pixelColor(0, 12), QColor(Qt::red));
+    EXPECT_EQ(framed.pixelColor(60, framed.height() - 1), QColor(Qt::red));
+    EXPECT_NE(plain.pixelColor(0, 12), QColor(Qt::red));
+    EXPECT_EQ(combo.ComboHandle(), &combo);
+}
