@@ -278,7 +278,9 @@ void TdlgShellOpenAdv::buildForm()
     btnPages = GlowButton(pnlButtons, "btnPages", QStringLiteral("Pages"));
     btnFiles = GlowButton(pnlButtons, "btnFiles", QStringLiteral("Files"));
     btnOK->disconnect(this);
+    // Enter in the file-name edit confirms or follows the typed text.
     btnCancel->setDefault(false);
+    btnOK->setDefault(true);
     for (TQMRAdvGlowButton* b : {btnOK, btnPages, btnFiles})
         connect(b, &QAbstractButton::clicked, this, [this, b] { btnOKClick(b); });
     setTabOrder(FilenameEd, TypeCb);

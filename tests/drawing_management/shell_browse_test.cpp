@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -828,4 +829,18 @@ TEST(ShellCombo, TheBorderIsDrawnOnlyWithAColourAndAfterPaintFollowsEveryPaint)
     EXPECT_EQ(framed.pixelColor(60, framed.height() - 1), QColor(Qt::red));
     EXPECT_NE(plain.pixelColor(0, 12), QColor(Qt::red));
     EXPECT_EQ(combo.ComboHandle(), &combo);
+}
+
+TEST_F(ShellBrowse, EnterInTheFileNameEditFollowsTheTypedFolder)
+{
+    dlg->setInitialPath(files);
+    dlg->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dlg->CurrentFolder(), files);
+    dlg->FilenameEd->setText("sub");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg->FilenameEd, &press);
+    EXPECT_EQ(dlg->CurrentFolder(), sub);
+    EXPECT_TRUE(dlg->isVisible());
+    dlg->done(mrCancel);
 }
