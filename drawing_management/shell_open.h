@@ -139,7 +139,8 @@ public:
 
     // Help mode: with the help cursor as the screen cursor, shows the topic
     // of AHelpContext, puts the default cursor back and answers true (the
-    // click that asked does nothing else).
+    // click that asked does nothing else). A control's context is its
+    // "HelpContext" property, else the form's.
     virtual bool HelpModeClick(int AHelpContext);
 
     TTestAlreadyOpenEvent OnTestAlreadyOpened;
@@ -326,6 +327,7 @@ protected:
     void PosSaverRestoring(TObject* Sender) override;
     void pnlButtonsResize() override;
     void AlignPanels() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
     void done(int r) override;

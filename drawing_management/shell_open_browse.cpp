@@ -312,7 +312,13 @@ void TdlgShellOpenAdv::buildForm()
             ShowFolder(folder, true);
     };
     connect(TypeCb, &QComboBox::currentIndexChanged, this, [this] { TypeCbChange(); });
-    connect(TypeCb, &QComboBox::activated, this, [this] { HelpModeClick(controlHelp(TypeCb)); });
+    // The type list, the page controls and the preview panel ask help mode
+    // before they take a click.
+    for (QWidget* w : {static_cast<QWidget*>(TypeCb), static_cast<QWidget*>(sePage),
+                       static_cast<QWidget*>(cmbLayouts), pnlPreview, Image1, static_cast<QWidget*>(fCADImage)})
+        w->installEventFilter(this);
+    if (QLineEdit* pageText = sePage->findChild<QLineEdit*>())
+        pageText->installEventFilter(this);
     connect(sePage, &QSpinBox::valueChanged, this, [this] { sePageChange(); });
     connect(cmbLayouts, &QComboBox::activated, this, [this] { cmbLayoutsClick(); });
     connect(AeroWizardButton1->BackButton, &QAbstractButton::clicked, this, [this] { BackClick(); });
@@ -368,6 +374,21 @@ void TdlgShellOpenAdv::pnlButtonsResize()
 void TdlgShellOpenAdv::AlignPanels()
 {
     TdlgAdvBasePanelNP::AlignPanels();
+}
+
+bool TdlgShellOpenAdv::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        // The preview's parts answer with the panel's context.
+        if (w == Image1 || w == fCADImage)
+            w = pnlPreview;
+        else if (w && w->parentWidget() == sePage)
+            w = sePage;
+        if (w && HelpModeClick(controlHelp(w)))
+            return true;
+    }
+    return TdlgAdvBasePanelNP::eventFilter(watched, event);
 }
 
 int TdlgShellOpenAdv::controlHelp(const QWidget* AControl) const

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -843,4 +844,39 @@ TEST_F(ShellBrowse, EnterInTheFileNameEditFollowsTheTypedFolder)
     EXPECT_EQ(dlg->CurrentFolder(), sub);
     EXPECT_TRUE(dlg->isVisible());
     dlg->done(mrCancel);
+}
+
+TEST_F(ShellBrowse, InHelpModeTheTypeListPageEditAndPreviewTakeNoClick)
+{
+    dialogtest::HelpScope help;
+    dlg->setHelpFile("open.chm");
+    dlg->setHelpContext(7000);
+    dlg->TypeCb->setProperty("HelpContext", 201);
+    dlg->pnlPreview->setProperty("HelpContext", 202);
+    struct Case {
+        QWidget* target;
+        int context;
+    };
+    const Case cases[] = {{dlg->TypeCb, 201},
+                          {dlg->sePage, 7000},
+                          {dlg->sePage->findChild<QLineEdit*>(), 7000},
+                          {dlg->Image1, 202},
+                          {dlg->pnlPreview, 202}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target->objectName().toStdString());
+        help.calls.clear();
+        platform::setScreenCursor(platform::crHelp);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(c.target, &press);
+        ASSERT_EQ(help.calls.size(), 1u);
+        EXPECT_EQ(help.calls[0].second, c.context);
+        EXPECT_EQ(platform::ScreenCursor(), platform::crDefault);
+    }
+    // Out of help mode a click passes and asks for nothing.
+    help.calls.clear();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg->pnlPreview, &press);
+    EXPECT_TRUE(help.calls.empty());
 }
