@@ -326,7 +326,6 @@ protected:
     void PosSaverSaving(TObject* Sender) override;
     void PosSaverRestoring(TObject* Sender) override;
     void pnlButtonsResize() override;
-    void AlignPanels() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
@@ -367,6 +366,7 @@ private:
     bool RefuseName(const QString& APath);
     int controlHelp(const QWidget* AControl) const;
     void readIniAtOnce();
+    void fitPlaceButtonFont();
 
     void ShowLoadError(const QString& AFile);
     bool OpenRasterFile(const QString& AFile);

@@ -371,11 +371,6 @@ void TdlgShellOpenAdv::pnlButtonsResize()
     TypeCb->setGeometry(8 + labelW, 40, std::max(40, editRight - 8 - labelW), 24);
 }
 
-void TdlgShellOpenAdv::AlignPanels()
-{
-    TdlgAdvBasePanelNP::AlignPanels();
-}
-
 bool TdlgShellOpenAdv::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
@@ -978,6 +973,20 @@ void TdlgShellOpenAdv::FormShow()
     pnlPage->hide();
     agbAlreadyOpen->hide();
     applyPreviewPanel();
+    fitPlaceButtonFont();
+}
+
+void TdlgShellOpenAdv::fitPlaceButtonFont()
+{
+    // The place buttons share one font, small enough for "Documents".
+    QFont f = sbMyDocs->font();
+    while (QFontMetrics(f).horizontalAdvance(QStringLiteral("Documents")) > sbMyDocs->width() - 2 &&
+           f.pointSize() > 1)
+        f.setPointSize(f.pointSize() - 1);
+    for (QWidget* b : {static_cast<QWidget*>(sbMyComp), static_cast<QWidget*>(sbMyDocs),
+                       static_cast<QWidget*>(sbDesktop), static_cast<QWidget*>(sbCustom),
+                       static_cast<QWidget*>(sbTemp)})
+        b->setFont(f);
 }
 
 void TdlgShellOpenAdv::FormActivate()

@@ -880,3 +880,22 @@ TEST_F(ShellBrowse, InHelpModeTheTypeListPageEditAndPreviewTakeNoClick)
     QCoreApplication::sendEvent(dlg->pnlPreview, &press);
     EXPECT_TRUE(help.calls.empty());
 }
+
+TEST_F(ShellBrowse, ThePlaceButtonsShareAFontSmallEnoughForDocuments)
+{
+    QFont big = dlg->sbMyDocs->font();
+    big.setPointSize(20);
+    for (QWidget* b : {static_cast<QWidget*>(dlg->sbMyComp), static_cast<QWidget*>(dlg->sbMyDocs),
+                       static_cast<QWidget*>(dlg->sbDesktop), static_cast<QWidget*>(dlg->sbCustom),
+                       static_cast<QWidget*>(dlg->sbTemp)})
+        b->setFont(big);
+    dlg->sbMyDocs->setFixedWidth(70);
+    dlg->show();
+    QCoreApplication::processEvents();
+    const QFont fitted = dlg->sbMyDocs->font();
+    EXPECT_LT(fitted.pointSize(), 20);
+    EXPECT_LE(QFontMetrics(fitted).horizontalAdvance("Documents"), 70 - 2);
+    EXPECT_EQ(dlg->sbTemp->font().pointSize(), fitted.pointSize());
+    EXPECT_EQ(dlg->sbMyComp->font().pointSize(), fitted.pointSize());
+    dlg->done(mrCancel);
+}
