@@ -899,3 +899,19 @@ TEST_F(ShellBrowse, ThePlaceButtonsShareAFontSmallEnoughForDocuments)
     EXPECT_EQ(dlg->sbMyComp->font().pointSize(), fitted.pointSize());
     dlg->done(mrCancel);
 }
+
+TEST_F(ShellBrowse, MoveUpAndNewFolder)
+{
+    show(sub);
+    dlg->MoveUpBtn->click();
+    EXPECT_EQ(dlg->CurrentFolder(), files);
+    EXPECT_EQ(dlg->RecentFolders().value(0), files);
+    dlg->ShowFolder(sub, false); // read before
+    dlg->NewFolderBtnClick();
+    EXPECT_TRUE(QFileInfo(sub + "/New Folder").isDir());
+    dlg->NewFolderBtnClick();
+    EXPECT_TRUE(QFileInfo(sub + "/New Folder (2)").isDir());
+    dlg->ShowFolder(QDir::rootPath(), false);
+    dlg->MoveUpBtn->click();
+    EXPECT_EQ(dlg->CurrentFolder(), QDir::rootPath()) << "the root has no parent";
+}
