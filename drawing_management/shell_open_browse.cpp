@@ -930,7 +930,12 @@ void TdlgShellOpenAdv::ListDoubleClick()
     // Windows shortcuts cannot be followed here.
     if (IsShortcut(path))
         return;
-    if (IsOpenable(path) && btnOK->isEnabled())
+    if (!IsOpenable(path))
+        return;
+    // A double click faster than the posted selection: handle it first.
+    if (path != fSelItemPath)
+        WMSelChange();
+    if (path == fSelItemPath && btnOK->isEnabled())
         btnOKClick(btnOK);
 }
 

@@ -915,3 +915,22 @@ TEST_F(ShellBrowse, MoveUpAndNewFolder)
     dlg->MoveUpBtn->click();
     EXPECT_EQ(dlg->CurrentFolder(), QDir::rootPath()) << "the root has no parent";
 }
+
+TEST_F(ShellBrowse, ADoubleClickConfirmsOnlyWhatTheRuleAllows)
+{
+    dlg->setLookForInvalid(true);
+    show(files);
+    struct Case {
+        const char* item;
+        bool confirmed;
+    };
+    const Case cases[] = {{"x=y.tif", false}, {"broken.tif", false}, {"notes.txt", false}, {"b.tif", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        dlg->setResult(0);
+        ASSERT_TRUE(dlg->JamShellList1->SelectPath(file(c.item)));
+        dlg->ListDoubleClick(); // before the posted selection ran
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dlg->result() == mrOk, c.confirmed);
+    }
+}
