@@ -121,8 +121,8 @@ public:
     void setFormBaseWidth(int Value) { fFormBaseWidth = Value; }
     bool ShowPreviewButton() const { return fShowPreviewButton; }
     void setShowPreviewButton(bool Value);
-    bool ShowListHint() const { return fShowListHint; }
-    void setShowListHint(bool Value) { fShowListHint = Value; }
+    bool ShowListHint() const { return JamShellList1->ShowHint(); }
+    void setShowListHint(bool Value) { JamShellList1->setShowHint(Value); }
     TTMSStyle Style() const { return Theme(); }
     void setStyle(TTMSStyle Value) { setTheme(Value); }
     int NumberOfColors() const { return fNumberOfColors; }
@@ -424,7 +424,6 @@ private:
     bool fRefused = false;
     bool fAlreadyOpen = false;
     bool fShowPreviewButton = true;
-    bool fShowListHint = true;
     int fNumberOfColors = 0;
     int FFileVersion = 0;
     QString fLookupFile;

@@ -22,6 +22,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -933,4 +935,26 @@ TEST_F(ShellBrowse, ADoubleClickConfirmsOnlyWhatTheRuleAllows)
         QCoreApplication::processEvents();
         EXPECT_EQ(dlg->result() == mrOk, c.confirmed);
     }
+}
+
+TEST_F(ShellBrowse, ListHintsShowTheFullPathOnlyWhenOn)
+{
+    show(files);
+    dlg->setInitialPath(files);
+    dlg->show();
+    QCoreApplication::processEvents();
+    QTreeView* list = dlg->JamShellList1;
+    const QRect r = list->visualRect(list->model()->index(0, 0, list->rootIndex()));
+    ASSERT_TRUE(r.isValid());
+    const QString first = dlg->JamShellList1->Model()->filePath(list->model()->index(0, 0, list->rootIndex()));
+    QHelpEvent hint(QEvent::ToolTip, r.center(), list->viewport()->mapToGlobal(r.center()));
+    EXPECT_TRUE(dlg->ShowListHint());
+    dlg->setShowListHint(false);
+    QCoreApplication::sendEvent(list->viewport(), &hint);
+    EXPECT_TRUE(QToolTip::text().isEmpty());
+    dlg->setShowListHint(true);
+    QCoreApplication::sendEvent(list->viewport(), &hint);
+    EXPECT_EQ(QToolTip::text(), first);
+    QToolTip::hideText();
+    dlg->done(mrCancel);
 }
