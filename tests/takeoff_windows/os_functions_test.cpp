@@ -177,6 +177,22 @@ TEST_F(OSFunctions, AreaEndClosesTheFigureAndGivesOneOrTwo)
     EXPECT_EQ(during, 2);
 }
 
+TEST_F(OSFunctions, AreaEndReportsAnErrorOfTheAreaAndGivesTwo)
+{
+    EXPECT_EQ(run(taArea,
+                  [](TestOSWindow& win) {
+                      win.click(0, 0);
+                      win.click(20, 0);
+                      win.click(20, 15);
+                      win.fDL->setXRes(0);
+                      win.FinishCapture();
+                  }),
+              2);
+    ASSERT_EQ(messages.log().size(), 1u);
+    EXPECT_EQ(messages.log()[0],
+              (TQMRMessageRequest{QString(), "XRes and/or YRes is 0.", mtError, TMsgDlgButtons{mbOK}, 0, mbClose}));
+}
+
 TEST_F(OSFunctions, DeskewEndsAfterTheSecondPoint)
 {
     QStringList during;
