@@ -887,6 +887,12 @@ void TfrmAdvOSTakeoff_Base::RedrawTakeoffMessage()
     UpdateStatusPanels();
 }
 
+void TfrmAdvOSTakeoff_Base::Annotation1OffsetScalePointEvent(double X, double Y, TPoint& thePoint)
+{
+    if (fSelectedViewer)
+        thePoint = fSelectedViewer->PointDrawingToScreen(MakeRealPoint(X, Y));
+}
+
 void TfrmAdvOSTakeoff_Base::ScalePromptMessage()
 {
     const int answer = QMRShowMessage(QStringLiteral("Scale"), QStringLiteral("Digitize 2 points a known distance apart."),

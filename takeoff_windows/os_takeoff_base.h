@@ -236,6 +236,8 @@ public:
     // What the queued calls run.
     void ScalePromptMessage();
     void RedrawTakeoffMessage();
+    // The annotations' mapping of a drawing point to the viewer's screen point.
+    void Annotation1OffsetScalePointEvent(double X, double Y, TPoint& thePoint);
 
     // Key handling of the window: End closes, Ctrl+F4 closes, Alt+F4
     // cancels; true when the key was used.

@@ -189,6 +189,18 @@ TEST_F(OSFrame, StatusPanelsShowSnapAndRounding)
         EXPECT_EQ(w->sbDigitizer[static_cast<std::size_t>(i)]->text(), QString()) << i;
 }
 
+TEST_F(OSFrame, RedrawMessageRunsAfterTheCurrentHandler)
+{
+    w->cmbAngle->setCurrentIndex(3);
+    w->PostRedrawTakeoff();
+    EXPECT_EQ(w->sbDigitizer[1]->text(), QString());
+    settle();
+    EXPECT_EQ(w->sbDigitizer[1]->text(), QStringLiteral("Snap: 90 deg"));
+    TPoint p;
+    w->Annotation1OffsetScalePointEvent(40, 60, p);
+    EXPECT_EQ(p, (TPoint{20, 30}));
+}
+
 TEST_F(OSFrame, StatusBarLayout)
 {
     w->resize(900, 600);
