@@ -6,6 +6,7 @@
 #include "drawings/ui/custom_viewer.h"
 #include "drawings/ui/rubber_band.h"
 #include "takeoff_model/draw_list_n.h"
+#include "takeoff_windows/os_snap.h"
 #include "takeoff_windows/os_takeoff_base.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -135,10 +137,16 @@ void BM_RubberbandAlone(benchmark::State& state)
         P = viewer.PointDrawingToScreen(MakeRealPoint(X, Y));
     };
     band.OnCanvasChanged = [&](const QRect& r, TObject*) { viewer.CanvasChanged(r); };
+    // The same calls the window makes: to the points snapped to 45 degrees.
     const TQMRRealPoint origin = MakeRealPoint(1000, 1000);
+    std::vector<TQMRRealPoint> points;
+    for (int i = 0; i < kMoves; ++i) {
+        const TQMRRealPoint p = viewer.PointScreenToDrawing(TPoint{mx(i), my(i)});
+        points.push_back(SnapToAngle(origin, p.X, p.Y, 2));
+    }
     for (auto _ : state) {
-        for (int i = 0; i < kMoves; ++i)
-            band.Rubberband(origin, viewer.PointScreenToDrawing(TPoint{mx(i), my(i)}), TQMRRealPoint{}, true, false, 1);
+        for (const TQMRRealPoint& p : points)
+            band.Rubberband(origin, p, TQMRRealPoint{}, true, false, 1);
         benchmark::DoNotOptimize(band.RubberBandOn());
     }
     state.SetItemsProcessed(state.iterations() * kMoves);
