@@ -12,6 +12,7 @@
 #include "takeoff_model/draw_list_n.h"
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/point_list.h"
+#include "drawing_management/save_drawing.h"
 #include "takeoff_windows/scale_dist_dialog.h"
 
 #include <QCoreApplication>
@@ -70,7 +71,8 @@ public:
         d.rgUnits->setItemIndex(a.unitsIndex);
         return a.result;
     }
-    // Scripted save prompt: the answer and what the user left in the boxes.
+    // Scripted save dialog: the answer and what the user left in its boxes;
+    // what the window put into them is logged.
     struct SaveAnswer {
         int result;
         bool showAgain;
@@ -78,15 +80,23 @@ public:
     };
     std::deque<SaveAnswer> saveAnswers;
     int savePrompts = 0;
-    int ExecuteSaveDrawingPrompt(bool& ShowAgain, bool& AlwaysSave) override
+    QStringList saveDialogIn;
+    bool realSaveDialog = false; // show the dialog itself
+    int ExecuteSaveDrawing(Tdlg_AdvSaveDrawing& d) override
     {
+        if (realSaveDialog)
+            return FakeOSWindow::ExecuteSaveDrawing(d);
         ++savePrompts;
+        saveDialogIn << QStringLiteral("%1 show again %2 always save %3")
+                            .arg(d.windowTitle())
+                            .arg(d.ShowAgain())
+                            .arg(d.AlwaysSave());
         if (saveAnswers.empty())
             return mrCancel;
         const SaveAnswer a = saveAnswers.front();
         saveAnswers.pop_front();
-        ShowAgain = a.showAgain;
-        AlwaysSave = a.alwaysSave;
+        d.setShowAgain(a.showAgain);
+        d.setAlwaysSave(a.alwaysSave);
         return a.result;
     }
 
