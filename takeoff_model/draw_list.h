@@ -64,6 +64,7 @@ class QImage;
 class QPaintDevice;
 class QPainter;
 class TDrawingDataText;
+class TDrawListPrintJob;
 
 // A calculation that cannot run (a drawing resolution of 0).
 class eQMRCalcEngineException : public Exception {
@@ -268,8 +269,8 @@ public:
     TAnnotation* Annotation() const { return fAnnotation.get(); }
     const QString& AppProgram() const { return fProgram; }
     void setAppProgram(const QString& v) { fProgram = v; }
-    bool CompressPDF() const { return fCompressPDF; }
-    void setCompressPDF(bool v) { fCompressPDF = v; }
+    bool CompressPDF() const;
+    void setCompressPDF(bool v);
     int CreationVersion() const { return FCreationVersion; }
     void setCreationVersion(int v) { FCreationVersion = v; }
     pTQMREditPointList EditPointList() const { return fEditPointList; }
@@ -402,7 +403,7 @@ public:
     virtual void PrintStyles(QPainter* theCanvas, QRect& theRect, bool FullPage);
     virtual void PrintTitleBlock(QPainter* theCanvas, QRect& DrawRect, int iSpace, const QString& sScale);
 
-    // --- printing (draw_list_print.cpp) ---
+    // --- printing (draw_list_print.cpp; the job in draw_list_print_job.cpp) ---
     // Page pixels of the drawing point (x, y): OriginX + Trunc(x * PixelX),
     // OriginY + Trunc(y * PixelY), then RotatePrintPoint. PageHeight is not
     // used here.
@@ -437,25 +438,21 @@ public:
     static QImage RotateBitmap90(const QImage& B);
     // Colours of the print device: > 2 or -1 (unlimited) prints in colour,
     // else black. Set by NewPrint from the printer; -1 by default.
-    int PrintDeviceColors() const { return fPrintDeviceColors; }
-    void setPrintDeviceColors(int v) { fPrintDeviceColors = v; }
+    int PrintDeviceColors() const;
+    void setPrintDeviceColors(int v);
     // Resolution (pixels per inch) and paper (inches, portrait) of an
     // exported PDF page; Letter at 300 by default.
-    int ExportPPI() const { return fExportPPI; }
-    void setExportPPI(int v) { fExportPPI = v; }
-    double ExportPaperWidth() const { return fExportPaperWidth; }
-    double ExportPaperLength() const { return fExportPaperLength; }
-    void setExportPaperSize(double Width, double Length)
-    {
-        fExportPaperWidth = Width;
-        fExportPaperLength = Length;
-    }
+    int ExportPPI() const;
+    void setExportPPI(int v);
+    double ExportPaperWidth() const;
+    double ExportPaperLength() const;
+    void setExportPaperSize(double Width, double Length);
     // The page of the print under way: first page (drawing and takeoff),
     // second page (style legend).
-    bool FirstPage() const { return fFirstPage; }
-    void setFirstPage(bool v) { fFirstPage = v; }
-    bool SecondPage() const { return fSecondPage; }
-    void setSecondPage(bool v) { fSecondPage = v; }
+    bool FirstPage() const;
+    void setFirstPage(bool v);
+    bool SecondPage() const;
+    void setSecondPage(bool v);
     QRect PrintView() const { return fView; }
     double PixelX() const { return fPixelX; }
     double PixelY() const { return fPixelY; }
@@ -463,10 +460,12 @@ public:
 protected:
     // Restores the annotation painter's screen mapping.
     void bindAnnotationToScreen();
-    int fPrintDeviceColors = -1;
-    int fExportPPI = 300;
-    double fExportPaperWidth = 8.5;
-    double fExportPaperLength = 11.0;
+    // The print job: report and export settings and the page under way.
+    TDrawListPrintJob& printJob() { return *fPrintJob; }
+
+private:
+    friend class TDrawListPrintJob;
+    std::unique_ptr<TDrawListPrintJob> fPrintJob;
 
 public:
     // --- end printing ---
@@ -729,16 +728,8 @@ protected:
     bool fPrintMeasure = false;
     bool fPrintStyleLegend = false;
     bool fPrintToPDF = false;
-    bool fQRRotate = false;
-    int fQROriginX = 0;
-    int fQROriginY = 0;
-    QString fQRScale;
-    double fQRScale_N = 0;
     bool fPrintStyle_2nd = false;
     bool fListCleared = false;
-    bool fCompressPDF = false;
-    bool fFirstPage = false;
-    bool fSecondPage = false;
     QString fReportTitle1;
     QString fReportTitle2;
     QString fReportTitle3;

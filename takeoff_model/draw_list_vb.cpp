@@ -437,7 +437,7 @@ void TQMRAdvCustomDrawListVB::PrintCurrentCell(double /*OriginX*/, double /*Orig
         };
     }
 
-    const TColor C = (fPrintDeviceColors > 2 || fPrintDeviceColors == -1) ? cells->LineColor() : TColor(0);
+    const TColor C = (PrintDeviceColors() > 2 || PrintDeviceColors() == -1) ? cells->LineColor() : TColor(0);
     const bool area = cells->TabletAction() == taArea;
     const TPenStyle style = cells->LineStyle();
     const int width = cells->LineWidth();

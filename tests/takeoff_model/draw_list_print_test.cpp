@@ -3,6 +3,7 @@
 // the takeoff exported to a PDF file (page count, size, compression and the
 // page picture read back).
 #include "takeoff_model/draw_list_vb.h"
+#include "takeoff_model/draw_list_print_job.h"
 
 #include "platform/ui/screen.h"
 #include "takeoff_model/cell_list.h"
@@ -72,8 +73,13 @@ public:
 
     QPainter* printCanvas() const { return fPrintCanvas; }
     // The page scale NewPrint would pass to the report page.
-    void setReportScale(double n) { fQRScale_N = n; }
-    bool firstPage() const { return fFirstPage; }
+    void setReportScale(double n)
+    {
+        TReportPage page = printJob().ReportPage();
+        page.ScaleN = n;
+        printJob().setReportPage(page);
+    }
+    bool firstPage() const { return FirstPage(); }
 
     int drawingCalls = 0;
     int styleCalls = 0;
