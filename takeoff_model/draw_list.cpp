@@ -199,10 +199,15 @@ void TQMRCustomDrawList::setOnMessageEvent(const TQMRMessageDialogEvent& v)
 
 void TQMRCustomDrawList::raiseCalcMessage(const QString& Caption, const QString& Text)
 {
+    raiseMessage(Caption, Text, mtWarning);
+}
+
+void TQMRCustomDrawList::raiseMessage(const QString& Caption, const QString& Text, TMsgDlgType Type)
+{
     if (!FOnMessage)
         return;
     FMessageResult = 0;
-    FOnMessage(Caption, Text, mtWarning, TMsgDlgButtons{mbOK}, 0, mbRetry, FMessageResult, this);
+    FOnMessage(Caption, Text, Type, TMsgDlgButtons{mbOK}, 0, mbRetry, FMessageResult, this);
 }
 
 // ---------------------------------------------------------------------------

@@ -22,8 +22,10 @@
 // The subclass contract. A draw list overrides the operations it supplies,
 // grouped by role below (display, cells, printing); each does nothing in the
 // base. RoundUp and setRoundUp are the only pure operations: where the
-// rounding switch lives is the subclass's choice. Subclasses read and write
-// the protected fields directly; every style, scale and unit setter calls
+// rounding switch lives is the subclass's choice. The fields are private:
+// subclasses read them through the getters and write them through the
+// protected stores (storeOrgX, storeRotated, ...), which leave out the side
+// effects of the public setters; every style, scale and unit setter calls
 // setEdit after a change, so the owner hears of it. A subclass that paints
 // overrides the painting primitives (DrawPolygon, DrawCircle, ...) and maps
 // drawing points with RealToScreen; it reads a cell's figures through the
@@ -336,6 +338,14 @@ public:
     TQMRRealPoint StartPoint() const { return fStartPoint; }
     void setStartPoint(const TQMRRealPoint& v) { fStartPoint = v; }
     double DrawScale() const { return fDrawScale; }
+    // The view origin on the draw canvas.
+    double OrgX() const { return lOrgX; }
+    double OrgY() const { return lOrgY; }
+    // The drawing shown is a CAD drawing, a PDF page.
+    bool IsCAD() const { return fIsCAD; }
+    void setIsCAD(bool v) { fIsCAD = v; }
+    bool IsPDF() const { return fIsPDF; }
+    void setIsPDF(bool v) { fIsPDF = v; }
 
     // Stored; a change sets ShowPointAction taNone, draws and fires
     // OnStatusChange.
@@ -607,6 +617,22 @@ protected:
     // erases it.
     void drawCopyOutline(QPainter& g, int x, int y) const;
 
+    // The display pen that paints every figure in place of the cell's colour
+    // and width while On.
+    struct TPaintOverride {
+        bool On = false;
+        TColor Color = 0;
+        int Width = 1;
+    };
+    TPaintOverride paintOverride() const { return {fPaintOverride, fPaintColor, fPaintWidth}; }
+    void storePaintOverride(const TPaintOverride& v)
+    {
+        fPaintOverride = v.On;
+        fPaintColor = v.Color;
+        fPaintWidth = v.Width;
+    }
+
+private:
     bool fPaintOverride = false; // painting with the display colour and width below
     TColor fPaintColor = 0;
     int fPaintWidth = 1;
@@ -695,8 +721,59 @@ private:
     QString resultText(double v) const;
 
 protected:
+    // --- the state, for subclasses ------------------------------------------
+    // The fields below are private. A subclass reads them through the public
+    // getters and these, and writes them through the stores, which have none
+    // of the public setters' side effects (setEdit, redraws, the drawing
+    // list).
+    TAnnotation* annotation() const { return fAnnotation.get(); }
+    // The painter of the page being printed (null between pages).
+    QPainter* printCanvas() const { return fPrintCanvas; }
+    // The bitmap a subclass prints the drawing into (not owned; may be null).
+    QImage* prtBitMap() const { return fPrtBitMap; }
+    // The printed page: its height, the device origin of its drawing.
+    int pageHeight() const { return fPageHeight; }
+    void storePageHeight(int v) { fPageHeight = v; }
+    int printOrgX() const { return fPOrgX; }
+    int printOrgY() const { return fPOrgY; }
+    // Device pixels per drawing unit of the printed page.
+    void storePrintPixels(double X, double Y)
+    {
+        fPixelX = X;
+        fPixelY = Y;
+    }
+    // Points are mapped a quarter turned (printing and the preview).
+    bool rotated() const { return fRotate; }
+    void storeRotated(bool v) { fRotate = v; }
+    // The view zoom in percent that pens and point symbols scale with.
+    double zoomPercent() const { return fZoom; }
+    void storeZoom(double v) { fZoom = v; }
+    void storeOrgX(double v) { lOrgX = v; }
+    void storeOrgY(double v) { lOrgY = v; }
+    void storeDrawScale(double v) { fDrawScale = v; }
+    void storeSRC(const QString& v) { fSRC = v; }
+    void storeAdjFactorY(double v) { fAdjFactorY = v; }
+    void storeSelectRad(double v) { fSelectRad = v; }
+    // The cursor position on the draw canvas (-1: none).
+    int cursorX() const { return fCursorX; }
+    int cursorY() const { return fCursorY; }
+    // The draw list's own factor and line colour, which stand when there is
+    // no drawing list.
+    double ownFactor() const { return fFactor; }
+    TColor ownLineColor() const { return fLineColor; }
+    // Forgets the current cell: sheet, cell reference and SRC.
+    void clearCellSelection()
+    {
+        fSheet.clear();
+        fCellRef = QString();
+        fSRC.clear();
+    }
+    // Raises OnMessageEvent (caption, text, Type, [mbOK], 0, mbRetry) when
+    // assigned; the answer lands in MessageResult.
+    void raiseMessage(const QString& Caption, const QString& Text, TMsgDlgType Type);
 
-    // The state of the draw list. Subclasses read and write these directly.
+private:
+    // The state of the draw list.
     QString fMeasurement;
     QString fProgram;
     pTAxis fXAxis = nullptr;

@@ -40,7 +40,7 @@ public:
         if (Rotate) {
             const int x = X;
             X = Y;
-            Y = fPageHeight - x;
+            Y = pageHeight() - x;
         }
     }
     void doPrintDrawing(int, int, double, double, bool, double&, double&, QRect&) override { ++drawingCalls; }
@@ -71,7 +71,7 @@ public:
     void Draw() override {}
     QString ExtDrawingName(const QString&) override { return {}; }
 
-    QPainter* printCanvas() const { return fPrintCanvas; }
+    QPainter* printCanvas() const { return TQMRCustomDrawList::printCanvas(); }
     // The page scale NewPrint would pass to the report page.
     void setReportScale(double n)
     {
