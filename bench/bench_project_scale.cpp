@@ -2,7 +2,9 @@
 // runs. Each benchmark is named after the work it measures; its baseline is
 // the plain form of the same work on the same data (a line-and-field split,
 // a hash lookup, a vector erase). Sizes step by 10x so the growth shows.
+#include "foundation/qmr_strings.h"
 #include "takeoff_model/cell_list.h"
+#include "takeoff_model/draw_list_os.h"
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/point_list.h"
 #include "takeoff_model/polygon_kernel.h"
@@ -98,6 +100,88 @@ void BM_AppendAndFindEveryCell(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AppendAndFindEveryCell)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// A project of n drawings with 25 cells each (the cells named across the
+// whole project). Every cell is then found by its reference: through
+// FindDrawingNo, and through setSRC as the spreadsheet side moves from cell
+// to cell. Growth per 10x step is the measure (no plain form of the same
+// work exists: the plain form is a scan, the quadratic path replaced).
+constexpr int CellsPerDrawing = 25;
+
+void fillProject(TQMRDrawingListOS& list, int drawings)
+{
+    list.AddPath(QStringLiteral("C:\\Plans\\"));
+    for (const QString& text : drawingTexts(drawings))
+        list.LoadDrawingInfo_V3(text);
+    for (int d = 0; d < drawings; ++d)
+        for (int c = 0; c < CellsPerDrawing; ++c)
+            list.getCells(d)->newCellInfo(cellRef(d * CellsPerDrawing + c));
+}
+
+void BM_FindDrawingNoEveryCell(benchmark::State& state)
+{
+    const int drawings = static_cast<int>(state.range(0));
+    TQMRDrawingListOS list;
+    fillProject(list, drawings);
+    for (auto _ : state) {
+        int sum = 0;
+        for (int i = 0; i < drawings * CellsPerDrawing; ++i)
+            sum += list.FindDrawingNo(cellRef(i));
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_FindDrawingNoEveryCell)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_SetSRCEveryCell(benchmark::State& state)
+{
+    const int drawings = static_cast<int>(state.range(0));
+    TQMRAdvDrawListOS dl;
+    fillProject(*dl.DrawingListOS(), drawings);
+    std::vector<QString> srcs;
+    for (int i = 0; i < drawings * CellsPerDrawing; ++i)
+        srcs.push_back(QStringLiteral("Sheet1!") + cellRef(i));
+    for (auto _ : state) {
+        for (const QString& src : srcs)
+            dl.setSRC(src);
+        benchmark::DoNotOptimize(dl.DrawingListOS()->DrawingNo());
+    }
+}
+BENCHMARK(BM_SetSRCEveryCell)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Every field of one line of n fields popped in turn, as the record readers
+// read their lines, against a plain split of the same line.
+QString fieldLine(int n)
+{
+    QStringList fields;
+    for (int i = 0; i < n; ++i)
+        fields << QString::number(i * 37);
+    return fields.join(u',');
+}
+
+void BM_PopEveryField(benchmark::State& state)
+{
+    const QString line = fieldLine(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QString rest = line;
+        qsizetype total = 0;
+        while (!rest.isEmpty())
+            total += PopComma(rest).size();
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_PopEveryField)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainFieldSplit(benchmark::State& state)
+{
+    const QString line = fieldLine(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        qsizetype total = 0;
+        for (const QString& f : line.split(u','))
+            total += f.size();
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_PlainFieldSplit)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // A cell list with n cells, every other one a phantom (no takeoff kind).
 void BM_PurgePhantoms(benchmark::State& state)
