@@ -3,6 +3,7 @@
 // the plain form of the same work on the same data (a line-and-field split,
 // a hash lookup, a vector erase). Sizes step by 10x so the growth shows.
 #include "foundation/qmr_strings.h"
+#include "idle_draw_list.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/draw_list_os.h"
 #include "takeoff_model/drawing_list.h"
@@ -147,6 +148,78 @@ void BM_SetSRCEveryCell(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SetSRCEveryCell)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Drawing-data texts of n cells. The old form (before version 2) names each
+// cell's drawing by full file name and page, here one drawing per cell; the
+// current form names it by number, here all on one drawing.
+QString oldFormText(int n)
+{
+    QString t = QStringLiteral("1,=1,1:100,0,1,OS\r\n");
+    for (int i = 0; i < n; ++i)
+        t += QStringLiteral("2,") + cellRef(i) + QStringLiteral("=100,300,200,400,255,5,1,0,5,0,1:100,2.5,2,")
+             + QStringLiteral("C:\\Plans\\Sheet %1.tif").arg(i) + QStringLiteral(",a,b,c,d,e,f,g,h,i,j,1\r\n")
+             + QStringLiteral("3,1,100,200\r\n");
+    return t;
+}
+
+QString currentFormText(int n)
+{
+    QString t = QStringLiteral("1,=1,1:100,0,4,OS\r\n");
+    for (int i = 0; i < n; ++i)
+        t += QStringLiteral("2,") + cellRef(i)
+             + QStringLiteral("=100,300,200,400,255,5,1,0,4,0,1:100,2.5,2,RFU,,,-1.000,,,,,,0,,0,0,0,1,,1,3,1,80,,0,0,0,1,0,0,,0,4\r\n")
+             + QStringLiteral("3,1,100,200\r\n");
+    return t;
+}
+
+// The text read into a new project (one drawing for the current form).
+void loadText(benchmark::State& state, const QString& text, bool oneDrawing)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dl = std::make_unique<IdleDrawList>();
+        if (oneDrawing)
+            dl->drawings().AddDrawing(QStringLiteral("C:\\Plans\\A1.tif"), 1, 4, 1);
+        state.ResumeTiming();
+        dl->Load(text);
+        benchmark::DoNotOptimize(dl->drawings().Count());
+        state.PauseTiming();
+        dl.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_LoadOldFormText(benchmark::State& state)
+{
+    loadText(state, oldFormText(static_cast<int>(state.range(0))), false);
+}
+BENCHMARK(BM_LoadOldFormText)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCurrentFormText(benchmark::State& state)
+{
+    loadText(state, currentFormText(static_cast<int>(state.range(0))), true);
+}
+BENCHMARK(BM_LoadCurrentFormText)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same text split into lines and fields.
+void BM_PlainTextSplit(benchmark::State& state)
+{
+    const QString text = state.range(1) ? oldFormText(static_cast<int>(state.range(0)))
+                                        : currentFormText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        qsizetype fields = 0;
+        for (const QString& line : text.split(QStringLiteral("\r\n")))
+            fields += line.split(u',').size();
+        benchmark::DoNotOptimize(fields);
+    }
+}
+BENCHMARK(BM_PlainTextSplit)
+    ->ArgNames({"cells", "old"})
+    ->Args({500, 1})
+    ->Args({5000, 1})
+    ->Args({2000, 0})
+    ->Args({20000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // Every field of one line of n fields popped in turn, as the record readers
 // read their lines, against a plain split of the same line.
