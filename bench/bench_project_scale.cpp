@@ -14,8 +14,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QHash>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdlib>
@@ -378,6 +380,55 @@ BENCHMARK(BM_SelfCrossingTest)
     ->ArgNames({"shape", "edges"})
     ->ArgsProduct({{int(Outline::Strip), int(Outline::Comb), int(Outline::Star)}, {10000, 100000}})
     ->Unit(benchmark::kMillisecond);
+
+// A style file of 5,000 styles in groups of 50 loaded into a style set,
+// against reading the same file, decoding it and splitting it into lines
+// and fields.
+constexpr int FileStyleCount = 5000;
+
+QString writeStyleFile(const QTemporaryDir& dir)
+{
+    QString text = QStringLiteral("[Default]=0\r\n  Default=0,0,0,1,2,1\r\n");
+    for (int i = 0; i < FileStyleCount; ++i) {
+        if (i % 50 == 0)
+            text += QStringLiteral("[Group %1]=%2\r\n").arg(i / 50).arg(100000 + i / 50);
+        text += QStringLiteral("  Style %1=%2,0,0,1,4,%3,4,\r\n").arg(i).arg(i * 97 % 16777216).arg(i + 2);
+    }
+    const QString path = dir.filePath(QStringLiteral("styles.sty"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(text.toUtf8());
+    return path;
+}
+
+void BM_LoadStyleFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    TQMRStyleSet set;
+    set.setStyleFile(writeStyleFile(dir));
+    for (auto _ : state) {
+        set.LoadStyleSets();
+        benchmark::DoNotOptimize(set.SetList()->Count());
+    }
+}
+BENCHMARK(BM_LoadStyleFile)->Unit(benchmark::kMillisecond);
+
+void BM_PlainStyleFileRead(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = writeStyleFile(dir);
+    for (auto _ : state) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            state.SkipWithError("cannot read the style file");
+        const QString text = QString::fromUtf8(f.readAll());
+        qsizetype fields = 0;
+        for (const QString& line : text.split(QStringLiteral("\r\n")))
+            fields += line.split(u',').size();
+        benchmark::DoNotOptimize(fields);
+    }
+}
+BENCHMARK(BM_PlainStyleFileRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
