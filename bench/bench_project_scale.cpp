@@ -294,6 +294,23 @@ void BM_DeletePointFigure(benchmark::State& state)
 }
 BENCHMARK(BM_DeletePointFigure)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Baseline: the same lines in a plain vector, the first n erased at once.
+void BM_PlainVectorErase(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<QString> lines;
+        for (int f = 0; f < 2; ++f)
+            for (int k = 0; k < n; ++k)
+                lines.push_back(QStringLiteral("%1,%2,%3").arg(k == 0 ? 1 : 3).arg(k).arg(k % 7));
+        state.ResumeTiming();
+        lines.erase(lines.begin(), lines.begin() + n);
+        benchmark::DoNotOptimize(lines.size());
+    }
+}
+BENCHMARK(BM_PlainVectorErase)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // Style lookup by index in a 500-style set against a hash lookup.
 constexpr int StyleCount = 500;
 
