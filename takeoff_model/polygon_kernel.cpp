@@ -15,13 +15,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
-
-double round4(double v)
-{
-    return static_cast<double>(platform::Round(v * 10000.0)) / 10000.0;
-}
-
 TQMRRealPoint toReal(const RXYCoord& P)
 {
     return TQMRRealPoint{P.X, P.Y};
@@ -390,70 +383,4 @@ bool EdgesIntersect(const TQMRLine& E1, const TQMRLine& E2)
     if (o4 == 0 && PointOnEdge(p2, q1, q2))
         return true;
     return false;
-}
-
-void ArcParameters(RCircle& Circle, int& N, double& StartAngle, double& EndAngle, double& Sweep, RXYCoord P1,
-                   RXYCoord P2, RXYCoord P3)
-{
-    CircleEquation(1, P1, P2, P3, Circle);
-    if (GetGeomError() == 5) {
-        Circle.Radius = -1;
-        return;
-    }
-    const double a1 = VectorAngle(2, Circle, P1);
-    const double a2 = VectorAngle(2, Circle, P2);
-    const double a3 = VectorAngle(2, Circle, P3);
-    StartAngle = a1;
-    EndAngle = a3;
-    Sweep = a3 - a1;
-    if (a3 > a1) {
-        if (a1 > a2 || a2 > a3)
-            Sweep -= kTwoPi;
-    } else if (a2 > a1 || a2 < a3) {
-        Sweep += kTwoPi;
-    }
-    N = std::max(3, static_cast<int>(platform::Round(std::abs(360 * Sweep / std::numbers::pi))));
-}
-
-void ArcSteps(RCircle& Circle, int& N, double& StartAngle, double& Step, RXYCoord P1, RXYCoord P2, RXYCoord P3)
-{
-    double endAngle = 0;
-    double sweep = 0;
-    ArcParameters(Circle, N, StartAngle, endAngle, sweep, P1, P2, P3);
-    if (Circle.Radius != -1)
-        Step = sweep / (N - 1);
-}
-
-namespace {
-
-void appendPolyPoint(TNewPolyArray& Poly, int& NextIndex, RXYCoord P, bool ByArc)
-{
-    if (Poly.size() < static_cast<std::size_t>(NextIndex) + 1)
-        Poly.resize(static_cast<std::size_t>(NextIndex) + 1);
-    Poly[static_cast<std::size_t>(NextIndex)] = TPolyArrayEntry{P, ByArc};
-    ++NextIndex;
-}
-
-} // namespace
-
-void AddArcPoints(TNewPolyArray& Poly, int& NextIndex, RXYCoord P1, RXYCoord P2, RXYCoord P3)
-{
-    RCircle circle;
-    int n = 0;
-    double start = 0;
-    double step = 0;
-    ArcSteps(circle, n, start, step, P1, P2, P3);
-    if (circle.Radius != -1) {
-        for (int k = 1; k <= n - 2; ++k) {
-            const double angle = start + k * step;
-            const TPolyArrayEntry e{RXYCoord{round4(circle.X + circle.Radius * std::cos(angle)),
-                                             round4(circle.Y + circle.Radius * std::sin(angle))},
-                                    true};
-            if (NextIndex > 1 && static_cast<std::size_t>(NextIndex) - 1 < Poly.size() &&
-                SamePolyPoint(e, Poly[static_cast<std::size_t>(NextIndex) - 1]))
-                continue;
-            appendPolyPoint(Poly, NextIndex, e.Coord, true);
-        }
-    }
-    appendPolyPoint(Poly, NextIndex, P3, true);
 }

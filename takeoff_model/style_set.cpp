@@ -288,8 +288,9 @@ TStyleValues ParseStyleLine(const QString& Line, int Position)
     return v;
 }
 
-void SubstituteStylePointStyle(platform::StringList& List, int From, int To)
+void SubstituteStylePointStyle(platform::StringList& List, int From, int To, bool OnlyAsWritten)
 {
+    const QString fromText = QString::number(From);
     for (int i = 0; i < List.Count(); ++i) {
         const QString line = List.Strings(i);
         const QString name = StyleLineName(line);
@@ -298,7 +299,8 @@ void SubstituteStylePointStyle(platform::StringList& List, int From, int To)
         const QString all = StyleLineValues(line);
         QString values = all;
         const QString first = PopComma(values);
-        if (platform::StrToIntDef(PopComma(values), 0) != From)
+        const QString second = PopComma(values);
+        if (OnlyAsWritten ? second != fromText : platform::StrToIntDef(second, 0) != From)
             continue;
         // A line that ends at its second value gains no empty third one.
         const QString rest = all.count(u',') >= 2 ? u',' + values : QString();
@@ -416,7 +418,10 @@ void TStyleStringList::SaveToFile(const QString& FileName)
 
     // The copy written holds -1 for a custom point; this list keeps 12.
     platform::StringList written(*this);
-    SubstituteStylePointStyle(written, kxpsCustom, -1);
+    // Only a "12" as this system writes it: a custom point the file spelt
+    // otherwise ("+12", "012") goes back as it came, or the next load would
+    // hold another text than the one saved.
+    SubstituteStylePointStyle(written, kxpsCustom, -1, true);
     const QByteArray bytes = encodeText(written.Text(), fEncoding);
 
     QFileInfo info(FileName);

@@ -89,8 +89,10 @@ TStyleValues ParseStyleLine(const QString& Line, int Position);
 // For every line that is not a group line whose second value reads as From
 // (0 when not a number): the line becomes name "=" first value "," To, then
 // "," and the values after the second unchanged when the line has any ("  A=1,12"
-// stays two values, "  A=1,12,3," keeps its "3,").
-void SubstituteStylePointStyle(platform::StringList& List, int From, int To);
+// stays two values, "  A=1,12,3," keeps its "3,"). With OnlyAsWritten the
+// second value must be From's own text (QString::number), so "+12" or "012"
+// stay as they are.
+void SubstituteStylePointStyle(platform::StringList& List, int From, int To, bool OnlyAsWritten = false);
 
 // ---------------------------------------------------------------------------
 // TStyleStringList: the lines of a set with the file's load and save rules
@@ -110,7 +112,7 @@ public:
     // line becomes 12. A file that cannot be read raises Exception
     // ("Cannot open file ...").
     void LoadFromFile(const QString& FileName);
-    // Writes the lines (12 written as -1; the list keeps 12) in the encoding
+    // Writes the lines (a point style "12" written as -1; the list keeps 12) in the encoding
     // the set was read in, or as UTF-8 with a byte order mark when those
     // bytes would read back as another text (Windows-1252 bytes that are
     // valid UTF-8 or start like a byte order mark), so a saved set always

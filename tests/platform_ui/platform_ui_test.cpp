@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -91,6 +92,32 @@ TEST(PlatformUi, CursorsAreFoundByNumber)
     EXPECT_EQ(CursorById(crAppStart).shape(), Qt::BusyCursor);
 }
 
+TEST(PlatformUi, ScreenCursorIsTheOverrideCursorAndKeepsItsNumber)
+{
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ScreenCursor(), crDefault);
+    setScreenCursor(crHelp);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
+    EXPECT_EQ(ScreenCursor(), crHelp);
+    // A registered cursor is known by its number, not only by its shape.
+    QPixmap pix(16, 16);
+    pix.fill(Qt::black);
+    RegisterCursor(crQMRZoomIn, QCursor(pix));
+    setScreenCursor(crQMRZoomIn);
+    EXPECT_EQ(ScreenCursor(), crQMRZoomIn);
+    // A guard that pushes its own cursor is read by shape, and popping it
+    // brings the number back.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    EXPECT_EQ(ScreenCursor(), crHourGlass);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(ScreenCursor(), crQMRZoomIn);
+    setScreenCursor(crDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ScreenCursor(), crDefault);
+    UnregisterCursor(crQMRZoomIn);
+}
+
 TEST(PlatformUi, HelpGoesToTheInstalledProvider)
 {
     struct Recorder : HelpProvider {
@@ -102,13 +129,26 @@ TEST(PlatformUi, HelpGoesToTheInstalledProvider)
             return true;
         }
     };
+    struct IndexRecorder : Recorder {
+        using Recorder::Recorder;
+        bool ShowHelpIndex(const QString& file) override
+        {
+            log->append(file + QStringLiteral("#index"));
+            return true;
+        }
+    };
     EXPECT_FALSE(ShowHelpContext(QStringLiteral("x.chm"), 5));
+    EXPECT_FALSE(ShowHelpIndex(QStringLiteral("x.chm")));
     QStringList log;
     SetHelpProvider(std::make_unique<Recorder>(&log));
     EXPECT_TRUE(ShowHelpContext(QStringLiteral("x.chm"), 5));
     EXPECT_FALSE(ShowHelpContext(QString(), 5));
+    EXPECT_FALSE(ShowHelpIndex(QStringLiteral("x.chm"))) << "a provider without an index";
+    SetHelpProvider(std::make_unique<IndexRecorder>(&log));
+    EXPECT_TRUE(ShowHelpIndex(QStringLiteral("y.chm")));
+    EXPECT_FALSE(ShowHelpIndex(QString()));
     SetHelpProvider(nullptr);
-    EXPECT_EQ(log, QStringList{QStringLiteral("x.chm#5")});
+    EXPECT_EQ(log, QStringList({QStringLiteral("x.chm#5"), QStringLiteral("y.chm#index")}));
 }
 
 TEST(PlatformUi, MessagesGoToTheInstalledPresenter)

@@ -173,6 +173,25 @@ TEST(StyleSetPointStyleTest, SubstitutionKeepsEveryLinesValuesAndNothingMore)
               (QStringList{"[G]=12", "  A=1,12", "  B=1,12,", "  C=1,12,3,4,", "  D=1,5,6", "  E=1"}));
 }
 
+TEST_F(StyleSetFileTest, ACustomPointSpeltOtherwiseKeepsItsTextThroughASave)
+{
+    // "+12" and "012" read as the custom point like "-1" does; a save writes
+    // them back as they came, so the next load holds the same text.
+    const QByteArray bytes = "[G]=0\r\n  =,+12,\r\n  B=1,012,0\r\n  C=1,-1,0\r\n  D=1,12\r\n";
+    ASSERT_TRUE(testsupport::writeFileBytes(file, bytes));
+    TStyleStringList list;
+    list.LoadFromFile(file);
+    const QStringList held{"[G]=0", "  =,+12,", "  B=1,012,0", "  C=1,12,0", "  D=1,12"};
+    EXPECT_EQ(lines(list), held);
+    EXPECT_EQ(ParseStyleLine(list.Strings(1), 1).PointStyle, kxpsCustom);
+    list.SaveToFile(file);
+    EXPECT_EQ(testsupport::readFileBytes(file),
+              QByteArray("[G]=0\r\n  =,+12,\r\n  B=1,012,0\r\n  C=1,-1,0\r\n  D=1,-1\r\n"));
+    TStyleStringList again;
+    again.LoadFromFile(file);
+    EXPECT_EQ(lines(again), held);
+}
+
 TEST_F(StyleSetFileTest, LoadDropsLinesOfOtherForms)
 {
     ASSERT_TRUE(testsupport::writeFileBytes(file, "[Default]=0\n  Default=0,0,0,1,2,1\n; a comment\n\n"
