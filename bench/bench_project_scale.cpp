@@ -5,6 +5,7 @@
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/point_list.h"
+#include "takeoff_model/polygon_kernel.h"
 #include "takeoff_model/style_set.h"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +14,9 @@
 #include <QHash>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <memory>
 #include <vector>
 
@@ -162,6 +165,62 @@ void BM_HashLookup(benchmark::State& state)
         benchmark::DoNotOptimize(hash.value(2 + (k++ * 7919) % (StyleCount - 2)));
 }
 BENCHMARK(BM_HashLookup);
+
+// The self-crossing test of simple outlines of n edges, whose edges share
+// one X range (a tall strip, a comb) or go around a centre (a star-like wavy
+// outline of short edges, as digitised). The
+// baseline is the same test at a tenth of the edges: n log n growth is about
+// 13x per 10x.
+enum class Outline { Strip, Comb, Star };
+
+TLineArray outlineEdges(Outline shape, int n)
+{
+    std::vector<TQMRRealPoint> pts;
+    switch (shape) {
+    case Outline::Strip: // up the left side, down the right
+        for (int k = 0; k < n / 2; ++k)
+            pts.push_back({0, double(k)});
+        for (int k = n / 2 - 1; k >= 0; --k)
+            pts.push_back({1, double(k)});
+        break;
+    case Outline::Comb: // teeth one unit wide and 1,000 tall on a spine
+        pts.push_back({0, 0});
+        for (int t = 0; t < n / 4; ++t) {
+            pts.push_back({2.0 * t, 1000});
+            pts.push_back({2.0 * t + 1, 1000});
+            pts.push_back({2.0 * t + 1, 1});
+            pts.push_back({2.0 * t + 2, 1});
+        }
+        pts.push_back({2.0 * (n / 4), 0});
+        break;
+    case Outline::Star: // 25 waves around a circle of radius 3,000
+        for (int k = 0; k < n; ++k) {
+            const double a = 2 * std::numbers::pi * k / n;
+            const double r = 3000 + 200 * std::sin(25 * a);
+            pts.push_back({r * std::cos(a), r * std::sin(a)});
+        }
+        break;
+    }
+    TLineArray lines;
+    for (std::size_t k = 0; k < pts.size(); ++k)
+        lines.push_back(TQMRLine{pts[k], pts[(k + 1) % pts.size()]});
+    return lines;
+}
+
+void BM_SelfCrossingTest(benchmark::State& state)
+{
+    SetTolerance(1e-5);
+    const TLineArray lines = outlineEdges(static_cast<Outline>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        int i = -1;
+        int j = -1;
+        benchmark::DoNotOptimize(AnyEdgePairMeets(lines, i, j));
+    }
+}
+BENCHMARK(BM_SelfCrossingTest)
+    ->ArgNames({"shape", "edges"})
+    ->ArgsProduct({{int(Outline::Strip), int(Outline::Comb), int(Outline::Star)}, {10000, 100000}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

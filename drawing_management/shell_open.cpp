@@ -1,5 +1,6 @@
 #include "drawing_management/shell_open.h"
 
+#include "drawing_management/resolve_dialog.h"
 #include "drawings/pdf_library.h"
 
 #include <QApplication>
@@ -20,103 +21,11 @@
 #include <cmath>
 #include <optional>
 
-// Shows the preview image fitted to the widget, painted by the image itself.
-class TPreviewImageWidget : public QWidget {
-public:
-    TPreviewImageWidget(TQMRLEADImage* image, QWidget* parent) : QWidget(parent), fImage(image)
-    {
-        fImage->OnInvalidate = [this] { update(); };
-    }
-    ~TPreviewImageWidget() override { fImage->OnInvalidate = nullptr; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        if (fImage->BitmapWidth() > 0 && fImage->BitmapHeight() > 0)
-            fImage->Paint(p, TRect{0, 0, width(), height()});
-    }
-
-private:
-    TQMRLEADImage* fImage;
-};
-
-namespace {
-
-// Sets a cursor for a span and restores the previous one on every way out.
-class TCursorSpan {
-public:
-    explicit TCursorSpan(Qt::CursorShape shape)
-    {
-        QGuiApplication::setOverrideCursor(QCursor(shape));
-    }
-    ~TCursorSpan() { QGuiApplication::restoreOverrideCursor(); }
-    TCursorSpan(const TCursorSpan&) = delete;
-    TCursorSpan& operator=(const TCursorSpan&) = delete;
-};
-
-} // namespace
 
 TdlgShellOpenAdv::TdlgShellOpenAdv(QWidget* parent)
     : TdlgAdvBasePanelNP(parent), LEADImage1(std::make_unique<TQMRVectorImage>())
 {
-    auto* client = new QWidget(this);
-    auto* column = new QVBoxLayout(client);
-    column->setContentsMargins(0, 0, 0, 0);
-
-    edtFileName = new QLineEdit(client);
-    edtFileName->setObjectName("edtFileName");
-    column->addWidget(edtFileName);
-
-    pnlPreview = new QWidget(client);
-    pnlPreview->setObjectName("pnlPreview");
-    pnlPreview->setMinimumSize(200, 200);
-    auto* preview = new QVBoxLayout(pnlPreview);
-    preview->setContentsMargins(0, 0, 0, 0);
-    Image1 = new TPreviewImageWidget(LEADImage1.get(), pnlPreview);
-    Image1->setObjectName("Image1");
-    Image1->hide();
-    preview->addWidget(Image1, 1);
-    fCADImage = new TQMRsgImage(pnlPreview);
-    fCADImage->setObjectName("CADPreview");
-    fCADImage->setCursor(Qt::ArrowCursor);
-    fCADImage->hide();
-    fCADImage->CADXRefResolver = [this](QString& name, bool& resolved) { ResolveXRef(name, resolved); };
-    fCADImage->CADSHXResolver = [](QString&, bool& resolved) { resolved = false; };
-    preview->addWidget(fCADImage, 1);
-    imgNotFound = new QLabel(pnlPreview);
-    imgNotFound->setObjectName("imgNotFound");
-    imgNotFound->hide();
-    preview->addWidget(imgNotFound);
-    lblLoadError = new QLabel(QStringLiteral("Error loading drawing"), pnlPreview);
-    lblLoadError->setObjectName("lblLoadError");
-    lblLoadError->setAlignment(Qt::AlignCenter);
-    lblLoadError->hide();
-    preview->addWidget(lblLoadError);
-    column->addWidget(pnlPreview, 1);
-
-    pnlPage = new QWidget(client);
-    pnlPage->setObjectName("pnlPage");
-    auto* pageRow = new QHBoxLayout(pnlPage);
-    pageRow->setContentsMargins(0, 0, 0, 0);
-    pageRow->addWidget(new QLabel(QStringLiteral("Page:"), pnlPage));
-    sePage = new QSpinBox(pnlPage);
-    sePage->setObjectName("sePage");
-    sePage->setRange(1, 1);
-    pageRow->addWidget(sePage);
-    cmbLayouts = new QComboBox(pnlPage);
-    cmbLayouts->setObjectName("cmbLayouts");
-    cmbLayouts->hide();
-    pageRow->addWidget(cmbLayouts, 1);
-    pnlPage->hide();
-    column->addWidget(pnlPage);
-
-    if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
-        box->insertWidget(0, client, 1);
-    else {
-        auto* own = new QVBoxLayout(this);
-        own->addWidget(client, 1);
-    }
+    buildForm();
 
     // The image's own messages (the resolution refusal) are the dialog's.
     LEADImage1->OnMessageEvent = [this](const QString& c, const QString& m, TMsgDlgType t, TMsgDlgButtons b,
@@ -126,7 +35,7 @@ TdlgShellOpenAdv::TdlgShellOpenAdv(QWidget* parent)
     fOwnBusyDialog->setFormStyle(fsStayOnTop);
     fOwnBusyDialog->setScreenCenter(true);
     BusyDialog1 = fOwnBusyDialog.get();
-    resize(880, 560);
+    Initialize();
 }
 
 TdlgShellOpenAdv::~TdlgShellOpenAdv()
@@ -153,6 +62,13 @@ void TdlgShellOpenAdv::Initialize()
     fResizeMult = 1.0;
     fReloaded = false;
     fResizeCancelled = false;
+    if (timPageChange)
+        timPageChange->Stop();
+    fIgnorePageChange = false;
+    fSelItemPath.clear();
+    fInitialPath.clear();
+    fLoadAllPages = fLoadAllFiles = false;
+    fXRefSearchPath.clear();
     // Pages render through Qt PDF, linked in: there is no renderer file to check.
     if (!fQuickPDF)
         fQuickPDF = std::make_unique<TQMRPDFLibrary>();
@@ -255,10 +171,12 @@ bool TdlgShellOpenAdv::LoadLeadPage(const QString&, int)
 void TdlgShellOpenAdv::ShowPageEdit(int APageCount, int APage)
 {
     const int maximum = std::max(1, APageCount);
+    fIgnorePageChange = true;
     sePage->setMaximum(maximum);
     if (APage > maximum || APage < 1)
         APage = 1;
     sePage->setValue(APage);
+    fIgnorePageChange = false;
     pnlPage->setVisible(APageCount > 1);
     sePage->show();
     cmbLayouts->hide();
@@ -711,14 +629,6 @@ void TdlgShellOpenAdv::ResizeTIF(double& Multiplier, bool ShowBusy)
 
 namespace {
 
-// An hourglass for a span, the previous cursor restored on every way out.
-class THourGlass {
-public:
-    THourGlass() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~THourGlass() { QGuiApplication::restoreOverrideCursor(); }
-    THourGlass(const THourGlass&) = delete;
-    THourGlass& operator=(const THourGlass&) = delete;
-};
 
 QString FolderOf(const QString& file)
 {
@@ -736,9 +646,28 @@ bool TdlgShellOpenAdv::LoadCADGraphic(const QString& AFile, bool ADraw)
     return ok;
 }
 
-bool TdlgShellOpenAdv::ResolveReferenceDialog(QString&)
+bool TdlgShellOpenAdv::ResolveReferenceDialog(QString& AName)
 {
-    return false;
+    TScreenCursorDefault cursor;
+    TdlgResolve dlg(this);
+    dlg.SetINIFile(INIFile());
+    dlg.SetUseINI(true);
+    dlg.setAppColor(AppColor());
+    dlg.setTheme(Theme());
+    dlg.setHelpFile(HelpFile());
+    dlg.setBasePath(FolderOf(FilenameEd->text()));
+    dlg.setFileName(AName);
+    dlg.setXRef(true);
+    dlg.setHelpContext(7120);
+    bool resolved = false;
+    if (dlg.ShowModal() == mrOk) {
+        AName = dlg.FileName();
+        resolved = true;
+    } else
+        fXRefIgnoreAll = dlg.IgnoreAll();
+    raise();
+    activateWindow();
+    return resolved;
 }
 
 cad::Drawing* TdlgShellOpenAdv::CADGraphic() const
@@ -787,7 +716,7 @@ bool TdlgShellOpenAdv::OpenCADFile(const QString& AFile)
 {
     if (!fLoadedFileCAD.isEmpty() && AFile == fLoadedFileCAD)
         return true;
-    THourGlass hourglass;
+    THourGlassCursor hourglass;
     fReloaded = true;
     fLoadedFileCAD.clear();
     edtFileName->setText(AFile);
@@ -859,15 +788,18 @@ void TdlgShellOpenAdv::ResolveXRef(QString& AName, bool& AResolved)
         return;
     }
     AResolved = ResolveReferenceDialog(AName);
-    if (AResolved)
-        fCADSearchPath << FolderOf(AName);
+    if (AResolved) {
+        // A relative answer is relative to the drawing's folder.
+        const QString found = ReferenceCandidate(AName);
+        fCADSearchPath << (found.isEmpty() ? FolderOf(AName) : QFileInfo(found).absolutePath());
+    }
 }
 
 bool TdlgShellOpenAdv::SelectCADLayout(int AIndex)
 {
     if (AIndex == fLoadedPageCAD && CADGraphic())
         return true;
-    THourGlass hourglass;
+    THourGlassCursor hourglass;
     try {
         cad::Drawing* g = CADGraphic();
         if (!g)
@@ -889,7 +821,7 @@ bool TdlgShellOpenAdv::SelectCADLayout(int AIndex)
 
 void TdlgShellOpenAdv::ExplodeProxies()
 {
-    THourGlass hourglass;
+    THourGlassCursor hourglass;
     FProxyArray.clear();
     cad::Drawing* g = CADGraphic();
     if (!g)
@@ -982,9 +914,9 @@ bool TdlgShellOpenAdv::LoadCAD(const QString& NewFileName, int NewPage, bool ARe
 
 bool TdlgShellOpenAdv::PreviewCADFile(const QString& AFile, int ALayout)
 {
-    THourGlass hourglass;
+    THourGlassCursor hourglass;
     pnlPage->hide();
-    fXRefIgnoreAll = fSHXIgnoreAll = fLookup;
+    fXRefIgnoreAll = fSHXIgnoreAll = fIsLookup;
     fXRefSearchPath.clear();
     if (!OpenCADFile(AFile) || !CADGraphic()) {
         lblLoadError->show();

@@ -16,22 +16,41 @@
 // Acrobat automation does not exist on this platform: AcrobatEnabled is
 // always false, LoadPDF fails with "File Open Error" and callers fall back to
 // vector loading.
+//
+// Browsing: a folder tree, the file list of the current folder (filtered by
+// the chosen file type; folders and ".lnk" shortcuts always listed), the
+// folder combo, place buttons and recent folders with back and forward. A
+// mouse release on a list item posts the selection handling, which loads the
+// drawing into the preview and decides whether OK, Pages and Files may
+// confirm it. Windows shortcuts stay listed but cannot be followed here.
+#include "drawing_management/shell_controls.h"
 #include "drawings/ui/cad_panel.h"
 #include "drawings/vector_image.h"
 #include "foundation/base_dialog.h"
 #include "foundation/busy_dialogs.h"
+#include "foundation/recent_files.h"
+#include "platform/ui/timer_source.h"
 
 #include <QPoint>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
+class QFileSystemModel;
+class QFrame;
 class QIODevice;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QSplitter;
 class QSpinBox;
 class QWidget;
 class TQMRPDFLibrary;
+
+// Asks the owner whether a drawing (file and page) is already open.
+using TTestAlreadyOpenEvent =
+    std::function<void(TObject* Sender, const QString& AFileName, int APage, bool& AlreadyOpen)>;
 
 // The kind of drawing a buffer holds.
 enum TQMROpenType : int {
@@ -53,11 +72,110 @@ class TdlgShellOpenAdv : public TdlgAdvBasePanelNP {
 public:
     static constexpr int kMaxRasterSide = 50000;
 
+    // The selection handling is posted as this message number.
+    static constexpr int WM_SELCHANGE = 1088;
+
     explicit TdlgShellOpenAdv(QWidget* parent = nullptr);
     ~TdlgShellOpenAdv() override;
 
     // Resets the dialog to nothing loaded and sets up the PDF library.
     void Initialize();
+
+    // --- file kinds ------------------------------------------------------------
+    // Tested on the upper-cased extension with its dot as a part of a fixed
+    // list; a name without an extension is none of them.
+    static bool IsOpenable(const QString& AFileName);
+    static bool IsSkipped(const QString& AFileName);
+    static bool IsShortcut(const QString& AFileName);
+
+    // --- browsing and the dialog's settings --------------------------------------
+    // Alternating descriptions and patterns, each ended by "|". Reads the
+    // file-type items joined with "|".
+    QString Filter() const;
+    void setFilter(const QString& Value);
+    int FilterIndex() const;
+    // A value outside the items is ignored.
+    void setFilterIndex(int Value);
+    QString CustomButtonCaption() const;
+    void setCustomButtonCaption(const QString& Value);
+    QString CustomButtonPath() const { return fCustomButtonPath; }
+    void setCustomButtonPath(const QString& Value) { fCustomButtonPath = Value; }
+    QString InitialPath() const { return fInitialPath; }
+    void setInitialPath(const QString& Value) { fInitialPath = Value; }
+    QString LocateName() const { return fLocateName; }
+    void setLocateName(const QString& Value);
+    bool LookForInvalid() const { return fLookForInvalid; }
+    void setLookForInvalid(bool Value) { fLookForInvalid = Value; }
+    bool IsLookup() const { return fIsLookup; }
+    // Enables OK exactly when Value is false.
+    void setIsLookup(bool Value);
+    QString LookupFile() const { return fLookupFile; }
+    void setLookupFile(const QString& Value) { fLookupFile = Value; }
+    bool SingleFileMode() const;
+    void setSingleFileMode(bool Value);
+    bool PreviewEnabled() const;
+    void setPreviewEnabled(bool Value);
+    int PreviewWidth() const { return fPreviewWidth; }
+    void setPreviewWidth(int Value) { fPreviewWidth = Value; }
+    int FormBaseWidth() const { return fFormBaseWidth; }
+    void setFormBaseWidth(int Value) { fFormBaseWidth = Value; }
+    bool ShowPreviewButton() const { return fShowPreviewButton; }
+    void setShowPreviewButton(bool Value);
+    bool ShowListHint() const { return fShowListHint; }
+    void setShowListHint(bool Value) { fShowListHint = Value; }
+    TTMSStyle Style() const { return Theme(); }
+    void setStyle(TTMSStyle Value) { setTheme(Value); }
+    int NumberOfColors() const { return fNumberOfColors; }
+    int FileVersion() const { return FFileVersion; }
+    void setFileVersion(int Value) { FFileVersion = Value; }
+    int AcrobatNagCount() const { return FAcrobatNagCount; }
+    // The full path of the selected list item.
+    QString FileName() const;
+    bool LoadAllPages() const { return fLoadAllPages; }
+    bool LoadAllFiles() const { return fLoadAllFiles; }
+
+    void SetINIFile(const QString& Value) override;
+    void SetINISection(const QString& Value) override;
+
+    // Help mode: with the help cursor as the screen cursor, shows the topic
+    // of AHelpContext, puts the default cursor back and answers true (the
+    // click that asked does nothing else).
+    virtual bool HelpModeClick(int AHelpContext);
+
+    TTestAlreadyOpenEvent OnTestAlreadyOpened;
+    // Fired when the user accepts opening PDFs as vector drawings.
+    TNotifyEvent OnChangeToVector;
+
+    // Shows a folder in the list, the tree and the combo; with AAddRecent it
+    // becomes the newest recent folder.
+    void ShowFolder(const QString& AFolder, bool AAddRecent);
+    // The folder the list shows.
+    QString CurrentFolder() const;
+    // The recent folders, newest first.
+    QStringList RecentFolders() const;
+    int FolderListIndex() const { return fFolderListIndex; }
+
+    // Button and place handlers (the buttons call them).
+    void btnOKClick(QObject* Sender);
+    void ListDoubleClick();
+    void ListEnter();
+    void MoveUpBtnClick();
+    void BackClick();
+    void ForwardClick();
+    // Chooses recent folder `AIndex` of the drop-down.
+    void RecentFolderClick(int AIndex);
+    void sbMyCompClick();
+    void sbMyDocsClick();
+    void sbDesktopClick();
+    void sbTempClick();
+    // With Alt and a selected item: offers the item's folder as the button's
+    // folder; otherwise shows the button's folder.
+    void sbCustomClick(Qt::KeyboardModifiers AModifiers);
+    void ListBtnClick();
+    void DetailsBtnClick();
+    void PreviewBtnClick();
+    void HelpBtnClick();
+    void NewFolderBtnClick();
 
     // --- loading -------------------------------------------------------------
     bool LoadLead(const QString& NewFileName, int NewPage);
@@ -158,6 +276,38 @@ public:
     // Used by the resize for its progress; a test may replace it.
     TAdvBusyDialog* BusyDialog1 = nullptr;
 
+    // --- the form -------------------------------------------------------------------
+    QWidget* Panel1 = nullptr; // top bar
+    TAeroWizardButton* AeroWizardButton1 = nullptr;
+    QMenu* popFolder = nullptr;
+    TQMRJamShellCombo* JamShellCombo1 = nullptr;
+    TQMRAdvGlowButton* MoveUpBtn = nullptr;
+    TQMRAdvGlowButton* NewFolderBtn = nullptr;
+    TQMRAdvGlowButton* ListBtn = nullptr;
+    TQMRAdvGlowButton* DetailsBtn = nullptr;
+    TQMRAdvGlowButton* PreviewBtn = nullptr;
+    TQMRAdvGlowButton* HelpBtn = nullptr;
+    QWidget* Panel7 = nullptr; // place buttons
+    TQMRAdvGlowButton* sbMyComp = nullptr;
+    TQMRAdvGlowButton* sbMyDocs = nullptr;
+    TQMRAdvGlowButton* sbDesktop = nullptr;
+    TQMRAdvGlowButton* sbCustom = nullptr;
+    TQMRAdvGlowButton* sbTemp = nullptr;
+    QSplitter* Splitter2 = nullptr;
+    TJamShellTree* JamShellTree1 = nullptr;
+    QWidget* pnlList = nullptr;
+    TJamShellList* JamShellList1 = nullptr;
+    QComboBox* TypeCb = nullptr;
+    TQMRAdvGlowButton* btnPages = nullptr;
+    TQMRAdvGlowButton* btnFiles = nullptr;
+    QWidget* pnlPreviewSide = nullptr; // the preview panel with its page panel
+    QLabel* lblFileNameCaption = nullptr;
+    QLabel* lblTypeCaption = nullptr;
+    QFrame* agbAlreadyOpen = nullptr;
+    QLabel* lblAlreadyOpened = nullptr;
+    std::unique_ptr<platform::Timer> timPageChange;
+    TMRUFileList* mruFolder = nullptr;
+
     // --- the preview panel ---------------------------------------------------
     QWidget* pnlPreview = nullptr;
     QWidget* Image1 = nullptr; // paints LEADImage1 fitted to the panel
@@ -166,7 +316,19 @@ public:
     QWidget* pnlPage = nullptr;
     QSpinBox* sePage = nullptr;
     QComboBox* cmbLayouts = nullptr;
-    QLineEdit* edtFileName = nullptr;
+    QLineEdit* FilenameEd = nullptr;
+    QLineEdit* edtFileName = nullptr; // the same edit as FilenameEd
+
+protected:
+    void FormShow() override;
+    void FormActivate() override;
+    void PosSaverSaving(TObject* Sender) override;
+    void PosSaverRestoring(TObject* Sender) override;
+    void pnlButtonsResize() override;
+    void AlignPanels() override;
+
+public:
+    void done(int r) override;
 
 protected:
     // Resizes the bitmap (resampling mode 2), reporting through the image's
@@ -181,10 +343,28 @@ protected:
     void ResolveXRef(QString& AName, bool& AResolved);
     bool fXRefIgnoreAll = false;
     bool fSHXIgnoreAll = false;
-    bool fLookup = false;
+    bool fIsLookup = false;
 
 private:
     friend class TShellOpenTestAccess;
+
+    void buildForm();
+    // The selection handling (posted after a mouse release on the list).
+    void WMSelChange();
+    // Whether OK, Pages and Files may confirm the handled file, and sets them.
+    void ApplyConfirmRule();
+    bool TestAlreadyOpened(const QString& AFile, int APage);
+    void sePageChange();
+    void timPageChangeTimer();
+    void cmbLayoutsClick();
+    void TypeCbChange();
+    void applyPreviewPanel();
+    void updateBackForward();
+    void rebuildFolderMenu();
+    // Refuses a name the project texts cannot hold; true when refused.
+    bool RefuseName(const QString& APath);
+    int controlHelp(const QWidget* AControl) const;
+    void readIniAtOnce();
 
     void ShowLoadError(const QString& AFile);
     bool OpenRasterFile(const QString& AFile);
@@ -232,4 +412,32 @@ private:
     QStringList fCADSearchPath; // the held drawing's folders
     QString fCADLoadError;
     std::vector<int> FProxyArray;
+
+    // Browsing and selection state.
+    QFileSystemModel* fModel = nullptr;
+    TpqFileType fFileType = pqft_Unknown;
+    QString fLocateName;
+    bool fIgnorePageChange = false;
+    bool fLookForInvalid = false;
+    bool fRefused = false;
+    bool fAlreadyOpen = false;
+    bool fShowPreviewButton = true;
+    bool fShowListHint = true;
+    int fNumberOfColors = 0;
+    int FFileVersion = 0;
+    QString fLookupFile;
+    bool fBusy = false;
+    int fFolderListIndex = 0;
+    QString fInitialPath;
+    int fPreviewWidth = 224;
+    int fFormBaseWidth = 550;
+    int fPreviewPanelWidth = 225;
+    int fTreeWidth = 200;
+    QString fSelItemPath;
+    QString fCustomButtonPath;
+    bool fLoadAllPages = false;
+    bool fLoadAllFiles = false;
+    int FAcrobatNagCount = 1;
+    bool FAcrobatNagShown = false;
+    int fClosingResult = 0;
 };

@@ -4,6 +4,7 @@
 #include "takeoff_model/draw_list_cache_p.h"
 
 #include "foundation/qmr_strings.h"
+#include "takeoff_model/drawing_data_text.h"
 #include "takeoff_model/drawing_list.h"
 
 #include <QPaintDevice>
@@ -23,7 +24,8 @@ double round4(double v)
 // ---------------------------------------------------------------------------
 // Construction
 
-TQMRCustomDrawList::TQMRCustomDrawList() : fLineCache(std::make_unique<LineCache>())
+TQMRCustomDrawList::TQMRCustomDrawList()
+    : fDataText(std::make_unique<TDrawingDataText>(*this)), fLineCache(std::make_unique<LineCache>())
 {
     FSelectionColor = 0xFFFF00;
     fEditPointList = nullptr;
@@ -60,6 +62,31 @@ TQMRCustomDrawList::~TQMRCustomDrawList()
         fAnnotation->OffsetScalePointEvent = nullptr;
     fAnnotation.reset();
 }
+
+// ---------------------------------------------------------------------------
+// The drawing-data text
+
+QString TQMRCustomDrawList::compressDrawing() { return fDataText->Write(); }
+
+void TQMRCustomDrawList::ParseDrawing(const platform::StringList& theList, const QString& AppendCell)
+{
+    fDataText->Parse(theList, AppendCell);
+}
+
+void TQMRCustomDrawList::Load(const QString& buffer) { fDataText->Load(buffer); }
+
+void TQMRCustomDrawList::Append(const QString& buffer, const QString& AppendCell)
+{
+    fDataText->Append(buffer, AppendCell);
+}
+
+const QStringList& TQMRCustomDrawList::SkippedCells() const { return fDataText->SkippedCells(); }
+int TQMRCustomDrawList::UnsupportedTextCount() const { return fDataText->UnsupportedTextCount(); }
+void TQMRCustomDrawList::ClearLoadReport() { fDataText->ClearLoadReport(); }
+bool TQMRCustomDrawList::DefaultCellMessage() const { return fDataText->DefaultCellMessage(); }
+void TQMRCustomDrawList::resetDrawingTextState() { fDataText->ResetState(); }
+
+// ---------------------------------------------------------------------------
 
 void TQMRCustomDrawList::annotationScalePoint(double X, double Y, TPoint& thePoint)
 {

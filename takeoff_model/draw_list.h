@@ -6,7 +6,8 @@
 // and the current cell owns the point list being digitised. On that point
 // list the draw list converts drawing coordinates into real units and
 // measures counts, lengths and areas; its subclasses add point capture,
-// painting, printing and the drawing-data text of a cell.
+// painting and printing. The drawing-data text of a cell is read and written
+// by the helper it holds (TDrawingDataText, drawing_data_text.h).
 //
 // State. The drawing list worked on (owned when a subclass handed it over
 // with setOwnedDrawingList); the scale, unit and style values (kept here and
@@ -62,6 +63,7 @@
 class QImage;
 class QPaintDevice;
 class QPainter;
+class TDrawingDataText;
 
 // A calculation that cannot run (a drawing resolution of 0).
 class eQMRCalcEngineException : public Exception {
@@ -612,7 +614,7 @@ protected:
 
 public:
     // --- end painting and point capture ---
-    // --- drawing-data text (draw_list_text.cpp) ---
+    // --- drawing-data text (read and written by TDrawingDataText) ---
     // The text of the current cell of the current drawing, each line ended
     // by CR LF ("" without a current cell list).
     virtual QString compressDrawing();
@@ -633,27 +635,20 @@ public:
     // drawing is missing (AppendCell, or the text's own reference when the
     // text was loaded without one), and the number of texts of the oldest
     // form ("Scale=...") that were not read.
-    const QStringList& SkippedCells() const { return fSkippedCells; }
-    int UnsupportedTextCount() const { return fUnsupportedTexts; }
+    const QStringList& SkippedCells() const;
+    int UnsupportedTextCount() const;
     void ClearLoadReport();
     // The missing-drawing message has been shown since the last load.
-    bool DefaultCellMessage() const { return fDefaultCellMessage; }
+    bool DefaultCellMessage() const;
 
 protected:
     // Resets the missing-drawing message flag and the load report; Load
     // calls it, and so does the Empty of a draw list that empties its lists.
     void resetDrawingTextState();
-    // The drawing number of a cell text of the given version; for texts older
-    // than version 2 the drawing is found, or added, by file name and page.
-    int drawingOfCellText(const QString& cellText, int textVersion);
-    // Shows the missing-drawing message (once), logs the cell and reports
-    // every cell of theList from line i on that is not read.
-    void reportMissingDrawing(const platform::StringList& theList, int i, const QString& AppendCell,
-                              const QString& rowCol, int drawingNo);
 
-    bool fDefaultCellMessage = false;
-    QStringList fSkippedCells;
-    int fUnsupportedTexts = 0;
+private:
+    friend class TDrawingDataText;
+    std::unique_ptr<TDrawingDataText> fDataText;
     // --- end drawing-data text ---
 
 protected:

@@ -6,6 +6,7 @@
 #include "foundation/qmr_strings.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/current_values.h"
+#include "takeoff_model/figure_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,29 +52,36 @@ void TQMRCustomDrawList::AddPoint(double X, double Y, TDrawAction theAction)
     } else {
         const bool area = TabletAction() == taArea;
         const bool white = area ? false : fNegative;
-        switch (theAction) {
-        case daMove:
-        case daNegMove:
-        case daCircle1:
-        case daRect1:
-        case daHighlightStart: MoveToPoint(X, Y); break;
-        case daPoint: DrawNewPoint(X, Y); break;
-        case daLine: DrawLineToPoint(X, Y, white); break;
-        case daClose:
+        const TFigureStep s = FigureStepOf(list->Count() - 1, theAction, TQMRRealPoint{X, Y});
+        switch (s.Role) {
+        case TFigureRole::Start:
+        case TFigureRole::HighlightStart: MoveToPoint(X, Y); break;
+        case TFigureRole::CircleStart:
+        case TFigureRole::RectStart:
+            // The start of a negative circle or rectangle leaves the pen and
+            // the point count where they were.
+            if (!s.Negative)
+                MoveToPoint(X, Y);
+            break;
+        case TFigureRole::Point: DrawNewPoint(X, Y); break;
+        case TFigureRole::LineTo: DrawLineToPoint(X, Y, white); break;
+        case TFigureRole::Close:
             if (area)
                 DrawCell();
             else
                 DrawLineToPoint(X, Y, fNegative);
             break;
-        case daArc2:
-        case daCircle2:
-        case daRect2: SetArcPoint(X, Y); break;
-        case daArc3: DrawArcTo(X, Y, list->Count() - 1, white); break;
-        case daCircle3:
-        case daRect3: Draw(); break;
-        case daAnnotateEnd:
-        case daHighlightEnd: DrawCell(); break;
-        case daHighlightLine: DrawLineToPoint(X, Y, false); break;
+        case TFigureRole::Middle: SetArcPoint(X, Y); break;
+        case TFigureRole::ArcEnd: DrawArcTo(X, Y, s.Line, white); break;
+        case TFigureRole::CircleEnd:
+        case TFigureRole::RectEnd: Draw(); break;
+        case TFigureRole::HighlightLine: DrawLineToPoint(X, Y, false); break;
+        case TFigureRole::Markup:
+            // A comment or highlight is painted with its cell once its last
+            // line is in.
+            if (IsFigureEndAction(theAction))
+                DrawCell();
+            break;
         default: break;
         }
     }
@@ -112,44 +120,8 @@ void TQMRCustomDrawList::TestPoint(double X, double Y)
     if (fSelectedPoint != -1 && fSelectedPolyStart != fSelectedPolyEnd)
         markRange(fSelectedPolyStart, fSelectedPolyEnd, false);
     if (hit >= 0) {
-        switch (list->getPointAction(hit)) {
-        case daNone:
-        case daPoint:
-        case daAnnotateStart:
-            fSelectedPolyStart = hit;
-            fSelectedPolyEnd = hit;
-            break;
-        case daMove:
-        case daLine:
-        case daClose:
-        case daNegMove:
-        case daArc2:
-        case daArc3:
-        case daHighlightStart:
-        case daHighlightLine:
-        case daHighlightEnd:
-            fSelectedPolyStart = list->FindFirst(hit);
-            fSelectedPolyEnd = list->FindLast(hit);
-            break;
-        case daCircle1:
-        case daRect1:
-        case daNegCircle1:
-        case daNegRect1:
-            fSelectedPolyStart = hit;
-            fSelectedPolyEnd = hit + 2;
-            break;
-        case daCircle2:
-        case daRect2:
-            fSelectedPolyStart = hit - 1;
-            fSelectedPolyEnd = hit + 1;
-            break;
-        case daCircle3:
-        case daRect3:
-            fSelectedPolyStart = hit - 2;
-            fSelectedPolyEnd = hit;
-            break;
-        default: break; // the range stays as it was
-        }
+        // An action that picks nothing leaves the range as it was.
+        PickedFigureLines(*list, hit, fSelectedPolyStart, fSelectedPolyEnd);
         // A figure cut short at either end of the list keeps to its lines.
         fSelectedPolyEnd = std::min(fSelectedPolyEnd, list->Count() - 1);
         fSelectedPolyStart = std::max(fSelectedPolyStart, 0);

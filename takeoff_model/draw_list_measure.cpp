@@ -2,8 +2,10 @@
 // the skewed dual-scale distance. The polygon kernel it uses is in
 // polygon_kernel.cpp.
 #include "takeoff_model/draw_list.h"
+#include "takeoff_model/arc_expansion.h"
 #include "takeoff_model/draw_list_cache_p.h"
 #include "takeoff_model/fast_number.h"
+#include "takeoff_model/figure_reader.h"
 
 #include "foundation/qmr_strings.h"
 
@@ -286,7 +288,8 @@ int TQMRCustomDrawList::CalcCount()
     int n = 0;
     if (const TQMRPointList* list = CurrentList()) {
         for (const int a : parsedLines(*list).actions) {
-            if (a == daPoint || a == daNegPoint)
+            const TFigureRole role = FigureTraitsOf(a).Role;
+            if (role == TFigureRole::Point || role == TFigureRole::NegPoint)
                 ++n;
         }
     }
@@ -311,12 +314,13 @@ int TQMRCustomDrawList::CalcSecLength()
         bool negative = false;
         for (int i = 0; i < count; ++i) {
             const ParsedLine p = L[static_cast<std::size_t>(i)];
-            if (p.action == daMove || p.action == daNegMove) {
+            const TFigureStep s = FigureStepOf(i, p.action, p.point);
+            if (s.Role == TFigureRole::Start) {
                 runStart = p.point;
                 result = 2;
                 ++n;
-                negative = p.action == daNegMove;
-            } else if (p.action == daLine) {
+                negative = s.Negative;
+            } else if (s.Role == TFigureRole::LineTo) {
                 lineLength(L, i, negative);
                 if (fPrintMeasure) {
                     fSubTotalString = fSegmentString;
@@ -445,15 +449,16 @@ int TQMRCustomDrawList::CalcContLength()
         segs = 1;
         const bool areaCell = TabletAction() == taArea;
         for (int i = 0; i < lines; ++i) {
-            const int a = L[static_cast<std::size_t>(i)].action;
-            switch (FigureRoleOf(a)) {
+            const ParsedLine p = L[static_cast<std::size_t>(i)];
+            const TFigureStep s = FigureStepOf(i, p.action, p.point);
+            switch (s.Role) {
             case TFigureRole::Start:
                 if (segs > 1) {
                     flush(i - 1);
                     segs = 1;
                 }
                 ++count;
-                negative = IsNegativeFigureStart(a) && !areaCell;
+                negative = s.Negative && !areaCell;
                 break;
             case TFigureRole::LineTo:
                 fSubTotal += segmentLength(L, i, negative);
@@ -474,7 +479,7 @@ int TQMRCustomDrawList::CalcContLength()
             case TFigureRole::RectStart:
                 if (segs > 1)
                     flush(i - 1);
-                negative = IsNegativeFigureStart(a) && !areaCell;
+                negative = s.Negative && !areaCell;
                 break;
             case TFigureRole::CircleEnd:
                 fSubTotal = circumference(L, i, negative);
@@ -738,7 +743,8 @@ int TQMRCustomDrawList::CalcArea(bool ShowErrors)
                     break;
             }
             const ParsedLine p = L[static_cast<std::size_t>(i)];
-            switch (FigureRoleOf(p.action)) {
+            const TFigureStep s = FigureStepOf(i, p.action, p.point);
+            switch (s.Role) {
             case TFigureRole::Start:
             case TFigureRole::CircleStart:
             case TFigureRole::RectStart:
@@ -785,7 +791,7 @@ int TQMRCustomDrawList::CalcArea(bool ShowErrors)
                 }
                 break;
             default:
-                if (isMarkupLine(p.action)) {
+                if (s.Markup) {
                     start = i + 1;
                     n = 0;
                 } else {

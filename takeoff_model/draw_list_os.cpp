@@ -1,6 +1,7 @@
 // The on-screen draw list: drawing values, viewer mapping, cell lookups,
 // settings of a cell, painting over the viewer and the printing parts.
 #include "takeoff_model/draw_list_os.h"
+#include "takeoff_model/arc_expansion.h"
 #include "takeoff_model/figure_reader.h"
 
 #include "platform/ui/graphics.h"
@@ -1035,29 +1036,17 @@ void TQMRAdvDrawListOS::DrawSelectedArc(const TPoint& P0, const TPoint& P1, cons
         return;
     PainterScope scope(*fDrawCanvas);
     SetPenAttributes(fDrawCanvas, true, FSelectionColor, 3, platform::psSolid);
-    RCircle circle;
-    int N = 0;
-    double start = 0;
-    double end = 0;
-    double sweep = 0;
     auto rxy = [](const TPoint& p) {
         RXYCoord c;
         c.X = p.x();
         c.Y = p.y();
         return c;
     };
-    ArcThrough3Points(circle, N, start, end, sweep, rxy(P0), rxy(P1), rxy(P2));
+    const TArc arc = PaintedArc(rxy(P0), rxy(P1), rxy(P2));
     std::vector<QPoint> points{P0};
-    if (circle.Radius != -1 && N > 1) {
-        for (int k = 1; k <= N - 2; ++k) {
-            double a = start + k * sweep / (N - 1);
-            if (a < 0)
-                a += 2 * std::numbers::pi;
-            if (a >= 2 * std::numbers::pi)
-                a -= 2 * std::numbers::pi;
-            points.emplace_back(roundInt(circle.X + circle.Radius * std::cos(a)),
-                                roundInt(circle.Y + circle.Radius * std::sin(a)));
-        }
+    if (arc.HasCircle() && arc.Points > 1) {
+        ExpandArc(arc, TArcStepping::SweepShareReduced, arc.Points - 2,
+                  [&](double x, double y) { points.emplace_back(roundInt(x), roundInt(y)); });
     } else {
         points.push_back(P1);
     }

@@ -6,6 +6,7 @@
 // with ShowPoints on are values of the painting (fPaintOverride), never
 // written to the cell.
 #include "takeoff_model/draw_list.h"
+#include "takeoff_model/arc_expansion.h"
 #include "takeoff_model/figure_reader.h"
 
 #include "foundation/drawing_helpers.h"
@@ -347,14 +348,12 @@ void TQMRCustomDrawList::DrawArcLine(int iIndex, TColor Color, TPenStyle /*Style
     // An arc needs its two lines before it.
     if (!list || iIndex < 2 || iIndex >= list->Count())
         return;
-    RCircle circle;
-    int n = 0;
-    double start = 0;
-    double step = 0;
+    TArc arc;
+    double end = 0;
     RXYCoord p1;
     RXYCoord p2;
     RXYCoord p3;
-    LineArcSteps(iIndex, circle, n, start, step, p1, p2, p3);
+    LineArcParameters(iIndex, arc.Circle, arc.Points, arc.Start, end, arc.Sweep, p1, p2, p3);
     auto screenOf = [this](const RXYCoord& r) {
         double dx = 0;
         double dy = 0;
@@ -363,13 +362,8 @@ void TQMRCustomDrawList::DrawArcLine(int iIndex, TColor Color, TPenStyle /*Style
     };
     std::vector<QPoint> points;
     points.push_back(screenOf(p1));
-    if (circle.Radius != -1) {
-        for (int k = 1; k <= n - 2; ++k) {
-            const double angle = start + k * step;
-            points.push_back(screenOf(
-                RXYCoord{circle.X + circle.Radius * std::cos(angle), circle.Y + circle.Radius * std::sin(angle)}));
-        }
-    }
+    ExpandArc(arc, TArcStepping::FixedStep, arc.Points - 2,
+              [&](double x, double y) { points.push_back(screenOf(RXYCoord{x, y})); });
     // Collinear points have no circle: the straight line from the first to
     // the third point stands for the arc.
     points.push_back(screenOf(p3));
@@ -448,20 +442,13 @@ void TQMRCustomDrawList::appendArcPoints(const TQMRPointList& list, int i, std::
     const RXYCoord p1 = MakeRXY(list.Strings(i - 2));
     const RXYCoord p2 = MakeRXY(list.Strings(i - 1));
     const RXYCoord p3 = MakeRXY(list.Strings(i));
-    RCircle circle;
-    int n = 0;
-    double start = 0;
-    double step = 0;
-    ArcSteps(circle, n, start, step, p1, p2, p3);
-    if (circle.Radius == -1) {
+    const TArc arc = MeasuredArc(p1, p2, p3);
+    if (!arc.HasCircle()) {
         const TQMRRealPoint p = list.getPoint(i);
         addPolyPoint(points, p.X, p.Y);
         return;
     }
-    for (int k = 1; k <= n - 2; ++k) {
-        const double angle = start + k * step;
-        add(circle.X + circle.Radius * std::cos(angle), circle.Y + circle.Radius * std::sin(angle));
-    }
+    ExpandArc(arc, TArcStepping::FixedStep, arc.Points - 2, add);
     add(p3.X, p3.Y);
 }
 

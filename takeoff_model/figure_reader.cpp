@@ -1,7 +1,7 @@
 #include "takeoff_model/figure_reader.h"
 
-#include "foundation/geometry.h"
 #include "platform/core/numbers.h"
+#include "takeoff_model/arc_expansion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,20 +14,52 @@ std::vector<TFigureStep> ReadFigureSteps(const TQMRPointList& List, int First, i
     std::vector<TFigureStep> steps;
     if (last >= first)
         steps.reserve(static_cast<size_t>(last - first + 1));
-    for (int i = first; i <= last; ++i) {
-        TFigureStep s;
-        s.Line = i;
-        s.Action = List.getPointAction(i);
-        s.Point = List.getPoint(i);
-        const int a = static_cast<int>(s.Action);
-        s.Role = FigureRoleOf(a);
-        s.Negative = IsNegativeFigureStart(a);
-        s.Control = s.Role == TFigureRole::CurveControl || s.Role == TFigureRole::CurveEnd ? a - daBez1 : 0;
-        s.Annotation = IsAnnotationAction(a);
-        s.Markup = IsMarkupAction(a);
-        steps.push_back(s);
-    }
+    for (int i = first; i <= last; ++i)
+        steps.push_back(FigureStepOf(i, List.getPointAction(i), List.getPoint(i)));
     return steps;
+}
+
+TFigureStep FigureStepOf(int Line, int Action, const TQMRRealPoint& Point)
+{
+    TFigureStep s;
+    s.Line = Line;
+    s.Action = static_cast<TDrawAction>(Action);
+    s.Point = Point;
+    const TFigureTraits t = FigureTraitsOf(Action);
+    s.Role = t.Role;
+    s.Negative = t.Negative;
+    s.Control = s.Role == TFigureRole::CurveControl || s.Role == TFigureRole::CurveEnd ? Action - daBez1 : 0;
+    s.Annotation = t.Annotation;
+    s.Markup = t.Markup;
+    return s;
+}
+
+bool PickedFigureLines(TQMRPointList& List, int Line, int& First, int& Last)
+{
+    switch (PickExtentOf(List.getPointAction(Line))) {
+    case TLineExtent::Nothing: return false;
+    case TLineExtent::Line:
+        First = Line;
+        Last = Line;
+        break;
+    case TLineExtent::Figure:
+        First = List.FindFirst(Line);
+        Last = List.FindLast(Line);
+        break;
+    case TLineExtent::ThreeFromHere:
+        First = Line;
+        Last = Line + 2;
+        break;
+    case TLineExtent::ThreeFromPrev:
+        First = Line - 1;
+        Last = Line + 1;
+        break;
+    case TLineExtent::ThreeFromPrev2:
+        First = Line - 2;
+        Last = Line;
+        break;
+    }
+    return true;
 }
 
 namespace {
@@ -35,23 +67,17 @@ namespace {
 void appendArc(std::vector<QPoint>& Out, const QPoint& From, const QPoint& Mid, const QPoint& To, int Segments,
                bool OwnSegments)
 {
-    RCircle circle;
-    int own = 0;
-    double start = 0;
-    double end = 0;
-    double sweep = 0;
-    ArcThrough3Points(circle, own, start, end, sweep, RXYCoord{double(From.x()), double(From.y())},
-                      RXYCoord{double(Mid.x()), double(Mid.y())}, RXYCoord{double(To.x()), double(To.y())});
-    const int N = OwnSegments ? own : Segments;
-    if (circle.Radius == -1 || N < 2) {
+    TArc arc = PaintedArc(RXYCoord{double(From.x()), double(From.y())}, RXYCoord{double(Mid.x()), double(Mid.y())},
+                          RXYCoord{double(To.x()), double(To.y())});
+    if (!OwnSegments)
+        arc.Points = Segments;
+    if (!arc.HasCircle() || arc.Points < 2) {
         Out.push_back(To);
         return;
     }
-    for (int k = 1; k <= N - 1; ++k) {
-        const double t = start + k * sweep / (N - 1);
-        Out.emplace_back(platform::RoundToInt(circle.X + circle.Radius * std::cos(t)),
-                         platform::RoundToInt(circle.Y + circle.Radius * std::sin(t)));
-    }
+    ExpandArc(arc, TArcStepping::SweepShare, arc.Points - 1, [&](double x, double y) {
+        Out.emplace_back(platform::RoundToInt(x), platform::RoundToInt(y));
+    });
 }
 
 } // namespace

@@ -24,9 +24,18 @@ struct TFigureStep {
     bool Markup = false;                  // a markup line (IsMarkupAction)
 };
 
+// The step of one line read already: its number, action and point.
+TFigureStep FigureStepOf(int Line, int Action, const TQMRRealPoint& Point);
+
 // The steps of lines First .. Last of List (clamped to its lines; Last -1:
 // to the end).
 std::vector<TFigureStep> ReadFigureSteps(const TQMRPointList& List, int First = 0, int Last = -1);
+
+// The lines picked with line Line of List (PickExtentOf its action): its
+// figure's first and last line into First and Last, not clamped to the list;
+// false, with First and Last as they were, for an action that picks nothing.
+// A Figure extent moves List's cursor (FindFirst, FindLast).
+bool PickedFigureLines(TQMRPointList& List, int Line, int& First, int& Last);
 
 // The arc from From through Mid to To in device pixels: its inner points and
 // To, appended to Out (To alone when the three points have no circle).

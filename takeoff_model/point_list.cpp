@@ -32,12 +32,17 @@ enum Flag : unsigned {
     fAnnotation = 1u << 6,
 };
 
-// What DeletePoint removes for a line of this action.
-enum class DeleteRule { Nothing, Line, Figure, ThreeFromHere, ThreeFromPrev, ThreeFromPrev2 };
+using X = TLineExtent;
 
 struct ActionInfo {
     unsigned flags;
-    DeleteRule del;
+    // The lines DeletePoint removes with a line of this action, and the
+    // lines picked with it under the mouse (PickedFigureLines). The two
+    // differ for comments, which are picked by their first line alone (their
+    // text and font lines are no points to pick) and deleted as an item, and
+    // for taken-off points, which are deleted but not picked.
+    TLineExtent del;
+    TLineExtent pick;
     const char* suffix;
     TFigureRole role;
     bool negative; // starts a figure that is taken off
@@ -46,50 +51,50 @@ struct ActionInfo {
 using R = TFigureRole;
 
 constexpr ActionInfo kActions[TDrawActionCount] = {
-    /* daNone           */ {fEnd | fNoBox, DeleteRule::Line, " - Other", R::None, false},
-    /* daMove           */ {fStart | fOpen | fSeg, DeleteRule::Figure, " - Move", R::Start, false},
-    /* daPoint          */ {fStart | fSeg, DeleteRule::Line, " - Other", R::Point, false},
-    /* daLine           */ {fSeg, DeleteRule::Figure, " - Line", R::LineTo, false},
-    /* daClose          */ {fEnd | fSeg, DeleteRule::Figure, " - Other", R::Close, false},
-    /* daNegMove        */ {fStart | fOpen | fSeg, DeleteRule::Figure, " - Move", R::Start, true},
-    /* daArc2           */ {0, DeleteRule::Figure, " - Arc 2", R::Middle, false},
-    /* daArc3           */ {fSeg, DeleteRule::Figure, " - Arc 3", R::ArcEnd, false},
-    /* daCircle1        */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Circle 1", R::CircleStart, false},
-    /* daCircle2        */ {0, DeleteRule::ThreeFromPrev, " - Circle 2", R::Middle, false},
-    /* daCircle3        */ {fEnd, DeleteRule::ThreeFromPrev2, " - Circle 3", R::CircleEnd, false},
-    /* daRect1          */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Rectangle 1", R::RectStart, false},
-    /* daRect2          */ {0, DeleteRule::ThreeFromPrev, " - Rectangle 2", R::Middle, false},
-    /* daRect3          */ {fEnd, DeleteRule::ThreeFromPrev2, " - Rectangle 3", R::RectEnd, false},
-    /* daNegCircle1     */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Other", R::CircleStart, true},
-    /* daNegRect1       */ {fStart | fOpen, DeleteRule::ThreeFromHere, " - Other", R::RectStart, true},
-    /* daArc0           */ {0, DeleteRule::Nothing, " - Other", R::None, false},
-    /* daCircle0        */ {0, DeleteRule::Nothing, " - Other", R::None, false},
-    /* daRect0          */ {0, DeleteRule::Nothing, " - Other", R::None, false},
-    /* daCloseArea      */ {0, DeleteRule::Nothing, " - Other", R::None, false},
-    /* daAnnotateStart  */ {fStart | fMarkup | fAnnotation, DeleteRule::Figure, " - Other", R::Markup, false},
-    /* daAnnotateLine   */ {fNoBox | fMarkup | fAnnotation, DeleteRule::Figure, " - Other", R::Markup, false},
-    /* daAnnotateEnd    */ {fEnd | fNoBox | fMarkup | fAnnotation, DeleteRule::Figure, " - Other", R::Markup, false},
-    /* daHighlightStart */ {fStart | fOpen | fSeg | fMarkup | fAnnotation, DeleteRule::Figure, " - Highlight Start", R::HighlightStart, false},
-    /* daHighlightLine  */ {fNoBox | fSeg | fMarkup | fAnnotation, DeleteRule::Figure, " - Highlight Line", R::HighlightLine, false},
-    /* daHighlightEnd   */ {fEnd | fNoBox | fSeg | fMarkup | fAnnotation, DeleteRule::Figure, " - Highlight End", R::Markup, false},
-    /* daNegPoint       */ {0, DeleteRule::Line, " - Other", R::NegPoint, false},
-    /* daAnnotateFont   */ {fNoBox | fMarkup | fAnnotation, DeleteRule::Nothing, " - Other", R::Markup, false},
-    /* daArrowStart     */ {fAnnotation, DeleteRule::Nothing, " - Arrow Start", R::Markup, false},
-    /* daArrowPoint     */ {fAnnotation, DeleteRule::Nothing, " - Arrow Line", R::Markup, false},
-    /* daArrowEnd       */ {fAnnotation, DeleteRule::Nothing, " - Arrow End", R::Markup, false},
-    /* daCircleCtr      */ {fAnnotation, DeleteRule::Nothing, " - Other", R::Markup, false},
-    /* daCircleRad      */ {fAnnotation, DeleteRule::Nothing, " - Other", R::Markup, false},
-    /* daBez1           */ {0, DeleteRule::Nothing, " - Other", R::CurveControl, false},
-    /* daBez2           */ {0, DeleteRule::Nothing, " - Bezier 2", R::CurveControl, false},
-    /* daBez3           */ {0, DeleteRule::Nothing, " - Bezier 3", R::CurveControl, false},
-    /* daBez4           */ {fEnd | fSeg, DeleteRule::Nothing, " - Bezier 4", R::CurveEnd, false},
+    /* daNone           */ {fEnd | fNoBox, X::Line, X::Line, " - Other", R::None, false},
+    /* daMove           */ {fStart | fOpen | fSeg, X::Figure, X::Figure, " - Move", R::Start, false},
+    /* daPoint          */ {fStart | fSeg, X::Line, X::Line, " - Other", R::Point, false},
+    /* daLine           */ {fSeg, X::Figure, X::Figure, " - Line", R::LineTo, false},
+    /* daClose          */ {fEnd | fSeg, X::Figure, X::Figure, " - Other", R::Close, false},
+    /* daNegMove        */ {fStart | fOpen | fSeg, X::Figure, X::Figure, " - Move", R::Start, true},
+    /* daArc2           */ {0, X::Figure, X::Figure, " - Arc 2", R::Middle, false},
+    /* daArc3           */ {fSeg, X::Figure, X::Figure, " - Arc 3", R::ArcEnd, false},
+    /* daCircle1        */ {fStart | fOpen, X::ThreeFromHere, X::ThreeFromHere, " - Circle 1", R::CircleStart, false},
+    /* daCircle2        */ {0, X::ThreeFromPrev, X::ThreeFromPrev, " - Circle 2", R::Middle, false},
+    /* daCircle3        */ {fEnd, X::ThreeFromPrev2, X::ThreeFromPrev2, " - Circle 3", R::CircleEnd, false},
+    /* daRect1          */ {fStart | fOpen, X::ThreeFromHere, X::ThreeFromHere, " - Rectangle 1", R::RectStart, false},
+    /* daRect2          */ {0, X::ThreeFromPrev, X::ThreeFromPrev, " - Rectangle 2", R::Middle, false},
+    /* daRect3          */ {fEnd, X::ThreeFromPrev2, X::ThreeFromPrev2, " - Rectangle 3", R::RectEnd, false},
+    /* daNegCircle1     */ {fStart | fOpen, X::ThreeFromHere, X::ThreeFromHere, " - Other", R::CircleStart, true},
+    /* daNegRect1       */ {fStart | fOpen, X::ThreeFromHere, X::ThreeFromHere, " - Other", R::RectStart, true},
+    /* daArc0           */ {0, X::Nothing, X::Nothing, " - Other", R::None, false},
+    /* daCircle0        */ {0, X::Nothing, X::Nothing, " - Other", R::None, false},
+    /* daRect0          */ {0, X::Nothing, X::Nothing, " - Other", R::None, false},
+    /* daCloseArea      */ {0, X::Nothing, X::Nothing, " - Other", R::None, false},
+    /* daAnnotateStart  */ {fStart | fMarkup | fAnnotation, X::Figure, X::Line, " - Other", R::Markup, false},
+    /* daAnnotateLine   */ {fNoBox | fMarkup | fAnnotation, X::Figure, X::Nothing, " - Other", R::Markup, false},
+    /* daAnnotateEnd    */ {fEnd | fNoBox | fMarkup | fAnnotation, X::Figure, X::Nothing, " - Other", R::Markup, false},
+    /* daHighlightStart */ {fStart | fOpen | fSeg | fMarkup | fAnnotation, X::Figure, X::Figure, " - Highlight Start", R::HighlightStart, false},
+    /* daHighlightLine  */ {fNoBox | fSeg | fMarkup | fAnnotation, X::Figure, X::Figure, " - Highlight Line", R::HighlightLine, false},
+    /* daHighlightEnd   */ {fEnd | fNoBox | fSeg | fMarkup | fAnnotation, X::Figure, X::Figure, " - Highlight End", R::Markup, false},
+    /* daNegPoint       */ {0, X::Line, X::Nothing, " - Other", R::NegPoint, false},
+    /* daAnnotateFont   */ {fNoBox | fMarkup | fAnnotation, X::Nothing, X::Nothing, " - Other", R::Markup, false},
+    /* daArrowStart     */ {fAnnotation, X::Nothing, X::Nothing, " - Arrow Start", R::Markup, false},
+    /* daArrowPoint     */ {fAnnotation, X::Nothing, X::Nothing, " - Arrow Line", R::Markup, false},
+    /* daArrowEnd       */ {fAnnotation, X::Nothing, X::Nothing, " - Arrow End", R::Markup, false},
+    /* daCircleCtr      */ {fAnnotation, X::Nothing, X::Nothing, " - Other", R::Markup, false},
+    /* daCircleRad      */ {fAnnotation, X::Nothing, X::Nothing, " - Other", R::Markup, false},
+    /* daBez1           */ {0, X::Nothing, X::Nothing, " - Other", R::CurveControl, false},
+    /* daBez2           */ {0, X::Nothing, X::Nothing, " - Bezier 2", R::CurveControl, false},
+    /* daBez3           */ {0, X::Nothing, X::Nothing, " - Bezier 3", R::CurveControl, false},
+    /* daBez4           */ {fEnd | fSeg, X::Nothing, X::Nothing, " - Bezier 4", R::CurveEnd, false},
 };
 
 bool known(TDrawAction a) { return static_cast<int>(a) < TDrawActionCount; }
 
 unsigned flagsOf(TDrawAction a) { return known(a) ? kActions[a].flags : 0u; }
 
-DeleteRule deleteRuleOf(TDrawAction a) { return known(a) ? kActions[a].del : DeleteRule::Nothing; }
+TLineExtent deleteExtentOf(TDrawAction a) { return known(a) ? kActions[a].del : TLineExtent::Nothing; }
 
 // The position of the n-th comma (1-based) of a line, -1 when it has fewer.
 qsizetype nthComma(const QString& s, int n)
@@ -140,6 +145,19 @@ bool IsSegmentAction(TDrawAction Action) { return (flagsOf(Action) & fSeg) != 0;
 TFigureRole FigureRoleOf(int Action)
 {
     return Action >= 0 && Action < TDrawActionCount ? kActions[Action].role : TFigureRole::None;
+}
+
+TFigureTraits FigureTraitsOf(int Action)
+{
+    if (Action < 0 || Action >= TDrawActionCount)
+        return {};
+    const ActionInfo& info = kActions[Action];
+    return {info.role, info.negative, (info.flags & fMarkup) != 0, (info.flags & fAnnotation) != 0};
+}
+
+TLineExtent PickExtentOf(int Action)
+{
+    return Action >= 0 && Action < TDrawActionCount ? kActions[Action].pick : TLineExtent::Nothing;
 }
 
 bool IsNegativeFigureStart(int Action)
@@ -341,29 +359,29 @@ void TQMRPointList::DeletePoint(int iIndex)
         if (last >= first)
             StringList::DeleteRange(first, last - first + 1);
     };
-    switch (deleteRuleOf(fAction)) {
-    case DeleteRule::Nothing:
+    switch (deleteExtentOf(fAction)) {
+    case TLineExtent::Nothing:
         break;
-    case DeleteRule::Line:
+    case TLineExtent::Line:
         StringList::Delete(iIndex);
         fPointCount = std::max(0, fPointCount - 1);
         break;
-    case DeleteRule::Figure: {
+    case TLineExtent::Figure: {
         const int first = FindFirst(iIndex);
         const int last = FindLast(iIndex);
         deleteRange(first, last - first + 1);
         fPointCount = 0;
         break;
     }
-    case DeleteRule::ThreeFromHere:
+    case TLineExtent::ThreeFromHere:
         deleteRange(iIndex, 3);
         fPointCount = 0;
         break;
-    case DeleteRule::ThreeFromPrev:
+    case TLineExtent::ThreeFromPrev:
         deleteRange(iIndex - 1, 3);
         fPointCount = 0;
         break;
-    case DeleteRule::ThreeFromPrev2:
+    case TLineExtent::ThreeFromPrev2:
         deleteRange(iIndex - 2, 3);
         fPointCount = 0;
         break;

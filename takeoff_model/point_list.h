@@ -119,6 +119,29 @@ TFigureRole FigureRoleOf(int Action);
 // daNegMove, daNegCircle1 and daNegRect1 start a figure that is taken off.
 bool IsNegativeFigureStart(int Action);
 
+// The figure columns of an action's row in one read (all false and None
+// outside the actions above).
+struct TFigureTraits {
+    TFigureRole Role = TFigureRole::None;
+    bool Negative = false;   // IsNegativeFigureStart
+    bool Markup = false;     // IsMarkupAction
+    bool Annotation = false; // IsAnnotationAction
+};
+TFigureTraits FigureTraitsOf(int Action);
+
+// The lines that go with one line of a figure (a column of the action table).
+enum class TLineExtent : std::uint8_t {
+    Nothing,        // none: the line is passed over
+    Line,           // the line alone
+    Figure,         // its figure, FindFirst .. FindLast
+    ThreeFromHere,  // the line and the two after it (circle or rectangle start)
+    ThreeFromPrev,  // the line before it to the line after it (their middle)
+    ThreeFromPrev2, // the two lines before it and the line (their end)
+};
+// The lines picked with a line of this action under the mouse (Nothing
+// outside the actions above).
+TLineExtent PickExtentOf(int Action);
+
 // The suffix shown after a point number: "Point Number: " + n + suffix.
 QString DrawActionToStr(TDrawAction Action);
 

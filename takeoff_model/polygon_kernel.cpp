@@ -3,20 +3,17 @@
 #include "platform/core/numbers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <numeric>
+#include <queue>
+#include <set>
+#include <utility>
 
 namespace {
-
-constexpr double kTwoPi = 2 * std::numbers::pi;
-
-double round4(double v)
-{
-    return static_cast<double>(platform::Round(v * 10000.0)) / 10000.0;
-}
 
 TQMRRealPoint toReal(const RXYCoord& P)
 {
@@ -106,43 +103,170 @@ double largestCoord(const TLineArray& Lines)
 
 } // namespace
 
+namespace {
+
+// The closed intervals [lo, hi] of the edges the sweep has passed and not yet
+// left, answering which of them meet a query interval in time proportional
+// to the answer. An interval meets [qlo, qhi] when it holds qlo (found by a
+// walk from qlo's leaf to the root of a segment tree over the interval ends)
+// or starts in (qlo, qhi] (found in a set ordered by start). Removal from the
+// tree is lazy: an entry of a removed interval is dropped when next walked
+// over, so every entry is dropped once.
+class ActiveIntervals {
+public:
+    // Ends: every lo and hi that is inserted or queried.
+    explicit ActiveIntervals(std::vector<double> ends)
+        : fEnds(std::move(ends))
+    {
+        std::sort(fEnds.begin(), fEnds.end());
+        fEnds.erase(std::unique(fEnds.begin(), fEnds.end()), fEnds.end());
+        fLeaves = 1;
+        while (fLeaves < fEnds.size())
+            fLeaves *= 2;
+        fNodes.resize(2 * fLeaves);
+    }
+
+    void insert(int id, double lo, double hi)
+    {
+        if (static_cast<std::size_t>(id) >= fAlive.size())
+            fAlive.resize(static_cast<std::size_t>(id) + 1, false);
+        fAlive[static_cast<std::size_t>(id)] = true;
+        fStarts.insert({lo, id});
+        // The canonical nodes of the leaf range [leaf(lo), leaf(hi)].
+        std::size_t l = leaf(lo) + fLeaves;
+        std::size_t r = leaf(hi) + fLeaves + 1;
+        for (; l < r; l /= 2, r /= 2) {
+            if (l & 1)
+                fNodes[l++].push_back(id);
+            if (r & 1)
+                fNodes[--r].push_back(id);
+        }
+    }
+
+    void remove(int id, double lo)
+    {
+        fAlive[static_cast<std::size_t>(id)] = false;
+        fStarts.erase({lo, id});
+    }
+
+    // Calls visit(id) for every interval meeting [qlo, qhi] until it answers
+    // true; whether it did.
+    template <class Visit>
+    bool anyMeeting(double qlo, double qhi, Visit visit)
+    {
+        for (std::size_t node = leaf(qlo) + fLeaves; node >= 1; node /= 2) {
+            std::vector<int>& ids = fNodes[node];
+            std::size_t kept = 0;
+            for (std::size_t k = 0; k < ids.size(); ++k) {
+                const int id = ids[k];
+                if (!fAlive[static_cast<std::size_t>(id)])
+                    continue;
+                ids[kept++] = id;
+                if (visit(id)) {
+                    // Keep the entries not yet looked at.
+                    for (++k; k < ids.size(); ++k)
+                        ids[kept++] = ids[k];
+                    ids.resize(kept);
+                    return true;
+                }
+            }
+            ids.resize(kept);
+        }
+        for (auto it = fStarts.upper_bound({qlo, INT_MAX}); it != fStarts.end() && it->first <= qhi; ++it)
+            if (visit(it->second))
+                return true;
+        return false;
+    }
+
+private:
+    std::size_t leaf(double v) const
+    {
+        return static_cast<std::size_t>(std::lower_bound(fEnds.begin(), fEnds.end(), v) - fEnds.begin());
+    }
+
+    std::vector<double> fEnds;
+    std::size_t fLeaves = 1;
+    std::vector<std::vector<int>> fNodes;
+    std::vector<bool> fAlive;
+    std::set<std::pair<double, int>> fStarts;
+};
+
+bool finiteBox(const EdgeBox& b)
+{
+    return std::isfinite(b.minX) && std::isfinite(b.maxX) && std::isfinite(b.minY) && std::isfinite(b.maxY);
+}
+
+} // namespace
+
 // Whether any pair of edges meets; I < J is then such a pair. Only pairs
 // whose boxes (widened by more than any tolerance the pair test applies)
-// overlap can meet, so the edges are swept in order of their left end and
-// each is tested against the edges whose box starts before its own box ends:
-// the same answer as testing every pair, in about n log n for the outlines of
-// takeoffs. The boxes are sorted with their edge numbers, so that the sweep
-// reads them in order.
+// overlap can meet, so only those are tested: the same answer as testing
+// every pair. The edges are swept in order of their left end; the edges
+// whose widened box still reaches the sweep are kept by their Y range, and
+// each new edge is tested against those whose Y range meets its own. That
+// takes n log n plus the overlapping pairs, which for outlines are about as
+// many as the edges, whatever their shape (strips and combs, whose edges
+// share one X range, included).
 bool AnyEdgePairMeets(const TLineArray& Lines, int& I, int& J)
 {
-    const std::size_t n = Lines.size();
-    struct SweptBox {
-        EdgeBox box;
-        int edge;
+    const int n = static_cast<int>(Lines.size());
+    const auto meets = [&](int a, int b) {
+        const int i = std::min(a, b);
+        const int j = std::max(a, b);
+        if (testEdgePair(Lines[static_cast<std::size_t>(i)], Lines[static_cast<std::size_t>(j)]) == 0)
+            return false;
+        I = i;
+        J = j;
+        return true;
     };
-    std::vector<SweptBox> order(n);
-    for (std::size_t k = 0; k < n; ++k)
-        order[k] = SweptBox{edgeBox(Lines[k]), static_cast<int>(k)};
-    const double margin = edgeBoxMargin(largestCoord(Lines));
-    std::sort(order.begin(), order.end(),
-              [](const SweptBox& a, const SweptBox& b) { return a.box.minX < b.box.minX; });
-    for (std::size_t s = 0; s < n; ++s) {
-        const EdgeBox& ba = order[s].box;
-        const double endX = ba.maxX + margin;
-        for (std::size_t t = s + 1; t < n; ++t) {
-            const EdgeBox& bb = order[t].box;
-            if (bb.minX > endX)
-                break;
-            if (bb.minY > ba.maxY + margin || bb.maxY < ba.minY - margin)
-                continue;
-            const int i = std::min(order[s].edge, order[t].edge);
-            const int j = std::max(order[s].edge, order[t].edge);
-            if (testEdgePair(Lines[static_cast<std::size_t>(i)], Lines[static_cast<std::size_t>(j)]) != 0) {
-                I = i;
-                J = j;
-                return true;
-            }
+    std::vector<EdgeBox> boxes(static_cast<std::size_t>(n));
+    std::vector<int> order; // finite edges
+    std::vector<int> odd;   // an edge with a coordinate that is not a number or infinite
+    order.reserve(static_cast<std::size_t>(n));
+    double maxAbs = 0;
+    for (int k = 0; k < n; ++k) {
+        const EdgeBox b = edgeBox(Lines[static_cast<std::size_t>(k)]);
+        boxes[static_cast<std::size_t>(k)] = b;
+        if (finiteBox(b)) {
+            order.push_back(k);
+            maxAbs = std::max({maxAbs, std::abs(b.minX), std::abs(b.maxX), std::abs(b.minY), std::abs(b.maxY)});
+        } else {
+            odd.push_back(k);
         }
+    }
+    // Boxes cannot tell whether such an edge meets another: it is tested
+    // against every other edge.
+    for (const int o : odd)
+        for (int k = 0; k < n; ++k)
+            if (k != o && meets(o, k))
+                return true;
+    // Twice the widest margin a pair test applies, so that rounding of the
+    // widened ends never leaves out a pair that test would look at.
+    const double widen = 2 * edgeBoxMargin(maxAbs);
+    std::sort(order.begin(), order.end(), [&boxes](int a, int b) {
+        return boxes[static_cast<std::size_t>(a)].minX < boxes[static_cast<std::size_t>(b)].minX;
+    });
+    std::vector<double> ends;
+    ends.reserve(2 * order.size());
+    for (const int k : order) {
+        ends.push_back(boxes[static_cast<std::size_t>(k)].minY);
+        ends.push_back(boxes[static_cast<std::size_t>(k)].maxY + widen);
+    }
+    ActiveIntervals active(std::move(ends));
+    // The edges in the active set by the right end of their widened box.
+    using Leaving = std::pair<double, int>;
+    std::priority_queue<Leaving, std::vector<Leaving>, std::greater<>> leaving;
+    for (const int k : order) {
+        const EdgeBox& b = boxes[static_cast<std::size_t>(k)];
+        while (!leaving.empty() && leaving.top().first < b.minX) {
+            const int gone = leaving.top().second;
+            leaving.pop();
+            active.remove(gone, boxes[static_cast<std::size_t>(gone)].minY);
+        }
+        if (active.anyMeeting(b.minY, b.maxY + widen, [&](int other) { return meets(k, other); }))
+            return true;
+        active.insert(k, b.minY, b.maxY + widen);
+        leaving.push({b.maxX + widen, k});
     }
     return false;
 }
@@ -247,70 +371,4 @@ bool EdgesIntersect(const TQMRLine& E1, const TQMRLine& E2)
     if (o4 == 0 && PointOnEdge(p2, q1, q2))
         return true;
     return false;
-}
-
-void ArcParameters(RCircle& Circle, int& N, double& StartAngle, double& EndAngle, double& Sweep, RXYCoord P1,
-                   RXYCoord P2, RXYCoord P3)
-{
-    CircleEquation(1, P1, P2, P3, Circle);
-    if (GetGeomError() == 5) {
-        Circle.Radius = -1;
-        return;
-    }
-    const double a1 = VectorAngle(2, Circle, P1);
-    const double a2 = VectorAngle(2, Circle, P2);
-    const double a3 = VectorAngle(2, Circle, P3);
-    StartAngle = a1;
-    EndAngle = a3;
-    Sweep = a3 - a1;
-    if (a3 > a1) {
-        if (a1 > a2 || a2 > a3)
-            Sweep -= kTwoPi;
-    } else if (a2 > a1 || a2 < a3) {
-        Sweep += kTwoPi;
-    }
-    N = std::max(3, static_cast<int>(platform::Round(std::abs(360 * Sweep / std::numbers::pi))));
-}
-
-void ArcSteps(RCircle& Circle, int& N, double& StartAngle, double& Step, RXYCoord P1, RXYCoord P2, RXYCoord P3)
-{
-    double endAngle = 0;
-    double sweep = 0;
-    ArcParameters(Circle, N, StartAngle, endAngle, sweep, P1, P2, P3);
-    if (Circle.Radius != -1)
-        Step = sweep / (N - 1);
-}
-
-namespace {
-
-void appendPolyPoint(TNewPolyArray& Poly, int& NextIndex, RXYCoord P, bool ByArc)
-{
-    if (Poly.size() < static_cast<std::size_t>(NextIndex) + 1)
-        Poly.resize(static_cast<std::size_t>(NextIndex) + 1);
-    Poly[static_cast<std::size_t>(NextIndex)] = TPolyArrayEntry{P, ByArc};
-    ++NextIndex;
-}
-
-} // namespace
-
-void AddArcPoints(TNewPolyArray& Poly, int& NextIndex, RXYCoord P1, RXYCoord P2, RXYCoord P3)
-{
-    RCircle circle;
-    int n = 0;
-    double start = 0;
-    double step = 0;
-    ArcSteps(circle, n, start, step, P1, P2, P3);
-    if (circle.Radius != -1) {
-        for (int k = 1; k <= n - 2; ++k) {
-            const double angle = start + k * step;
-            const TPolyArrayEntry e{RXYCoord{round4(circle.X + circle.Radius * std::cos(angle)),
-                                             round4(circle.Y + circle.Radius * std::sin(angle))},
-                                    true};
-            if (NextIndex > 1 && static_cast<std::size_t>(NextIndex) - 1 < Poly.size() &&
-                SamePolyPoint(e, Poly[static_cast<std::size_t>(NextIndex) - 1]))
-                continue;
-            appendPolyPoint(Poly, NextIndex, e.Coord, true);
-        }
-    }
-    appendPolyPoint(Poly, NextIndex, P3, true);
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The polygon kernel of the area measurement: the self-intersection test of
-// a figure's outline and the expansion of three-point arcs into its points.
+// a figure's outline. Its arcs are expanded by arc_expansion.h.
 #include "foundation/geometry.h"
 #include "foundation/qmr_base_const.h"
 
 #include <vector>
 
 // ---------------------------------------------------------------------------
-// Polygon helpers: self-intersection test and expansion of three-point arcs.
+// Polygon helpers: the self-intersection test.
 // Polygons are TNewPolyArray used from index 1 (element 0 is never read);
 // NextIndex names the element to write next (1 for an empty polygon).
 // ---------------------------------------------------------------------------
@@ -44,12 +44,3 @@ bool AnyEdgePairMeets(const TLineArray& Lines, int& I, int& J);
 bool ChangedEdgeMeets(const TLineArray& Lines, const std::vector<int>& Changed, int& I, int& J);
 // The same edge bit for bit (the pair test reads nothing else).
 bool SameEdge(const TQMRLine& A, const TQMRLine& B);
-// The arc from P1 through P2 to P3: circle, start and end angle (radians),
-// signed sweep and N points (two per degree, at least 3). No circle: Radius
-// -1 and nothing else set.
-void ArcParameters(RCircle& Circle, int& N, double& StartAngle, double& EndAngle, double& Sweep, RXYCoord P1,
-                   RXYCoord P2, RXYCoord P3);
-// ArcParameters with Step := Sweep / (N - 1).
-void ArcSteps(RCircle& Circle, int& N, double& StartAngle, double& Step, RXYCoord P1, RXYCoord P2, RXYCoord P3);
-// Appends the inner points of the arc P1 -> P2 -> P3 and then P3 (ByArc set).
-void AddArcPoints(TNewPolyArray& Poly, int& NextIndex, RXYCoord P1, RXYCoord P2, RXYCoord P3);

@@ -570,7 +570,8 @@ const TQMRStyleSet::ParsedSet& TQMRStyleSet::parsedSet() const
 
 void TQMRStyleSet::loadLine(int Position)
 {
-    const TStyleValues v = parsedSet().lines[static_cast<std::size_t>(Position)].values;
+    // Read in place: copying the values would copy their texts too.
+    const TStyleValues& v = parsedSet().lines[static_cast<std::size_t>(Position)].values;
     fStyleName = v.Name;
     fLineColor = v.LineColor;
     fPointStyle = v.PointStyle;

@@ -368,10 +368,10 @@ public:
     // --- menu handlers (also what the tests drive) -----------------------------
     void EditMenuPopup();
     void ViewPopupPopup();
-    void OptionsMenuPopup();
+    virtual void OptionsMenuPopup();
     void LineStyleMenuPopup();
     void PointStyleMenuPopup();
-    void RoundingMenuPopup();
+    virtual void RoundingMenuPopup();
     void RoundingMenuClick(int ItemIndex);
     void LineStyleMenuClick(int Tag);
     void ColorMenuClick();
@@ -379,8 +379,8 @@ public:
     void SelectionColorMenuClick();
     void EditShortcutsClick();
     void StyleLegendClick();
-    void ViewPopupCancel();
-    void ViewPopupMove();
+    virtual void ViewPopupCancel();
+    virtual void ViewPopupMove();
     bool EditMenuEnabled() const { return fEditMenuEnabled; }
 
     // The window's draw-list state the actions read.
@@ -388,18 +388,18 @@ public:
 
 protected:
     // Handlers of the actions (alMain).
-    void actCloseArea_EndLineExecute();
-    void actDeleteLastExecute();
-    void actDeleteAllExecute();
+    virtual void actCloseArea_EndLineExecute();
+    virtual void actDeleteLastExecute();
+    virtual void actDeleteAllExecute();
     void actArcExecute();
     void actCircleExecute();
     void actRectangleExecute();
-    void actCloseExecute();
-    void actCancelExecute();
+    virtual void actCloseExecute();
+    virtual void actCancelExecute();
     void actHighlightExecute();
     void actChangeStylesExecute();
-    void actTOEditExecute();
-    void actToDelSelObjExecute();
+    virtual void actTOEditExecute();
+    virtual void actToDelSelObjExecute();
     virtual void actAnnotateExecute() {}
 
     // The close rules of the modal run.
@@ -413,8 +413,8 @@ protected:
     void QMRSaver3Restoring();
     void QMRSaver3Saving();
 
-    void cmbRoundingChange();
-    void cbRoundUpClick();
+    virtual void cmbRoundingChange();
+    virtual void cbRoundUpClick();
     void applyRounding(int Code);
     void timAutoHideTimer();
     void showPalette();

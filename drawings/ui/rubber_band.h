@@ -27,7 +27,7 @@
 
 class QPainter;
 
-using TGetScaledPointEvent = std::function<void(double X, double Y, TPoint& P, TObject* Sender)>;
+using TGetBandScaledPointEvent = std::function<void(double X, double Y, TPoint& P, TObject* Sender)>;
 using TCanvasChangedEvent = std::function<void(const QRect& Rect, TObject* Sender)>;
 
 class TQMRRubberband : public TObject {
@@ -66,7 +66,7 @@ public:
     // The screen point of a drawing point; (0, 0) without OnGetScaledPoint.
     TPoint OffsetScalePoint(double X, double Y);
 
-    TGetScaledPointEvent OnGetScaledPoint;
+    TGetBandScaledPointEvent OnGetScaledPoint;
     TCanvasChangedEvent OnCanvasChanged;
 
 private:

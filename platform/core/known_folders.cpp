@@ -52,6 +52,10 @@ QString defaultPath(KnownFolder folder)
     }
     case KnownFolder::ProgramDir:
         return QStringLiteral("/opt/Quorvane");
+    case KnownFolder::Desktop: {
+        const QString desk = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        return desk.isEmpty() ? homeFolder() + QStringLiteral("/Desktop") : desk;
+    }
     }
     return {};
 }
@@ -73,6 +77,7 @@ const char* KnownFolderEnvVar(KnownFolder folder)
     case KnownFolder::CommonAppData: return "PLANQUILL_COMMONAPPDATA";
     case KnownFolder::Temp: return "PLANQUILL_TEMP";
     case KnownFolder::ProgramDir: return "PLANQUILL_PROGRAMDIR";
+    case KnownFolder::Desktop: return "PLANQUILL_DESKTOP";
     }
     return "";
 }
@@ -107,6 +112,11 @@ QString KnownFolderPath(KnownFolder folder)
     default:
         return path;
     }
+}
+
+QString MachineFolderPath(KnownFolder folder)
+{
+    return configuredPath(folder);
 }
 
 } // namespace platform

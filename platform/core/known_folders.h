@@ -9,6 +9,7 @@
 //   CommonAppData    PLANQUILL_COMMONAPPDATA    default /var/lib
 //   Temp             PLANQUILL_TEMP             default $TMPDIR (/tmp)
 //   ProgramDir       PLANQUILL_PROGRAMDIR       default /opt/Quorvane (the maker's program folder)
+//   Desktop          PLANQUILL_DESKTOP          default the XDG desktop folder (~/Desktop)
 // The machine-wide folders (CommonDocuments, CommonAppData) fall back to the
 // per-user one (Documents, LocalAppData) when this user cannot write there.
 // Paths are absolute and carry no trailing delimiter; folders are not created.
@@ -23,9 +24,16 @@ enum class KnownFolder {
     CommonAppData,
     Temp,
     ProgramDir,
+    Desktop,
 };
 
 QString KnownFolderPath(KnownFolder folder);
+
+// The folder at its own location, without the per-user fallback (the
+// override variable still applies): for reading machine-wide files, which a
+// per-user file must never stand in for.
+//   MachineFolderPath(KnownFolder::CommonAppData)   // "/var/lib", even when read-only
+QString MachineFolderPath(KnownFolder folder);
 
 // The environment variable that overrides a folder ("PLANQUILL_LOCALAPPDATA").
 const char* KnownFolderEnvVar(KnownFolder folder);

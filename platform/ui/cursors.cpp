@@ -1,5 +1,8 @@
 #include "platform/ui/cursors.h"
 
+#include <QGuiApplication>
+#include <QPixmap>
+
 #include <map>
 
 namespace platform {
@@ -24,7 +27,55 @@ QCursor standard(int id)
     default: return QCursor(Qt::ArrowCursor);
     }
 }
+int& lastScreenCursor()
+{
+    static int id = crDefault;
+    return id;
+}
+
+bool sameCursor(const QCursor& a, const QCursor& b)
+{
+    if (a.shape() != b.shape())
+        return false;
+    if (a.shape() != Qt::BitmapCursor)
+        return true;
+    return a.pixmap().cacheKey() == b.pixmap().cacheKey() && a.bitmap().cacheKey() == b.bitmap().cacheKey();
+}
+
+int standardId(Qt::CursorShape shape)
+{
+    for (int id : {crCross, crIBeam, crSizeAll, crHourGlass, crAppStart, crHandPoint, crHelp})
+        if (standard(id).shape() == shape)
+            return id;
+    return crDefault;
+}
 } // namespace
+
+int ScreenCursor()
+{
+    const QCursor* current = QGuiApplication::overrideCursor();
+    if (!current)
+        return crDefault;
+    const int last = lastScreenCursor();
+    if (last != crDefault && sameCursor(*current, CursorById(last)))
+        return last;
+    return standardId(current->shape());
+}
+
+void setScreenCursor(int id)
+{
+    lastScreenCursor() = id;
+    const bool inForce = QGuiApplication::overrideCursor() != nullptr;
+    if (id == crDefault) {
+        if (inForce)
+            QGuiApplication::restoreOverrideCursor();
+        return;
+    }
+    if (inForce)
+        QGuiApplication::changeOverrideCursor(CursorById(id));
+    else
+        QGuiApplication::setOverrideCursor(CursorById(id));
+}
 
 void RegisterCursor(int id, const QCursor& cursor) { registry()[id] = cursor; }
 void UnregisterCursor(int id) { registry().erase(id); }

@@ -38,4 +38,14 @@ constexpr int crQMRHand = 1787;          // pan
 constexpr int crQMRZoomSelection = 1788; // zoom to a dragged rectangle
 constexpr int crQMREdit = 1789;          // editing
 
+// The screen cursor (Screen.Cursor of the Windows forms library) is the
+// application's override cursor; none in force reads crDefault. Setting a
+// number replaces the override cursor in force (or sets one); crDefault
+// removes it. Reading answers the number last set while its cursor is still
+// the one in force, else the standard number of the override cursor's shape
+// (an hourglass set by a guard reads crHourGlass).
+// Example: setScreenCursor(crHelp); ... if (ScreenCursor() == crHelp) ...
+int ScreenCursor();
+void setScreenCursor(int id);
+
 } // namespace platform

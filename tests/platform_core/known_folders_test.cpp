@@ -43,7 +43,8 @@ private:
 };
 
 const KnownFolder kAll[] = {KnownFolder::LocalAppData, KnownFolder::Documents, KnownFolder::CommonDocuments,
-                            KnownFolder::CommonAppData, KnownFolder::Temp, KnownFolder::ProgramDir};
+                            KnownFolder::CommonAppData, KnownFolder::Temp, KnownFolder::ProgramDir,
+                            KnownFolder::Desktop};
 
 TEST(KnownFolders, EachFolderFollowsItsOverrideWithoutTrailingDelimiter)
 {
@@ -88,6 +89,9 @@ TEST(KnownFolders, MachineWideFolderThatCannotBeWrittenFallsBackToPerUser)
         EXPECT_FALSE(IsFolderWritable(blocker + QStringLiteral("/ProgramData")));
         EXPECT_EQ(KnownFolderPath(KnownFolder::CommonAppData), user);
         EXPECT_EQ(KnownFolderPath(KnownFolder::CommonDocuments), docs);
+        // Machine-wide reads keep the machine location.
+        EXPECT_EQ(MachineFolderPath(KnownFolder::CommonAppData), blocker + QStringLiteral("/ProgramData"));
+        EXPECT_EQ(MachineFolderPath(KnownFolder::CommonDocuments), blocker + QStringLiteral("/Public"));
     }
     {
         // Not there yet but creatable: the machine-wide folder is kept.

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -89,6 +90,32 @@ TEST(PlatformUi, CursorsAreFoundByNumber)
     EXPECT_FALSE(HasCursor(1781));
     EXPECT_EQ(CursorById(crCross).shape(), Qt::CrossCursor);
     EXPECT_EQ(CursorById(crAppStart).shape(), Qt::BusyCursor);
+}
+
+TEST(PlatformUi, ScreenCursorIsTheOverrideCursorAndKeepsItsNumber)
+{
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ScreenCursor(), crDefault);
+    setScreenCursor(crHelp);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
+    EXPECT_EQ(ScreenCursor(), crHelp);
+    // A registered cursor is known by its number, not only by its shape.
+    QPixmap pix(16, 16);
+    pix.fill(Qt::black);
+    RegisterCursor(crQMRZoomIn, QCursor(pix));
+    setScreenCursor(crQMRZoomIn);
+    EXPECT_EQ(ScreenCursor(), crQMRZoomIn);
+    // A guard that pushes its own cursor is read by shape, and popping it
+    // brings the number back.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    EXPECT_EQ(ScreenCursor(), crHourGlass);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(ScreenCursor(), crQMRZoomIn);
+    setScreenCursor(crDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ScreenCursor(), crDefault);
+    UnregisterCursor(crQMRZoomIn);
 }
 
 TEST(PlatformUi, HelpGoesToTheInstalledProvider)

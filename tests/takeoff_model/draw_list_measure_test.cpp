@@ -1,5 +1,6 @@
 // Measurement: counts, lengths, areas, rounding and the polygon helpers.
 #include "takeoff_model/draw_list.h"
+#include "takeoff_model/arc_expansion.h"
 #include "tests/takeoff_model/stub_draw_list.h"
 #include "takeoff_model/drawing_list.h"
 

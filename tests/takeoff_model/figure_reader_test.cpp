@@ -67,6 +67,62 @@ TEST(FigureReader, StepsCarryTheRoleOfEachActionFromTheTable)
     EXPECT_TRUE(ReadFigureSteps(TQMRPointList()).empty());
 }
 
+TEST(FigureReader, StepOfALineReadAlreadyMatchesTheStepReadFromTheList)
+{
+    TQMRPointList list;
+    for (int a = 0; a < TDrawActionCount; ++a)
+        list.AddPoint(static_cast<TDrawAction>(a), TQMRRealPoint{double(a), -1.25});
+    const std::vector<TFigureStep> steps = ReadFigureSteps(list);
+    for (const TFigureStep& r : steps) {
+        const TFigureStep s = FigureStepOf(r.Line, r.Action, r.Point);
+        EXPECT_EQ(s.Role, r.Role) << r.Line;
+        EXPECT_EQ(s.Negative, r.Negative) << r.Line;
+        EXPECT_EQ(s.Control, r.Control) << r.Line;
+        EXPECT_EQ(s.Annotation, r.Annotation) << r.Line;
+        EXPECT_EQ(s.Markup, r.Markup) << r.Line;
+    }
+    const TFigureStep later = FigureStepOf(3, 90, TQMRRealPoint{1, 2});
+    EXPECT_EQ(later.Role, R::None);
+    EXPECT_FALSE(later.Markup || later.Annotation || later.Negative);
+}
+
+// The lines picked with one line: a polyline with an arc, a circle, a point,
+// a comment and a taken-off point.
+TEST(FigureReader, PickedLinesFollowTheActionTable)
+{
+    TQMRPointList list;
+    const TDrawAction actions[] = {daMove,   daLine,  daArc2,   daArc3,     daClose,        daCircle1,
+                                   daCircle2, daCircle3, daPoint, daAnnotateStart, daAnnotateLine, daAnnotateEnd,
+                                   daNegPoint, daCloseArea, daBez2};
+    for (const TDrawAction a : actions)
+        list.AddPoint(a, TQMRRealPoint{1, 1});
+    struct Case {
+        int line;
+        bool picked;
+        int first;
+        int last;
+    };
+    const Case cases[] = {
+        {0, true, 0, 4},   {2, true, 0, 4},   {4, true, 0, 4},   {5, true, 5, 7},     {6, true, 5, 7},
+        {7, true, 5, 7},   {8, true, 8, 8},   {9, true, 9, 9},   {10, false, -7, -7}, {11, false, -7, -7},
+        {12, false, -7, -7}, {13, false, -7, -7}, {14, false, -7, -7},
+    };
+    for (const Case& c : cases) {
+        int first = -7;
+        int last = -7;
+        EXPECT_EQ(PickedFigureLines(list, c.line, first, last), c.picked) << c.line;
+        EXPECT_EQ(first, c.first) << c.line;
+        EXPECT_EQ(last, c.last) << c.line;
+    }
+    // A circle cut short at the end of the list is not clamped here.
+    TQMRPointList cut;
+    cut.AddPoint(daRect1, TQMRRealPoint{0, 0});
+    int first = 0;
+    int last = 0;
+    ASSERT_TRUE(PickedFigureLines(cut, 0, first, last));
+    EXPECT_EQ(last, 2);
+}
+
 TEST(FigureReader, ArcThroughThreePixelsEndsAtTheLastAndStaysOnTheCircle)
 {
     std::vector<QPoint> out;

@@ -1,23 +1,11 @@
-// The drawing-data text of one takeoff cell: writing (compressDrawing) and
-// reading (ParseDrawing, Load, Append).
-//
-// The text is a sequence of lines, each a one-character kind, a separator and
-// the content from the third character on:
-//
-//     0,<job>|<location>|<version>        optional first line
-//     1,<sheet>=<units>,<scale>,<factor>,<version>,OS
-//     2,<cell-info string>                  one cell
-//     3,<point line>                        one point line of that cell
-//
-// A block is a kind-1 line followed by cells; a cell is a kind-2 line followed
-// by its kind-3 lines. Texts of version 2 and later name the cell's drawing by
-// its drawing number (field 27 of the cell-info string); older texts carry the
-// drawing's full file name and page in the cell line instead.
+#include "takeoff_model/drawing_data_text.h"
+
 #include "takeoff_model/draw_list.h"
 
 #include "foundation/qmr_strings.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
+#include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
 
 #include <QLoggingCategory>
@@ -79,15 +67,15 @@ platform::StringList splitText(const QString& buffer)
 
 } // namespace
 
-QString TQMRCustomDrawList::compressDrawing()
+QString TDrawingDataText::Write() const
 {
-    TQMRCustomCellList* cells = fDrawingList ? fDrawingList->celllist() : nullptr;
+    TQMRCustomCellList* cells = fOwner.fDrawingList ? fOwner.fDrawingList->celllist() : nullptr;
     if (!cells)
         return QString();
     const TQMRCustomCellInfo& cell = cells->CellInfo();
     // Stored numbers use "." whatever DecimalSeparator says.
-    QString text = QStringLiteral("1,") + fSheet + u'=' + QString::number(cell.Units()) + u',' + cell.Scale() + u','
-                   + platform::FloatToStr(fFactor, platform::FormatSettings::Invariant()) + u','
+    QString text = QStringLiteral("1,") + fOwner.fSheet + u'=' + QString::number(cell.Units()) + u',' + cell.Scale() + u','
+                   + platform::FloatToStr(fOwner.fFactor, platform::FormatSettings::Invariant()) + u','
                    + QString::number(DrawingTextVersion) + QStringLiteral(",OS") + CRLF;
     if (cells->Count() > 0) {
         text += QStringLiteral("2,") + cell.MakeCellInfoString(CellInfoCurrentVersion) + CRLF;
@@ -103,7 +91,7 @@ QString TQMRCustomDrawList::compressDrawing()
     return text;
 }
 
-int TQMRCustomDrawList::drawingOfCellText(const QString& cellText, int textVersion)
+int TDrawingDataText::drawingOfCellText(const QString& cellText, int textVersion)
 {
     QString fields = cellText;
     PopEquals(fields);
@@ -111,7 +99,7 @@ int TQMRCustomDrawList::drawingOfCellText(const QString& cellText, int textVersi
         skipFields(fields, DrawingIndexField - 1);
         return platform::StrToIntDef(PopComma(fields), 0);
     }
-    auto* drawings = dynamic_cast<TQMRDrawingListOS*>(fDrawingList);
+    auto* drawings = dynamic_cast<TQMRDrawingListOS*>(fOwner.fDrawingList);
     if (!drawings)
         return -1;
     skipFields(fields, OldFileNameField - 1);
@@ -126,16 +114,16 @@ int TQMRCustomDrawList::drawingOfCellText(const QString& cellText, int textVersi
     return drawings->DrawingNo();
 }
 
-void TQMRCustomDrawList::reportMissingDrawing(const platform::StringList& theList, int i, const QString& AppendCell,
-                                              const QString& rowCol, int drawingNo)
+void TDrawingDataText::reportMissingDrawing(const platform::StringList& theList, int i, const QString& AppendCell,
+                                           const QString& rowCol, int drawingNo)
 {
     if (!fDefaultCellMessage) {
-        FMessageResult = QMRRaiseMessageEvent(
-            FOnMessage, QStringLiteral("Missing Information"),
+        fOwner.FMessageResult = QMRRaiseMessageEvent(
+            fOwner.FOnMessage, QStringLiteral("Missing Information"),
             QStringLiteral("The default cell containing drawing information appears to be missing. "
                            "Planquill is unable to correctly process takeoff cell ")
                 + AppendCell + u'.',
-            mtError, TMsgDlgButtons{mbOK}, 0, mbOK, this);
+            mtError, TMsgDlgButtons{mbOK}, 0, mbOK, &fOwner);
     }
     fDefaultCellMessage = true;
     // Through Append every cell of the text goes to the caller's cell; a text
@@ -157,7 +145,7 @@ void TQMRCustomDrawList::reportMissingDrawing(const platform::StringList& theLis
     fSkippedCells.append(skipped);
 }
 
-void TQMRCustomDrawList::ParseDrawing(const platform::StringList& theList, const QString& AppendCell)
+void TDrawingDataText::Parse(const platform::StringList& theList, const QString& AppendCell)
 {
     const int count = theList.Count();
     if (count > 0 && theList[0].startsWith(QStringLiteral("Scale="))) {
@@ -172,14 +160,14 @@ void TQMRCustomDrawList::ParseDrawing(const platform::StringList& theList, const
     QString sheet;
     QString rowCol;
     if (!AppendCell.isEmpty())
-        ParseCellRef(AppendCell, sheet, rowCol);
+        TQMRCustomDrawList::ParseCellRef(AppendCell, sheet, rowCol);
 
     int i = 0;
     if (count > 0 && beginsWith(theList[0], u'0')) {
         QString rest = contentOf(theList[0]);
-        fJob = PopBar(rest);
-        fLocation = PopBar(rest);
-        fVersion = platform::StrToIntDef(PopBar(rest), 1);
+        fOwner.fJob = PopBar(rest);
+        fOwner.fLocation = PopBar(rest);
+        fOwner.fVersion = platform::StrToIntDef(PopBar(rest), 1);
         i = 1;
     }
 
@@ -196,21 +184,21 @@ void TQMRCustomDrawList::ParseDrawing(const platform::StringList& theList, const
         ++i;
         PopEquals(header);
         skipFields(header, 3); // units, scale, factor
-        fVersion = platform::StrToIntDef(PopComma(header), 1);
+        fOwner.fVersion = platform::StrToIntDef(PopComma(header), 1);
         while (i < count && isShort(theList[i]))
             ++i;
 
         while (i < count && beginsWith(theList[i], u'2')) {
             const QString cellText = contentOf(theList[i]);
-            const int drawingNo = drawingOfCellText(cellText, fVersion);
+            const int drawingNo = drawingOfCellText(cellText, fOwner.fVersion);
 
             // Select the cell's drawing. A number that names no drawing must not leave the
             // previous drawing current: the cell would be filed under it.
             TQMRCustomCellList* cells = nullptr;
-            if (fDrawingList && drawingNo >= 0 && drawingNo < fDrawingList->Count()) {
-                fDrawingList->setDrawingNo(drawingNo);
-                if (fDrawingList->DrawingNo() == drawingNo)
-                    cells = fDrawingList->celllist();
+            if (fOwner.fDrawingList && drawingNo >= 0 && drawingNo < fOwner.fDrawingList->Count()) {
+                fOwner.fDrawingList->setDrawingNo(drawingNo);
+                if (fOwner.fDrawingList->DrawingNo() == drawingNo)
+                    cells = fOwner.fDrawingList->celllist();
             }
             if (!cells) {
                 reportMissingDrawing(theList, i, AppendCell, rowCol, drawingNo);
@@ -220,12 +208,12 @@ void TQMRCustomDrawList::ParseDrawing(const platform::StringList& theList, const
             // Texts older than version 2 are parsed with their own version (so
             // that the fill codes are migrated) and rewritten in the current
             // form at once.
-            const bool oldText = fVersion < 2;
+            const bool oldText = fOwner.fVersion < 2;
             const int listVersion = cells->Version();
             if (oldText)
-                cells->setVersion(fVersion);
+                cells->setVersion(fOwner.fVersion);
 
-            if (fListCleared || cells->FindCellInfo(rowCol) == -1) {
+            if (fOwner.fListCleared || cells->FindCellInfo(rowCol) == -1) {
                 auto points = std::make_unique<TQMREditPointList>();
                 points->setLocaleSettings(platform::FormatSettings::Invariant());
                 const int n = cells->AddObject(cellText, std::move(points));
@@ -265,44 +253,44 @@ void TQMRCustomDrawList::ParseDrawing(const platform::StringList& theList, const
     }
 }
 
-void TQMRCustomDrawList::resetDrawingTextState()
+void TDrawingDataText::ResetState()
 {
     fDefaultCellMessage = false;
     ClearLoadReport();
 }
 
-void TQMRCustomDrawList::ClearLoadReport()
+void TDrawingDataText::ClearLoadReport()
 {
     fSkippedCells.clear();
     fUnsupportedTexts = 0;
 }
 
-void TQMRCustomDrawList::Load(const QString& buffer)
+void TDrawingDataText::Load(const QString& buffer)
 {
     // The cells of the text find their drawings among the project's drawings,
     // so only the takeoff cells are cleared.
-    ClearCellLists();
-    fDrawScale = 1.0;
-    fSheet.clear();
-    fCellRef = QString();
-    fSRC.clear();
-    resetDrawingTextState();
+    fOwner.ClearCellLists();
+    fOwner.fDrawScale = 1.0;
+    fOwner.fSheet.clear();
+    fOwner.fCellRef = QString();
+    fOwner.fSRC.clear();
+    ResetState();
     if (buffer.isEmpty())
         return;
     const platform::StringList list = splitText(buffer);
-    ParseDrawing(list, QString());
-    fSheet.clear();
-    fSRC.clear();
+    fOwner.ParseDrawing(list, QString());
+    fOwner.fSheet.clear();
+    fOwner.fSRC.clear();
 }
 
-void TQMRCustomDrawList::Append(const QString& buffer, const QString& AppendCell)
+void TDrawingDataText::Append(const QString& buffer, const QString& AppendCell)
 {
     if (!buffer.isEmpty()) {
         const platform::StringList list = splitText(buffer);
-        ParseDrawing(list, AppendCell);
+        fOwner.ParseDrawing(list, AppendCell);
         return;
     }
-    TQMRCustomCellList* cells = fDrawingList ? fDrawingList->celllist() : nullptr;
+    TQMRCustomCellList* cells = fOwner.fDrawingList ? fOwner.fDrawingList->celllist() : nullptr;
     if (!cells)
         return;
     const int k = cells->FindCellInfo(AppendCell);

@@ -1,0 +1,187 @@
+// The self-crossing sweep against the test of every pair of edges, on the
+// shapes whose edges share one X range (tall strips, combs) or wind around
+// each other (spirals), each simple, touching and crossing.
+#include "takeoff_model/polygon_kernel.h"
+
+#include "common/kernel_state_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Outline = std::vector<TQMRRealPoint>;
+
+// A tall strip one unit wide: up the left side in steps of one, down the
+// right side.
+Outline strip(int steps)
+{
+    Outline pts;
+    for (int k = 0; k <= steps; ++k)
+        pts.push_back({0, double(k)});
+    for (int k = steps; k >= 0; --k)
+        pts.push_back({1, double(k)});
+    return pts;
+}
+
+// A comb: teeth one unit wide and `height` tall, one unit apart, on a spine
+// one unit high.
+Outline comb(int teeth, double height)
+{
+    Outline pts{{0, 0}};
+    for (int t = 0; t < teeth; ++t) {
+        const double x = 2.0 * t;
+        pts.push_back({x, height});
+        pts.push_back({x + 1, height});
+        pts.push_back({x + 1, 1});
+        pts.push_back({x + 2, 1});
+    }
+    pts.push_back({2.0 * teeth, 0});
+    return pts;
+}
+
+// A spiral band: out along one arm, back in along a parallel arm half a turn's
+// spacing away. `turns` windings of `perTurn` points each.
+Outline spiral(int turns, int perTurn)
+{
+    Outline out;
+    Outline back;
+    const int n = turns * perTurn;
+    for (int k = 0; k <= n; ++k) {
+        const double a = 2 * std::numbers::pi * k / perTurn;
+        const double r = 10 + 10 * a / (2 * std::numbers::pi);
+        out.push_back({r * std::cos(a), r * std::sin(a)});
+        back.push_back({(r + 4) * std::cos(a), (r + 4) * std::sin(a)});
+    }
+    Outline pts = out;
+    pts.insert(pts.end(), back.rbegin(), back.rend());
+    return pts;
+}
+
+TLineArray edgesOf(const Outline& pts)
+{
+    TNewPolyArray poly(1);
+    for (const TQMRRealPoint& p : pts)
+        poly.push_back(TPolyArrayEntry{RXYCoord{p.X, p.Y}, false});
+    poly.push_back(poly[1]); // closed
+    TLineArray lines;
+    BuildEdgeList(lines, poly, static_cast<int>(poly.size()) - 1);
+    return lines;
+}
+
+// Whether the sweep and the every-pair test agree; the answer.
+bool sweepAgrees(const TLineArray& lines, const std::string& what, bool& meets)
+{
+    int I = -1;
+    int J = -1;
+    const bool all = FindEdgeIntersection(lines, I, J) != 0;
+    int sI = -1;
+    int sJ = -1;
+    meets = AnyEdgePairMeets(lines, sI, sJ);
+    EXPECT_EQ(meets, all) << what;
+    if (meets) {
+        // The pair named is one the pair test finds meeting.
+        EXPECT_LT(sI, sJ) << what;
+        TLineArray pair{lines[static_cast<std::size_t>(sI)], lines[static_cast<std::size_t>(sJ)]};
+        int a = 0;
+        int b = 0;
+        EXPECT_NE(FindEdgeIntersection(pair, a, b), 0) << what;
+    }
+    return meets == all;
+}
+
+struct Shape {
+    const char* name;
+    Outline pts;
+    bool simple;
+};
+
+TEST(EdgeSweep, StripsCombsAndSpiralsAsTheFullPairTest)
+{
+    const testsupport::KernelStateGuard kernel(1e-5);
+    std::vector<Shape> shapes;
+    shapes.push_back({"strip", strip(600), true});
+    {
+        Outline s = strip(600);
+        s[900].X = -0.5; // a right-side corner pulled across the left side
+        shapes.push_back({"strip crossing", s, false});
+        s[900].X = 0; // a right-side corner on the left side
+        shapes.push_back({"strip touching", s, false});
+    }
+    shapes.push_back({"comb", comb(150, 400), true});
+    {
+        Outline c = comb(150, 400);
+        c[4 * 70 + 2].X += 2.5; // a tooth's top corner bent across the next tooth
+        shapes.push_back({"comb crossing", c, false});
+        c = comb(150, 400);
+        c[4 * 70 + 2].X += 1; // on the next tooth's corner
+        shapes.push_back({"comb touching", c, false});
+    }
+    shapes.push_back({"spiral", spiral(8, 90), true});
+    {
+        Outline s = spiral(8, 90);
+        s.erase(s.begin() + 721, s.end()); // closed straight from the outer end: across every arm
+        shapes.push_back({"spiral closed across", s, false});
+    }
+    for (const Shape& shape : shapes) {
+        bool meets = false;
+        sweepAgrees(edgesOf(shape.pts), shape.name, meets);
+        EXPECT_EQ(meets, !shape.simple) << shape.name;
+    }
+}
+
+// Single corners of each shape moved at random, some far, some by a hair:
+// the sweep answers as the full pair test every time.
+TEST(EdgeSweep, MovedCornersAsTheFullPairTest)
+{
+    const testsupport::KernelStateGuard kernel(1e-5);
+    const std::vector<std::pair<const char*, Outline>> shapes{
+        {"strip", strip(200)}, {"comb", comb(50, 60)}, {"spiral", spiral(4, 50)}};
+    std::mt19937 rng(11);
+    int meetSeen = 0;
+    int simpleSeen = 0;
+    for (const auto& [name, base] : shapes) {
+        std::uniform_int_distribution<std::size_t> corner(0, base.size() - 1);
+        std::uniform_real_distribution<double> far(-3, 3);
+        std::uniform_int_distribution<int> hair(-1, 1);
+        for (int round = 0; round < 60; ++round) {
+            Outline pts = base;
+            TQMRRealPoint& p = pts[corner(rng)];
+            if (round % 3 == 0) {
+                p.X += far(rng);
+                p.Y += far(rng);
+            } else {
+                // Within or just beyond the tolerance, or onto a whole unit.
+                p.X += hair(rng) * (round % 2 ? 1e-6 : 1.0);
+                p.Y += hair(rng) * (round % 2 ? 1e-6 : 1.0);
+            }
+            bool meets = false;
+            if (!sweepAgrees(edgesOf(pts), std::string(name) + " round " + std::to_string(round), meets))
+                return;
+            (meets ? meetSeen : simpleSeen) += 1;
+        }
+    }
+    EXPECT_GT(meetSeen, 20);
+    EXPECT_GT(simpleSeen, 20);
+}
+
+// Coordinates that are not numbers or infinite: the boxes say nothing, the
+// answer is still the full pair test's.
+TEST(EdgeSweep, EdgesWithoutFiniteCoordinates)
+{
+    const testsupport::KernelStateGuard kernel(1e-5);
+    for (const double odd : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        Outline pts = comb(5, 10);
+        pts[7].Y = odd;
+        bool meets = false;
+        sweepAgrees(edgesOf(pts), "odd " + std::to_string(odd), meets);
+    }
+}
+
+} // namespace
