@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -43,6 +44,9 @@ constexpr std::array<TShortCut, 8> kReservedShortCuts = {
     ctrl('C'),    ctrl('S'), ctrl('V'), ctrl('X'),
     ctrl(0x60),   // Ctrl+numeric keypad 0
 };
+
+// The help topic of a toolbar or status bar, kept on the widget.
+constexpr char kHelpContextProperty[] = "pqHelpContext";
 
 QLabel* panelLabel(QWidget* bar)
 {
@@ -235,28 +239,41 @@ void TfrmAdvDigCtrl_VB::buildForm()
         new QHBoxLayout(bar);
         for (auto& p : panels)
             p = panelLabel(bar);
+        bar->setProperty(kHelpContextProperty, fHelpContext);
         return bar;
     };
-    layout->addWidget(statusBar(sbInfo));
+    // The top bar places its panels itself (3, 2, 2 and 3 tenths of its width).
+    sbInfoBar = new QFrame(this);
+    for (auto& p : sbInfo)
+        p = new QLabel(sbInfoBar);
+    sbInfoBar->setMinimumHeight(sbInfo[0]->sizeHint().height());
+    sbInfoBar->setProperty(kHelpContextProperty, fHelpContext);
+    sbInfoBar->installEventFilter(this);
+    layout->addWidget(sbInfoBar);
 
     auto* toolbars = new QWidget(this);
     auto* tl = new QHBoxLayout(toolbars);
     tl->setContentsMargins(0, 0, 0, 0);
-    auto bar = [&](const char* name, const char* caption) {
+    auto bar = [&](const char* name, const char* caption, int helpContext) {
         auto* t = new QToolBar(QString::fromUtf8(caption), toolbars);
         t->setObjectName(QString::fromUtf8(name));
+        t->setProperty(kHelpContextProperty, helpContext);
         tl->addWidget(t);
         return t;
     };
-    atbMenu = bar("atbMenu", "Menu");
-    atbMeasurement = bar("atbMeasurement", "Measurement");
-    atbScale = bar("atbScale", "Scale");
-    atbTakeoff = bar("atbTakeoff", "Takeoff");
-    atbStyle = bar("atbStyle", "Style");
-    atbStyle_Simple = bar("atbStyle_Simple", "Style");
-    atbRounding = bar("atbRounding", "Rounding");
-    atbView = bar("atbView", "View");
-    atbFinish = bar("atbFinish", "");
+    atbMenu = bar("atbMenu", "Menu", 4000);
+    atbMeasurement = bar("atbMeasurement", "Measurement", 3610);
+    atbScale = bar("atbScale", "Scale", 3660);
+    atbTakeoff = bar("atbTakeoff", "Takeoff", 3670);
+    atbStyle = bar("atbStyle", "Style", 3690);
+    atbStyle_Simple = bar("atbStyle_Simple", "Style", 3690);
+    atbRounding = bar("atbRounding", "Rounding", 3740);
+    atbView = bar("atbView", "View", 6650);
+    atbFinish = bar("atbFinish", "", 3790);
+    agbMainMenu = new QToolButton(atbMenu);
+    agbMainMenu->setText(QStringLiteral("Menu"));
+    agbMainMenu->setPopupMode(QToolButton::InstantPopup);
+    atbMenu->addWidget(agbMainMenu);
     layout->addWidget(toolbars);
 
     auto edit = [&](const QString& caption, QLabel* label = nullptr) {
@@ -403,6 +420,12 @@ void TfrmAdvDigCtrl_VB::buildForm()
 void TfrmAdvDigCtrl_VB::buildMenus()
 {
     apmMain = new QMenu(this);
+    agbMainMenu->setMenu(apmMain);
+    // In help mode the menu only opens its topic.
+    connect(apmMain, &QMenu::aboutToShow, this, [this] {
+        if (ShowContextHelp(4000))
+            QMetaObject::invokeMethod(apmMain, &QMenu::close, Qt::QueuedConnection);
+    });
     mnuEdit = apmMain->addMenu(QStringLiteral("&Edit"));
     for (TAction* a : {actCloseArea_EndLine, actDeleteLast, actDeleteAll})
         mnuEdit->addAction(a);
@@ -683,15 +706,67 @@ void TfrmAdvDigCtrl_VB::closeEvent(QCloseEvent* event)
     fRunner.CloseRequested();
 }
 
+void TfrmAdvDigCtrl_VB::placeInfoPanels()
+{
+    const int tenth = sbInfoBar->width() / 10;
+    const int h = sbInfoBar->height();
+    int x = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int w = (i == 0 || i == 3 ? 3 : 2) * tenth;
+        sbInfo[static_cast<std::size_t>(i)]->setGeometry(x, 0, w, h);
+        x += w;
+    }
+}
+
+int TfrmAdvDigCtrl_VB::helpContextAt(const QWidget* w) const
+{
+    for (; w && w != this; w = w->parentWidget()) {
+        const QVariant v = w->property(kHelpContextProperty);
+        if (v.isValid())
+            return v.toInt();
+    }
+    return fHelpContext;
+}
+
+bool TfrmAdvDigCtrl_VB::helpClick(QWidget* w, QEvent* event)
+{
+    // A combo box opens its topic instead of its list: by a click or by
+    // the drop-down keys.
+    QComboBox* combo = qobject_cast<QComboBox*>(w);
+    if (!combo && w->parentWidget())
+        combo = qobject_cast<QComboBox*>(w->parentWidget()); // its edit field
+    if (combo) {
+        bool dropDown = event->type() == QEvent::MouseButtonPress;
+        if (event->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(event);
+            dropDown = k->key() == Qt::Key_F4 ||
+                       ((k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) && k->modifiers().testFlag(Qt::AltModifier));
+        }
+        return dropDown && ShowContextHelp(helpContextAt(combo));
+    }
+    // A click on a toolbar or a status bar (or on a label or box on one,
+    // which passes the click on) opens the bar's topic.
+    if (event->type() != QEvent::MouseButtonPress || !w->property(kHelpContextProperty).isValid())
+        return false;
+    return ShowContextHelp(w->property(kHelpContextProperty).toInt());
+}
+
 bool TfrmAdvDigCtrl_VB::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == pnlStylePaletteDock && event->type() == QEvent::Enter) {
         PaletteDockEntered();
         return false;
     }
+    if (watched == sbInfoBar && event->type() == QEvent::Resize) {
+        placeInfoPanels();
+        return false;
+    }
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this)
         return false;
+    if (fHelpMode && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
+        helpClick(w, event))
+        return true;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         return true; // Escape never ends or cancels a takeoff
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
