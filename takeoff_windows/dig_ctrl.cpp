@@ -4,6 +4,7 @@
 
 #include "foundation/adv_message.h"
 #include "platform/ui/cursors.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/help.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/virtual_keys.h"
@@ -895,6 +896,9 @@ void TfrmAdvDigCtrl_VB::EditShortcutsClick()
         return;
     fbtnBusy = true;
     ShortcutEditorDlg1->setHelpFile(fHelpFile);
+    // The editor shows in the window's font (kept here while it is set).
+    fEditorFont = platform::FontOfQFont(font());
+    ShortcutEditorDlg1->setFont(&fEditorFont);
     ShortcutEditorDlg1->Execute();
     fbtnBusy = false;
 }

@@ -502,6 +502,7 @@ protected:
     int fHelpContext = 182;
     QString fHelpFile;
     QImage fSelectionColorImage;
+    TFont fEditorFont; // the font handed to the shortcut editor
     QPersistentModelIndex fSelectedStyleNode;
     bool fStylePreviewVisible = false;
     platform::ModalRunner fRunner{this};

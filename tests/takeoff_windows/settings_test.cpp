@@ -1,12 +1,14 @@
 // Settings and keyboard shortcuts of the takeoff window.
 #include "dig_ctrl_support.h"
 
+#include "common/dialog_test_support.h"
 #include "common/qstring_printer.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/virtual_keys.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QKeyEvent>
 
 namespace {
@@ -126,6 +128,25 @@ TEST_F(Settings, ShortcutEditorGetsTheReservedShortcuts)
     for (int i = 0; i < 8; ++i)
         used.push_back(w->ShortcutEditorDlg1->UsedShortCuts(i));
     EXPECT_EQ(used, (std::vector<int>{0x70, 0x8046, 0x8073, 0x4043, 0x4053, 0x4056, 0x4058, 0x4060}));
+}
+
+// "Edit Keyboard Shortcuts..." runs the editor in the window's font with
+// the window's help file.
+TEST_F(Settings, ShortcutEditorShowsInTheWindowsFont)
+{
+    QFont f = w->font();
+    f.setPixelSize(23);
+    w->SetFont(f);
+    w->setHelpFile(QStringLiteral("takeoff.chm"));
+    int size = 0;
+    dialogtest::onModal([&](QDialog* d) {
+        size = QFontInfo(d->font()).pixelSize();
+        d->reject();
+    });
+    w->EditShortcutsClick();
+    EXPECT_EQ(size, 23);
+    EXPECT_EQ(w->ShortcutEditorDlg1->HelpFile(), QStringLiteral("takeoff.chm"));
+    EXPECT_FALSE(w->fbtnBusy);
 }
 
 TEST_F(Settings, AShortcutHeldTwiceGoesToTheFirstAction)
