@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QMetaObject>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -811,16 +812,44 @@ void TfrmAdvDigCtrl_VB::RestoreSettings()
 {
     // A window whose owner named no store keeps the defaults.
     if (hasSettingsStore()) {
+        // The store keeps device pixels of the screen named by "Last Screen
+        // Pixels per Inch"; the window scales them once, when it is shown.
+        FormPosSaver1->setPixelsPerInch(platform::ScreenPixelsPerInch());
         FormPosSaver1->Restore();
         QMRSaver3->Restore();
+        fPlacementPending = true;
     }
     fHaveRestored = true;
+}
+
+void TfrmAdvDigCtrl_VB::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && fPlacementPending)
+        placeOnShow();
+}
+
+void TfrmAdvDigCtrl_VB::placeOnShow()
+{
+    // Once after each restore: later shows keep where the user left the window.
+    fPlacementPending = false;
+    const int dpi = platform::ScreenPixelsPerInch();
+    if (FLastDPI > 0 && FLastDPI != dpi) {
+        const TPlacementRect r = FormPosSaver1->WindowPlacement().rcNormalPosition;
+        const double f = static_cast<double>(dpi) / FLastDPI;
+        const auto scaled = [f](int v) { return platform::RoundToInt(v * f); };
+        FormPosSaver1->SetWindowPosition(QPoint(scaled(r.Left), scaled(r.Top)));
+        FormPosSaver1->setWindowSize(QSize(scaled(r.Width()), scaled(r.Height())));
+        FLastDPI = dpi; // scaled for this screen now
+    }
+    FormPosSaver1->PlaceWindow(this);
 }
 
 void TfrmAdvDigCtrl_VB::SaveSettings()
 {
     if (!fHaveRestored || !hasSettingsStore())
         return;
+    FormPosSaver1->setPixelsPerInch(platform::ScreenPixelsPerInch());
     FormPosSaver1->Save();
     QMRSaver3->Save();
 }

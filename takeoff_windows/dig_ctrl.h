@@ -455,6 +455,11 @@ protected:
     TQMRCustomCellList* legendCells() const;
     void openStyleLegend();
     void hideEvent(QHideEvent* event) override;
+    // The first show after a restore places the window where the settings
+    // put it, scaled from the DPI they were saved at to the screen's.
+    void showEvent(QShowEvent* event) override;
+    void placeOnShow();
+    bool fPlacementPending = false;
     void buildActions();
     void buildForm();
     void buildMenus();
