@@ -132,7 +132,8 @@ bool TQMRWebUpdate_V3::IsPlainFileName(const QByteArray& Name)
             return false;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(Name);
+    const QString decoded = utf8.decode(Name); // decoding happens on conversion
+    (void)decoded;
     return !utf8.hasError();
 }
 
