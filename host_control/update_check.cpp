@@ -408,6 +408,10 @@ TUpdateSettings ReadUpdateSettings()
     s.AccountPassword = ini.ReadString(section, QStringLiteral("Update Account Password"), QString());
     s.SerialNumber = ini.ReadString(section, QStringLiteral("Serial Number"), QString()).trimmed();
     s.SupportContact = ini.ReadString(section, QStringLiteral("Support Contact"), DefaultSupportContact);
+    // The sentence ends in a blank: messages go on right after it. (The
+    // settings file keeps no trailing blank of a value.)
+    if (!s.SupportContact.isEmpty() && !s.SupportContact.endsWith(u' '))
+        s.SupportContact += u' ';
     s.CAFile = ini.ReadString(section, QStringLiteral("CA File"), QString()).trimmed();
     return s;
 }
