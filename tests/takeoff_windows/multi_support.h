@@ -32,7 +32,18 @@ struct MultiFixture : ::testing::Test {
     std::unique_ptr<TdlgShellOpenAdv> open = std::make_unique<TdlgShellOpenAdv>();
     std::unique_ptr<TQMRAdvDigitizer_InterfaceOSM> iface;
 
-    MultiFixture() { iface = makeComponent(); }
+    // Captions of the open dialog's own messages (the imaging layer's errors).
+    QStringList dialogMessages;
+
+    MultiFixture()
+    {
+        open->OnMessageEvent = [this](const QString& caption, const QString&, TMsgDlgType, TMsgDlgButtons, int,
+                                      TMsgDlgBtn, int& result, TObject*) {
+            dialogMessages << caption;
+            result = mrOk;
+        };
+        iface = makeComponent();
+    }
     ~MultiFixture() override
     {
         iface.reset();
