@@ -172,6 +172,10 @@ void TQMRAdvCustomDigitizer_InterfaceOnScreen::SetSRC(const QString& Value)
         w->setSuppressLoadMessages(false);
     fSRC = Value;
     TQMRAdvCustomDigitizerInterfaceVB::SetSRC(Value);
+    // A cell of another drawing brings that drawing on screen (the draw
+    // list selects the drawing but raises no event of its own).
+    if (auto* w = dynamic_cast<TfrmAdvOSTakeoffMulti*>(fFrmDigCtrl.data()); w && Value != QLatin1String("**"))
+        w->DrawListChangeDrawingFile();
 }
 
 bool TQMRAdvCustomDigitizer_InterfaceOnScreen::Digitize_Test() { return osWindow() != nullptr; }

@@ -242,6 +242,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
 
     // The draw list's events.
     QMRDrawListOS1->OnTestDrawingLoaded = [this](bool& loaded, TObject*) { OnTestDrawingLoaded(loaded); };
+    QMRDrawListOS1->OnChangeDrawingFile = [this](TObject*) { DrawListChangeDrawingFile(); };
     QMRDrawListOS1->OnChangeCell = [this](TObject*) {
         LoadStyleControls();
         OpenTabletContext();
@@ -281,6 +282,7 @@ TfrmAdvOSTakeoffMulti::~TfrmAdvOSTakeoffMulti()
     QMRDrawListOS1->setPaintBox(nullptr);
     QMRDrawListOS1->OnTestDrawingLoaded = nullptr;
     QMRDrawListOS1->OnChangeCell = nullptr;
+    QMRDrawListOS1->OnChangeDrawingFile = nullptr;
     fOpenDialog = nullptr;
 }
 
@@ -725,6 +727,8 @@ void TfrmAdvOSTakeoffMulti::PrepareWindow()
     }
     fIgnoreViewChanges = false;
     RubberBandOff();
+    // The viewer's takeoff mode is set again once the window shows.
+    ShowMagPanWindows();
 }
 
 void TfrmAdvOSTakeoffMulti::FinishCapture()

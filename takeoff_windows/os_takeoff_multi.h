@@ -117,6 +117,8 @@ public:
     bool IgnoreViewChanges() const { return fIgnoreViewChanges; }
     bool RestoreAfterShow() const { return FRestoreAfterShow; }
     bool ShowPointNumbers() const { return fShowPointNumbers; }
+    // How often the takeoff was painted on the viewer (mouse moves never do).
+    int TakeoffPaintCount() const { return fTakeoffPaints; }
     // The axis units OpenTabletContext chose (1 inches, 2 centimetres).
     int AxisUnits() const { return fAxisUnits; }
 
@@ -147,6 +149,9 @@ public:
     // Opens a drawing of the list: the settings restored once, the viewer of
     // its kind, a drawing already on screen kept, a missing file refused.
     bool OpenDrawingEntry(const QString& FileName, int Page);
+    // The draw list's current drawing changed (a cell of another drawing was
+    // made current): that drawing is opened when it is not the one shown.
+    void DrawListChangeDrawingFile();
     // The draw list asks whether its current drawing can be shown.
     void OnTestDrawingLoaded(bool& bLoaded);
     // The status bar's drawing name (panel 0, its hint and panel 2).
@@ -275,4 +280,5 @@ protected:
     TCursor fTakeoffCursor = 1781;
     bool fShowPointNumbers = true;
     int fAxisUnits = 1;
+    int fTakeoffPaints = 0;
 };

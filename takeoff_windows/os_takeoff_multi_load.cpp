@@ -11,6 +11,7 @@
 #include "takeoff_model/draw_list_n.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
+#include "takeoff_windows/os_snap.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -309,6 +310,21 @@ bool TfrmAdvOSTakeoffMulti::LoadRasterDrawing(const QString&, const QString& Loa
     return true;
 }
 
+void TfrmAdvOSTakeoffMulti::DrawListChangeDrawingFile()
+{
+    auto* list = QMRDrawListOS1->DrawingListOS();
+    const int n = list->DrawingNo();
+    if (n < 0)
+        return;
+    const QString file = list->getDrawingAndPath(n);
+    const int page = list->getPage(n);
+    if (file.isEmpty() || (file == QMRDrawListOS1->FullDrawingFileName() && page == QMRDrawListOS1->Page() &&
+                           DrawingLoaded()))
+        return;
+    QMRDrawListOS1->setFileInfo(file, page, true);
+    OpenDrawingEntry(file, page);
+}
+
 void TfrmAdvOSTakeoffMulti::OnTestDrawingLoaded(bool& bLoaded)
 {
     const TTabletAction kept = fTabletAction;
@@ -502,8 +518,15 @@ void TfrmAdvOSTakeoffMulti::ViewerResize()
 
 void TfrmAdvOSTakeoffMulti::ViewerDraw()
 {
-    // The back image was painted again: the band starts afresh.
+    // The viewer painted its drawing again: the takeoff goes on top and the
+    // band starts afresh.
     QMRRubberband.setBandCount(0);
+    TQMRCustomViewer* v = SelectedViewer();
+    if (!v)
+        return;
+    ++fTakeoffPaints;
+    QMRDrawListOS1->SetDrawCanvas(v->DrawCanvas());
+    QMRDrawListOS1->Draw();
 }
 
 void TfrmAdvOSTakeoffMulti::CapturePoint(double X, double Y, bool Closing)
@@ -513,6 +536,20 @@ void TfrmAdvOSTakeoffMulti::CapturePoint(double X, double Y, bool Closing)
     if (TQMRCellListOS* cells = QMRDrawListOS1->DrawingListOS()->CellListOS();
         cells && QMRDrawListOS1->DrawingIndex() >= 0 && !cells->CellInfo().CellRef().isEmpty())
         cells->setDrawingIndex(QMRDrawListOS1->DrawingIndex());
+    // Points after the first of a line or area snap to the chosen angle or
+    // grid from the figure's last point, as the rubber band showed them.
+    static const TTabletAction kSnapped[] = {taContLine, taSecLine, taArea, taHighlight};
+    if (!GetFirstPoint() && !Closing &&
+        std::find(std::begin(kSnapped), std::end(kSnapped), fTabletAction) != std::end(kSnapped)) {
+        const TQMRRealPoint origin = QMRDrawListOS1->LastPoint();
+        TQMRRealPoint s = MakeRealPoint(X, Y);
+        if (cmbAngle->isEnabled() && cmbAngle->currentIndex() != 0)
+            s = SnapToAngle(origin, X, Y, cmbAngle->currentIndex());
+        else if (cmbGrid->isEnabled() && cmbGrid->currentIndex() != 0)
+            s = SnapToGrid(origin, X, Y, QMRDrawListOS1->Units(), cmbGrid->currentIndex(), QMRDrawListOS1->XRes());
+        X = s.X;
+        Y = s.Y;
+    }
     TfrmAdvOSTakeoff_Base::CapturePoint(X, Y, Closing);
     SetRubberbandOrigin(QMRDrawListOS1->LastPoint());
 }
