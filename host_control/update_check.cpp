@@ -93,17 +93,22 @@ QString withoutDelimiter(const QString& folder)
 TQMRUpdateFileCollection TQMRUpdateFileCollection::FromAnswer(const QByteArray& Answer)
 {
     TQMRUpdateFileCollection files;
-    QByteArray rest = tag(Answer, "Files");
-    const QByteArray fileTag = QByteArrayLiteral("File");
+    static const QByteArray filesTag = QByteArrayLiteral("Files");
+    static const QByteArray fileTag = QByteArrayLiteral("File");
+    static const QByteArray nameTag = QByteArrayLiteral("Name");
+    static const QByteArray revisionTag = QByteArrayLiteral("Use_Revision");
+    static const QByteArray pathTag = QByteArrayLiteral("Path");
+    static const QByteArray versionTag = QByteArrayLiteral("Version");
+    QByteArray rest = GetXMLTagValueA(Answer, filesTag);
     for (;;) {
         const QByteArray entry = GetXMLTagValueA(rest, fileTag);
         if (entry.isEmpty())
             break;
         TQMRUpdateFileInfo& info = files.Add();
-        info.FileName = QString::fromUtf8(tag(entry, "Name"));
-        info.UseRevision = intOr(tag(entry, "Use_Revision"), 0) != 0;
-        info.Path = QString::fromUtf8(tag(entry, "Path"));
-        info.NewVersion = packedOr0(tag(entry, "Version"));
+        info.FileName = QString::fromUtf8(GetXMLTagValueA(entry, nameTag));
+        info.UseRevision = intOr(GetXMLTagValueA(entry, revisionTag), 0) != 0;
+        info.Path = QString::fromUtf8(GetXMLTagValueA(entry, pathTag));
+        info.NewVersion = packedOr0(GetXMLTagValueA(entry, versionTag));
         rest = GetTextAfterTag(std::move(rest), fileTag);
     }
     return files;
