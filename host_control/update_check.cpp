@@ -299,7 +299,8 @@ int TQMRWebUpdate_V3::Inquire()
         fUpdateNamePlain = IsPlainFileName(update);
     } else {
         int code = 0;
-        if (!platform::TryStrToInt(QString::fromLatin1(tag(fAnswer, "Code").trimmed()), code))
+        // A negative code would read as the user's answer to the query.
+        if (!platform::TryStrToInt(QString::fromLatin1(tag(fAnswer, "Code").trimmed()), code) || code < 0)
             code = 31;
         fResultCode = code;
         fMajorUpdateFileName.clear();
