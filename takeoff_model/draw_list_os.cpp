@@ -470,21 +470,17 @@ void TQMRAdvDrawListOS::getFileInfo(const QString& SRC, QString& PrintFileName, 
     TQMRDrawingListOS* l = DrawingListOS();
     if (SRC.isEmpty() || !l)
         return;
-    const QString rowCol = rowColOf(SRC);
-    for (int i = 0; i < l->Count(); ++i) {
-        TQMRCellListOS* cells = l->getCells(i);
-        if (!cells || cells->FindCellInfo(rowCol) < 0)
-            continue;
-        // The cell's drawing number; a cell that does not carry one (made
-        // on screen, not read from a text) belongs to the drawing holding it.
-        int D = cells->DrawingIndex();
-        if (D < 0 || D >= l->Count())
-            D = i;
-        PrintFileName = l->getFullDrawingFileName(D);
-        Rotation = l->getDrawing_Rotation(D);
-        Page = l->getPage(D);
+    const int i = l->FindDrawingNo(rowColOf(SRC));
+    if (i < 0)
         return;
-    }
+    // The cell's drawing number; a cell that does not carry one (made on
+    // screen, not read from a text) belongs to the drawing holding it.
+    int D = l->getCells(i)->DrawingIndex();
+    if (D < 0 || D >= l->Count())
+        D = i;
+    PrintFileName = l->getFullDrawingFileName(D);
+    Rotation = l->getDrawing_Rotation(D);
+    Page = l->getPage(D);
 }
 
 // ---------------------------------------------------------------------------
@@ -526,13 +522,7 @@ bool TQMRAdvDrawListOS::IsNewCell(const QString& SRC)
     TQMRDrawingListOS* l = DrawingListOS();
     if (!l)
         return true;
-    const QString rowCol = rowColOf(SRC);
-    for (int i = 0; i < l->Count(); ++i) {
-        TQMRCellListOS* cells = l->getCells(i);
-        if (cells && cells->FindCellInfo(rowCol) >= 0)
-            return false;
-    }
-    return true;
+    return l->FindDrawingNo(rowColOf(SRC)) < 0;
 }
 
 void TQMRAdvDrawListOS::get_CellInfo(const QString& SRC, QString& Scale, QString& DwgFileName, QString& CellType,

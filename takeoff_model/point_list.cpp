@@ -284,6 +284,23 @@ TQMRPointList::ParsedLine TQMRPointList::parseLine(int line) const
     return p;
 }
 
+TDrawAction TQMRPointList::actionOf(int line) const
+{
+    const QString& text = Strings(line);
+    const qsizetype comma = text.indexOf(u',');
+    const qsizetype length = comma < 0 ? text.size() : comma;
+    // The written form, one to three digits, read without a copy.
+    if (length >= 1 && length <= 3) {
+        int v = 0;
+        qsizetype k = 0;
+        for (; k < length && text[k] >= u'0' && text[k] <= u'9'; ++k)
+            v = v * 10 + (text[k].unicode() - u'0');
+        if (k == length)
+            return v <= 255 ? static_cast<TDrawAction>(v) : daNone;
+    }
+    return recordtext::ReadByteEnum<TDrawAction>(text.left(length), daNone);
+}
+
 void TQMRPointList::ExtractPoint(int line)
 {
     const ParsedLine p = parseLine(line);
@@ -334,7 +351,7 @@ int TQMRPointList::FindFirst(int iIndex)
         return iIndex;
     setIndex(iIndex); // validates; the line ends up current as before the call
     for (int i = iIndex; i >= 1; --i)
-        if (IsFigureStartAction(parseLine(i).action))
+        if (IsFigureStartAction(actionOf(i)))
             return i;
     return 0;
 }
@@ -345,7 +362,7 @@ int TQMRPointList::FindLast(int iIndex)
         return iIndex;
     setIndex(iIndex);
     for (int i = iIndex; i < Count(); ++i) {
-        const TDrawAction a = parseLine(i).action;
+        const TDrawAction a = actionOf(i);
         if (a == daClose)
             return i;
         if (i != iIndex && (IsFigureStartAction(a) || a == daNegPoint))
@@ -466,7 +483,7 @@ TQMRRealPoint TQMRPointList::getPoint(int Index) const
 TDrawAction TQMRPointList::getPointAction(int Index) const
 {
     checkEditIndex(Index);
-    return parseLine(Index).action;
+    return actionOf(Index);
 }
 
 void TQMRPointList::setPoint(int Index, const TQMRRealPoint& Value)

@@ -258,6 +258,8 @@ private:
         TQMRRealPoint point;
     };
     ParsedLine parseLine(int line) const;
+    // The action of a line alone (its first field), as parseLine reads it.
+    TDrawAction actionOf(int line) const;
     // Checks an editing index: eCellRefException below -1 or past the end,
     // the string list's error for -1.
     void checkEditIndex(int Index) const;
