@@ -197,6 +197,10 @@ void TQMRWebUpdate_V3::Execute(bool NoDownload)
     (void)NoDownload; // the control never lets the component download
     fResultCode = 23;
     fAnswer.clear();
+    // A hand-off belongs to the check that prepared it.
+    fDownLoadURL.clear();
+    fUpdateFile.clear();
+    fDownLoadSize = 0;
     // Nothing to ask without the install folder, the product, a server and
     // an identifier that can go into the request as it stands.
     if (fAppPath.isEmpty() || fApplication.isEmpty() || fUpdateType != TQMRUpdateType::WWW ||

@@ -453,6 +453,13 @@ TEST_F(UpdateCheckTest, EveryAnswerPreparesTheHandOffAndDeletesOnlyARegularOldIn
     queryAnswer = 7;
     update.Execute(true);
     EXPECT_EQ(update.ResultCode(), -2);
+
+    // The next check with nothing to install leaves no hand-off behind.
+    body = answer("0", "");
+    update.Execute(true);
+    EXPECT_EQ(update.ResultCode(), 30);
+    EXPECT_TRUE(update.DownLoadURL().isEmpty());
+    EXPECT_TRUE(update.UpdateFile().isEmpty());
 }
 
 TEST(UpdateCheckTexts, DownloadTime)
