@@ -236,7 +236,7 @@ TEST_F(UpdatePolicyTest, WithoutTheAutomaticCheckTheQuestionComesAfter30Days)
     clock->advanceDays(1);
     f.digitize_setVersion("7.2", true);
     ASSERT_EQ(updateMessages().size(), 1u);
-    const TQMRMessageRequest& q = updateMessages()[0];
+    const TQMRMessageRequest q = updateMessages()[0];
     EXPECT_EQ(q.Message, "It has been 30 days or more since your last update check. Would you like to check for "
                          "updates now?");
     EXPECT_EQ(q.DialogType, mtConfirmation);
