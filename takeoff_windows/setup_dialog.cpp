@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -338,8 +340,8 @@ TdlgAdvSetup_Base::TdlgAdvSetup_Base(QWidget* parent) : TdlgAdvBaseNP(parent)
     }
     btnHelp->setGeometry(8, 300, 75, 26);
     setTabOrder(btnOK, btnCancel);
-    aoPagerMain->setGeometry(0, 0, 500, 380);
-    pnlButtons->setGeometry(504, 0, 92, 380);
+    pnlButtons->installEventFilter(this);
+    AlignPanels();
 
     // --- events ------------------------------------------------------------------------------
     connect(cbStyles, &QAbstractButton::clicked, this, [this] { StyleRules(); });
@@ -807,6 +809,27 @@ void TdlgAdvSetup_Base::btnHelpClick()
 }
 
 // --- showing and closing ------------------------------------------------------------------------
+
+void TdlgAdvSetup_Base::AlignPanels()
+{
+    TdlgAdvBaseNP::AlignPanels();
+    if (!aoPagerMain || !pnlButtons)
+        return;
+    // The pages fill the form; the buttons keep a column on the right.
+    const QRect r = pnlDlgMain->rect();
+    constexpr int buttonsWidth = 92;
+    aoPagerMain->setGeometry(0, 0, std::max(0, r.width() - buttonsWidth), r.height());
+    pnlButtons->setGeometry(std::max(0, r.width() - buttonsWidth), 0, buttonsWidth, r.height());
+    btnHelp->move(8, std::max(8, r.height() - 34));
+}
+
+bool TdlgAdvSetup_Base::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // A double click on the button column gives the form its designed size.
+    if (Watched == pnlButtons && Event->type() == QEvent::MouseButtonDblClick)
+        resize(600, 392);
+    return TdlgAdvBaseNP::eventFilter(Watched, Event);
+}
 
 void TdlgAdvSetup_Base::FormShow()
 {

@@ -232,6 +232,8 @@ public:
 protected:
     void FormShow() override;
     void FormActivate() override;
+    void AlignPanels() override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void PosSaverSaving(TObject* Sender) override;
     void PosSaverRestoring(TObject* Sender) override;
 

@@ -11,6 +11,7 @@
 #include "platform/ui/sound.h"
 
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -753,6 +754,38 @@ TEST_F(SetupDialog, BackupAndRestoreOnlyOnTheStylesPage)
     d->setActivePage(spReports);
     EXPECT_TRUE(d->btnBackup->isHidden());
     EXPECT_TRUE(d->btnRestore->isHidden());
+}
+
+TEST_F(SetupDialog, UncheckingFastModeWhileShownExplains)
+{
+    d->setUseStyles(false);
+    // Not shown: no message.
+    d->setFastMode(true);
+    d->cbFastMode->click();
+    EXPECT_TRUE(messages.log().empty());
+    d->setFastMode(true);
+    dialogtest::onModal([this](QDialog*) {
+        QCoreApplication::processEvents();
+        d->cbFastMode->click(); // off: explained
+        d->cbFastMode->click(); // on: nothing
+        d->btnCancel->click();
+    });
+    EXPECT_EQ(d->ShowModal(), 2);
+    ASSERT_EQ(messages.log().size(), 1u);
+    EXPECT_EQ(messages.log()[0].Caption, QStringLiteral("Fast Comment Scanning"));
+    EXPECT_EQ(messages.log()[0].Message,
+              QStringLiteral("When checked, Planquill XL uses a faster comment selection method. This enhances "
+                             "performance with large worksheets. \n\nHowever, using this method may cause Run-time "
+                             "Error 1004 in Excel.\n\nQuorvane recommends this option be enabled (checked)."));
+}
+
+TEST_F(SetupDialog, DoubleClickOnTheButtonsGivesTheDesignedSize)
+{
+    d->resize(800, 500);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(d->pnlButtons, &dbl);
+    EXPECT_EQ(d->size(), QSize(600, 392));
 }
 
 } // namespace
