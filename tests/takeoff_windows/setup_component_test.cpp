@@ -23,16 +23,8 @@ public:
     bool useStyles = true;
 };
 
-class SetupInterface : public TQMRAdvCustomDigitizer_InterfaceOnScreen {
+class SetupInterface : public setuptest::StubOnScreenInterface {
 public:
-    bool GetMultiDrawingPrint() override { return false; }
-    TQMRAdvStyleSet* GetStyleSetControl() override { return FrmDigCtrl() ? FrmDigCtrl()->StyleSetControl() : nullptr; }
-    QString getDrawingInfo(int) override { return {}; }
-    void setDrawingInfo(int, const QString&) override {}
-    void Append(const QString&, bool) override {}
-    void LoadW(const QString&) override {}
-    QString compressDrawing() override { return {}; }
-
     // The dialog is answered here instead of shown.
     std::function<int(TdlgAdvOSSetup_V4&)> answer;
     QPointer<TdlgAdvSetup_Base> lastDialog;

@@ -3,6 +3,8 @@
 // style files in the redirected known folders and a small style set.
 #include "platform/ui/file_dialogs.h"
 #include "takeoff_model/style_set.h"
+#include "takeoff_model/ui/style_sets.h"
+#include "takeoff_windows/digitizer_interface_os.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +76,19 @@ inline QString readText(const QString& path)
         return {};
     return QString::fromUtf8(f.readAll());
 }
+
+// The on-screen component with its drawing-data slots empty and the
+// window's style set as its own.
+class StubOnScreenInterface : public TQMRAdvCustomDigitizer_InterfaceOnScreen {
+public:
+    bool GetMultiDrawingPrint() override { return false; }
+    TQMRAdvStyleSet* GetStyleSetControl() override { return FrmDigCtrl() ? FrmDigCtrl()->StyleSetControl() : nullptr; }
+    QString getDrawingInfo(int) override { return {}; }
+    void setDrawingInfo(int, const QString&) override {}
+    void Append(const QString&, bool) override {}
+    void LoadW(const QString&) override {}
+    QString compressDrawing() override { return {}; }
+};
 
 // Removes the shared default and the backup, so every test starts without them.
 inline void clearKnownStyleFiles()
