@@ -10,8 +10,12 @@
 // by the helper it holds (TDrawingDataText, drawing_data_text.h).
 //
 // State. The drawing list worked on (owned when a subclass handed it over
-// with setOwnedDrawingList); the scale, unit and style values (kept here and
-// in the current cell of the drawing list, whose values win); the screen
+// with setOwnedDrawingList); the scale, unit and style values last set (the
+// current cell of the drawing list holds its own, which win where they are
+// set; the values here are not copies of them: they stand when there is no
+// drawing list or the cell's value is empty or 0, as on a new cell, they give
+// new cells their scale and factor on ChangeSRC, and the factor written in
+// the drawing-data text's header is this one); the screen
 // mapping (view origin lOrgX/lOrgY, view scale fDrawScale, the linked
 // control and DrawCanvas); the print mapping of the page under way (fPOrgX,
 // fPixelX, fView, ...); the results of the last calculation (digArea,
