@@ -4,7 +4,6 @@
 // should stay within 3x of loading the set. An empty base dialog shown to
 // its first paint gives the floor every dialog of the control starts from.
 #include "takeoff_model/ui/style_sets.h"
-#include "takeoff_windows/digitizer_interface_os.h"
 #include "takeoff_windows/os_takeoff_fakes.h"
 #include "takeoff_windows/setup_dialog_support.h"
 #include "takeoff_windows/setup_dialog.h"

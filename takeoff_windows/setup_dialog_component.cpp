@@ -1,7 +1,8 @@
 // The setup call of the digitizer-interface component: the general level of
 // the VB class, the style-file change it hands the dialog, and the on-screen
-// and outer levels of the on-screen class.
-#include "takeoff_windows/digitizer_interface_os.h"
+// and outer levels.
+#include "takeoff_windows/setup_dialog_component.h"
+#include "takeoff_windows/digitizer_interface.h"
 #include "takeoff_windows/setup_dialog.h"
 
 #include "platform/ui/cursors.h"
@@ -154,107 +155,98 @@ void TQMRAdvCustomDigitizerInterfaceVB::ChangeStyleFile(const QString& NewStyleF
 // On-screen and outer levels
 // ---------------------------------------------------------------------------
 
-TQMRAdvCustomDigitizer_InterfaceOnScreen::TQMRAdvCustomDigitizer_InterfaceOnScreen(QObject* owner)
-    : TQMRAdvCustomDigitizerInterfaceVB(owner)
+int RunOuterSetupLevel(TfrmAdvOSTakeoff_Base* w, TdlgAdvSetup_Base*& SetupDialog, const TOuterSetupFields& f,
+                       const TSetupWindowHooks& Hooks,
+                       const std::function<std::unique_ptr<TdlgAdvOSSetup_V4>()>& CreateDialog,
+                       const std::function<int(TdlgAdvOSSetup_V4&)>& InnerLevels)
 {
-}
-
-std::unique_ptr<TdlgAdvOSSetup_V4> TQMRAdvCustomDigitizer_InterfaceOnScreen::CreateSetupDialog()
-{
-    return std::make_unique<TdlgAdvOSSetup_V4>();
-}
-
-int TQMRAdvCustomDigitizer_InterfaceOnScreen::Digitize_Setup()
-{
+    if (!w)
+        return 3;
     std::unique_ptr<TdlgAdvOSSetup_V4> dialog;
     int result = 3;
     try {
-        if (!OSWindow())
-            return 3;
-        dialog = CreateSetupDialog();
-        fSetupDialog = dialog.get();
-        SetupOuterBefore(*dialog);
-        result = SetupOnScreen(*dialog);
+        dialog = CreateDialog ? CreateDialog() : std::make_unique<TdlgAdvOSSetup_V4>();
+        SetupDialog = dialog.get();
+        TdlgAdvOSSetup_V4& d = *dialog;
+        // Settings set since the last save (by the host) stay when already restored.
+        if (!w->HaveRestored())
+            w->RestoreSettings();
+        d.setShowViewToolbar(w->ShowViewToolbar());
+        d.setEnableAcrobat(w->EnableAcrobat());
+        d.setSoundAction(w->SoundAction());
+        d.setSoundFile(w->SoundFile());
+        d.setTakeoffSelection(w->TakeoffSelection());
+        if (TQMRAdvStyleSet* styles = w->StyleSetControl())
+            d.setSelectColorDialog(styles->SelectColorDialog());
+        d.setSuppressAutoscale(f.SuppressAutoscale);
+        d.setCursorColor(f.TakeoffCursorColorBlue);
+        if (Hooks.Before)
+            Hooks.Before(d);
+
+        result = InnerLevels(d);
         if (result == mrOk) {
             HourGlass busy;
-            SetupOuterAfter(*dialog);
+            if (Hooks.AfterDisplay)
+                Hooks.AfterDisplay(d);
+            f.SuppressAutoscale = d.SuppressAutoscale();
+            w->setShowViewToolbar(d.ShowViewToolbar());
+            w->setSoundAction(d.SoundAction());
+            w->setSoundFile(d.SoundFile());
+            w->SaveSettings();
+            if (Hooks.AfterTrace) {
+                Hooks.AfterTrace(d);
+                w->SaveSettings();
+            }
+            w->setTakeoffSelection(d.TakeoffSelection());
+            f.TakeoffCursorColorBlue = d.CursorColor();
         }
     } catch (const std::exception&) {
         result = 3;
     }
-    fSetupDialog = nullptr;
+    SetupDialog = nullptr;
     dialog.reset();
     return result;
 }
 
-void TQMRAdvCustomDigitizer_InterfaceOnScreen::SetupOuterBefore(TdlgAdvOSSetup_V4& d)
+int RunOnScreenSetupLevel(TdlgAdvOSSetup_V4& d, TfrmAdvOSTakeoff_Base& w, TAdvFormStyler* WindowStyler,
+                          const TOnScreenSetupFields& f, const std::function<int()>& GeneralLevel)
 {
-    TfrmAdvOSTakeoff_Base* w = OSWindow();
-    // Settings set since the last save (by the host) stay when already restored.
-    if (!w->HaveRestored())
-        w->RestoreSettings();
-    d.setShowViewToolbar(w->ShowViewToolbar());
-    d.setEnableAcrobat(w->EnableAcrobat());
-    d.setSoundAction(w->SoundAction());
-    d.setSoundFile(w->SoundFile());
-    d.setTakeoffSelection(w->TakeoffSelection());
-    if (TQMRAdvStyleSet* styles = w->StyleSetControl())
-        d.setSelectColorDialog(styles->SelectColorDialog());
-    d.setSuppressAutoscale(fSuppressAutoscale);
-    d.setCursorColor(FTakeoffCursorColorBlue);
-}
+    d.setAlwaysSave(w.AlwaysSaveChanges());
+    d.setShowSave(w.ShowClosePrompt());
+    d.setCursorStyle(w.CursorStyle());
+    d.setScalePrompt(w.ScalePrompt());
+    d.setMultiPreview(w.MultiPreview());
+    d.setSuppressAcrobat(w.SuppressAcrobat());
+    d.setSuppressAcceptDrawing(w.SuppressAcceptDrawing());
+    d.setSuppressPrintScale(w.SuppressScaleMessage());
+    d.setDefaultCADColor(f.DefaultCADColor);
+    d.setDefaultCADBonW(f.DefaultCADBonW);
+    d.setDefaultCADThickLines(f.DefaultCADThickLines);
+    d.setSnapAngle(w.SnapAngle());
+    d.setSnapGrid(w.SnapGrid());
+    d.setShowSnapToolbar(w.ShowSnapToolbar());
+    if (WindowStyler)
+        d.setTheme(WindowStyler->Style());
 
-void TQMRAdvCustomDigitizer_InterfaceOnScreen::SetupOuterAfter(TdlgAdvOSSetup_V4& d)
-{
-    TfrmAdvOSTakeoff_Base* w = OSWindow();
-    fSuppressAutoscale = d.SuppressAutoscale();
-    w->setShowViewToolbar(d.ShowViewToolbar());
-    w->setSoundAction(d.SoundAction());
-    w->setSoundFile(d.SoundFile());
-    w->SaveSettings();
-    w->setTakeoffSelection(d.TakeoffSelection());
-    FTakeoffCursorColorBlue = d.CursorColor();
-}
-
-int TQMRAdvCustomDigitizer_InterfaceOnScreen::SetupOnScreen(TdlgAdvOSSetup_V4& d)
-{
-    TfrmAdvOSTakeoff_Base* w = OSWindow();
-    d.setAlwaysSave(w->AlwaysSaveChanges());
-    d.setShowSave(w->ShowClosePrompt());
-    d.setCursorStyle(w->CursorStyle());
-    d.setScalePrompt(w->ScalePrompt());
-    d.setMultiPreview(w->MultiPreview());
-    d.setSuppressAcrobat(w->SuppressAcrobat());
-    d.setSuppressAcceptDrawing(w->SuppressAcceptDrawing());
-    d.setSuppressPrintScale(w->SuppressScaleMessage());
-    d.setDefaultCADColor(fDefaultCADColor);
-    d.setDefaultCADBonW(fDefaultCADBonW);
-    d.setDefaultCADThickLines(fDefaultCADThickLines);
-    d.setSnapAngle(w->SnapAngle());
-    d.setSnapGrid(w->SnapGrid());
-    d.setShowSnapToolbar(w->ShowSnapToolbar());
-    if (TAdvFormStyler* styler = FormStyler())
-        d.setTheme(styler->Style());
-
-    const int result = TQMRAdvCustomDigitizerInterfaceVB::Digitize_Setup();
+    const int result = GeneralLevel();
     if (result != mrOk)
         return result;
 
     HourGlass busy;
-    w->setAlwaysSaveChanges(d.AlwaysSave());
-    w->setShowClosePrompt(d.ShowSave());
-    w->setCursorStyle(d.CursorStyle());
-    w->setShowSnapToolbar(d.ShowSnapToolbar());
-    w->setScalePrompt(d.ScalePrompt());
-    w->setMultiPreview(d.MultiPreview());
-    w->setSuppressScaleMessage(d.SuppressPrintScale());
-    w->setSuppressAcrobat(d.SuppressAcrobat());
-    w->setSuppressAcceptDrawing(d.SuppressAcceptDrawing());
-    fDefaultCADColor = d.DefaultCADColor();
-    fDefaultCADBonW = d.DefaultCADBonW();
-    fDefaultCADThickLines = d.DefaultCADThickLines();
-    w->setSnapAngle(d.SnapAngle());
-    w->setSnapGrid(d.SnapGrid());
-    fDualScaleDefault = d.DualScaleDefault();
+    w.setAlwaysSaveChanges(d.AlwaysSave());
+    w.setShowClosePrompt(d.ShowSave());
+    w.setCursorStyle(d.CursorStyle());
+    w.setShowSnapToolbar(d.ShowSnapToolbar());
+    w.setScalePrompt(d.ScalePrompt());
+    w.setMultiPreview(d.MultiPreview());
+    w.setSuppressScaleMessage(d.SuppressPrintScale());
+    w.setSuppressAcrobat(d.SuppressAcrobat());
+    w.setSuppressAcceptDrawing(d.SuppressAcceptDrawing());
+    f.DefaultCADColor = d.DefaultCADColor();
+    f.DefaultCADBonW = d.DefaultCADBonW();
+    f.DefaultCADThickLines = d.DefaultCADThickLines();
+    w.setSnapAngle(d.SnapAngle());
+    w.setSnapGrid(d.SnapGrid());
+    f.DualScaleDefault = d.DualScaleDefault();
     return result;
 }

@@ -6,7 +6,6 @@
 
 #include "common/qstring_printer.h"
 #include "takeoff_model/ui/style_sets.h"
-#include "takeoff_windows/digitizer_interface_os.h"
 #include "takeoff_windows/setup_dialog.h"
 
 #include <QPointer>
@@ -28,7 +27,6 @@ public:
     // The dialog is answered here instead of shown.
     std::function<int(TdlgAdvOSSetup_V4&)> answer;
     QPointer<TdlgAdvSetup_Base> lastDialog;
-    TdlgAdvSetup_Base* setupDialog() const { return fSetupDialog; }
 
 protected:
     int ExecuteSetupDialog(TdlgAdvSetup_Base& Dialog) override
@@ -433,6 +431,37 @@ TEST_F(SetupComponent, SettingsRestoredOnlyWhenNeverRestored)
     c.Digitize_Setup();
     EXPECT_FALSE(shown);
     EXPECT_TRUE(sw->HaveRestored());
+}
+
+TEST_F(SetupComponent, WindowHooksRunInTheOuterLevelsOrder)
+{
+    sw->setINIFile(iniPath());
+    sw->setINISection(QStringLiteral("Takeoff"));
+    sw->setHaveRestored(true);
+    QStringList log;
+    c.hooks.Before = [&](TdlgAdvOSSetup_V4& d) {
+        // The base window's values are in already.
+        log << QStringLiteral("before sound %1").arg(d.SoundAction());
+    };
+    c.hooks.AfterDisplay = [&](TdlgAdvOSSetup_V4&) {
+        log << QStringLiteral("display sound %1").arg(sw->SoundAction());
+    };
+    c.hooks.AfterTrace = [&](TdlgAdvOSSetup_V4&) {
+        log << QStringLiteral("trace sound %1").arg(sw->SoundAction());
+    };
+    sw->setSoundAction(3);
+    c.answer = [&](TdlgAdvOSSetup_V4& d) {
+        log << QStringLiteral("shown");
+        d.setSoundAction(5);
+        return 1;
+    };
+    EXPECT_EQ(c.Digitize_Setup(), 1);
+    EXPECT_EQ(log, (QStringList{"before sound 3", "shown", "display sound 3", "trace sound 5"}));
+    // Cancel runs none of the after hooks.
+    log.clear();
+    c.answer = [](TdlgAdvOSSetup_V4&) { return 2; };
+    EXPECT_EQ(c.Digitize_Setup(), 2);
+    EXPECT_EQ(log, QStringList{"before sound 5"});
 }
 
 } // namespace

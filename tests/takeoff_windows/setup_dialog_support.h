@@ -4,7 +4,9 @@
 #include "platform/ui/file_dialogs.h"
 #include "takeoff_model/style_set.h"
 #include "takeoff_model/ui/style_sets.h"
-#include "takeoff_windows/digitizer_interface_os.h"
+#include "takeoff_windows/digitizer_interface.h"
+#include "takeoff_windows/setup_dialog.h"
+#include "takeoff_windows/setup_dialog_component.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,9 +79,10 @@ inline QString readText(const QString& path)
     return QString::fromUtf8(f.readAll());
 }
 
-// The on-screen component with its drawing-data slots empty and the
-// window's style set as its own.
-class StubOnScreenInterface : public TQMRAdvCustomDigitizer_InterfaceOnScreen {
+// A component over an on-screen window with its drawing-data slots empty and
+// the window's style set as its own; its Digitize_Setup runs the three
+// levels as the on-screen component classes do.
+class StubOnScreenInterface : public TQMRAdvCustomDigitizerInterfaceVB {
 public:
     bool GetMultiDrawingPrint() override { return false; }
     TQMRAdvStyleSet* GetStyleSetControl() override { return FrmDigCtrl() ? FrmDigCtrl()->StyleSetControl() : nullptr; }
@@ -88,6 +91,40 @@ public:
     void Append(const QString&, bool) override {}
     void LoadW(const QString&) override {}
     QString compressDrawing() override { return {}; }
+
+    TfrmAdvOSTakeoff_Base* OSWindow() const { return dynamic_cast<TfrmAdvOSTakeoff_Base*>(FrmDigCtrl()); }
+    int Digitize_Setup() override
+    {
+        const TOnScreenSetupFields inner{fCADColor, fCADBonW, fCADThick, fDualScaleDefault};
+        const TOuterSetupFields outer{fAutoscale, fCursorBlue};
+        return RunOuterSetupLevel(
+            OSWindow(), fSetupDialog, outer, hooks, [this] { return CreateSetupDialog(); },
+            [&](TdlgAdvOSSetup_V4& d) {
+                return RunOnScreenSetupLevel(d, *OSWindow(), FormStyler(), inner,
+                                             [this] { return TQMRAdvCustomDigitizerInterfaceVB::Digitize_Setup(); });
+            });
+    }
+    virtual std::unique_ptr<TdlgAdvOSSetup_V4> CreateSetupDialog() { return std::make_unique<TdlgAdvOSSetup_V4>(); }
+    TdlgAdvSetup_Base* setupDialog() const { return fSetupDialog; }
+
+    bool DefaultCADColor() const { return fCADColor; }
+    void setDefaultCADColor(bool v) { fCADColor = v; }
+    bool DefaultCADBonW() const { return fCADBonW; }
+    void setDefaultCADBonW(bool v) { fCADBonW = v; }
+    bool DefaultCADThickLines() const { return fCADThick; }
+    void setDefaultCADThickLines(bool v) { fCADThick = v; }
+    bool SuppressAutoscale() const { return fAutoscale; }
+    void setSuppressAutoscale(bool v) { fAutoscale = v; }
+    bool TakeoffCursorColorBlue() const { return fCursorBlue; }
+    void setTakeoffCursorColorBlue(bool v) { fCursorBlue = v; }
+    TSetupWindowHooks hooks;
+
+private:
+    bool fCADColor = true;
+    bool fCADBonW = true;
+    bool fCADThick = true;
+    bool fAutoscale = false;
+    bool fCursorBlue = false;
 };
 
 // Removes the shared default and the backup, so every test starts without them.
