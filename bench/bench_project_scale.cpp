@@ -223,6 +223,59 @@ BENCHMARK(BM_PlainTextSplit)
     ->Args({20000, 0})
     ->Unit(benchmark::kMillisecond);
 
+// A whole project loaded: n drawing entries, then the drawing-data text of
+// 25 cells per drawing (each naming its drawing by number), against the
+// same texts split into lines and fields.
+QString projectCellText(int drawings)
+{
+    QString t = QStringLiteral("1,=1,1:100,0,4,OS\r\n");
+    for (int d = 0; d < drawings; ++d)
+        for (int c = 0; c < CellsPerDrawing; ++c)
+            t += QStringLiteral("2,") + cellRef(d * CellsPerDrawing + c)
+                 + QStringLiteral("=100,300,200,400,255,5,1,0,4,0,1:100,2.5,2,RFU,,,-1.000,,,,,,0,,0,0,")
+                 + QString::number(d) + QStringLiteral(",1,,1,3,1,80,,0,0,0,1,0,0,,0,4\r\n")
+                 + QStringLiteral("3,1,100,200\r\n");
+    return t;
+}
+
+void BM_LoadProject(benchmark::State& state)
+{
+    const int drawings = static_cast<int>(state.range(0));
+    const std::vector<QString> entries = drawingTexts(drawings);
+    const QString cells = projectCellText(drawings);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dl = std::make_unique<IdleDrawList>();
+        state.ResumeTiming();
+        dl->drawings().AddPath(QStringLiteral("C:\\Plans\\"));
+        for (const QString& text : entries)
+            dl->drawings().LoadDrawingInfo_V3(text);
+        dl->Load(cells);
+        benchmark::DoNotOptimize(dl->drawings().getCellCount(drawings - 1));
+        state.PauseTiming();
+        dl.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadProject)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_PlainProjectSplit(benchmark::State& state)
+{
+    const int drawings = static_cast<int>(state.range(0));
+    const std::vector<QString> entries = drawingTexts(drawings);
+    const QString cells = projectCellText(drawings);
+    for (auto _ : state) {
+        qsizetype fields = 0;
+        for (const QString& text : entries)
+            for (const QString& line : text.split(QStringLiteral("\r\n")))
+                fields += line.split(u',').size();
+        for (const QString& line : cells.split(QStringLiteral("\r\n")))
+            fields += line.split(u',').size();
+        benchmark::DoNotOptimize(fields);
+    }
+}
+BENCHMARK(BM_PlainProjectSplit)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 // Every field of one line of n fields popped in turn, as the record readers
 // read their lines, against a plain split of the same line.
 QString fieldLine(int n)
