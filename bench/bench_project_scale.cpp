@@ -2,6 +2,7 @@
 // runs. Each benchmark is named after the work it measures; its baseline is
 // the plain form of the same work on the same data (a line-and-field split,
 // a hash lookup, a vector erase). Sizes step by 10x so the growth shows.
+#include "foundation/geometry.h"
 #include "foundation/qmr_strings.h"
 #include "idle_draw_list.h"
 #include "takeoff_model/cell_list.h"
@@ -363,6 +364,67 @@ void BM_PlainVectorErase(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainVectorErase)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Hit tests on an unchanged 10,000-point figure (as the mouse moves): the
+// nearest line and the extent from the list, against the same distance loop
+// over points already in memory.
+constexpr int HitFigurePoints = 10000;
+
+void fillFigure(TQMRPointList& points, std::vector<TQMRRealPoint>* copy)
+{
+    for (int k = 0; k < HitFigurePoints; ++k) {
+        const double a = 2 * std::numbers::pi * k / HitFigurePoints;
+        const TQMRRealPoint p{std::round(3000 * std::cos(a) * 1000) / 1000, std::round(3000 * std::sin(a) * 1000) / 1000};
+        points.AddPoint(k == 0 ? daMove : (k + 1 == HitFigurePoints ? daClose : daLine), p);
+        if (copy)
+            copy->push_back(p);
+    }
+}
+
+void BM_HitTestFigure(benchmark::State& state)
+{
+    SetTolerance(1e-5);
+    TQMREditPointList points;
+    fillFigure(points, nullptr);
+    int k = 0;
+    for (auto _ : state) {
+        int a = -1;
+        int b = -1;
+        const TQMRRealPoint probe{double(k++ % 100), 2990};
+        benchmark::DoNotOptimize(points.ClosestLineDistance(probe, a, b, taArea));
+        double x0, y0, x1, y1;
+        points.GetMinMax(x0, y0, x1, y1);
+        benchmark::DoNotOptimize(x1);
+    }
+}
+BENCHMARK(BM_HitTestFigure)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainNearestLine(benchmark::State& state)
+{
+    TQMREditPointList points;
+    std::vector<TQMRRealPoint> pts;
+    fillFigure(points, &pts);
+    int k = 0;
+    for (auto _ : state) {
+        const TQMRRealPoint probe{double(k++ % 100), 2990};
+        double best = 1e300;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const TQMRRealPoint& p = pts[i];
+            const TQMRRealPoint& q = pts[(i + 1) % pts.size()];
+            const double dx = q.X - p.X;
+            const double dy = q.Y - p.Y;
+            const double len = std::sqrt(dx * dx + dy * dy);
+            if (len > 0)
+                best = std::min(best, std::abs(dy * probe.X - dx * probe.Y + q.X * p.Y - q.Y * p.X) / len);
+        }
+        double x1 = -1e300;
+        for (const TQMRRealPoint& p : pts)
+            x1 = std::max(x1, p.X);
+        benchmark::DoNotOptimize(best);
+        benchmark::DoNotOptimize(x1);
+    }
+}
+BENCHMARK(BM_PlainNearestLine)->Unit(benchmark::kMicrosecond);
 
 // Style lookup by index in a 500-style set against a hash lookup.
 constexpr int StyleCount = 500;
