@@ -14,9 +14,11 @@
 //   copied from the documents folder, never overwritten) and the install
 //   folder from the registration; nothing of "Main" is read yet;
 // - the host writes ExcelVersion (the first write picks the default theme);
-// - digitize_setVersion restores "Main" once, reads the control's versions
-//   and checks the style file;
-// - the destructor saves "Main", frees the components and removes the
+// - digitize_setVersion restores "Main" once, reads the control's versions,
+//   checks the style file
+//   and runs the update-check policy (update_check_form.cpp);
+// - the destructor saves "Main", frees the components, starts the updater
+//   when an update was chosen for the workbook's close, and removes the
 //   takeoff cursors.
 // Files: the settings file is "<local app data>/Quorvane/Planquill XL/
 // PlanquillXL.ini"; the machine-wide one (read only, at its machine
@@ -31,6 +33,7 @@
 #include "host_control/main_settings.h"
 #include "host_control/takeoff_interface.h"
 #include "host_control/title_dlg.h"
+#include "platform/os/process_start.h"
 #include "platform/ui/image_list.h"
 
 #include <QWidget>
@@ -99,8 +102,18 @@ public:
     virtual int digitize_Setup();
     void digitize_HelpAbout();
     virtual void ShellToWeb(int Value);
-    // Nothing until the update check is built.
-    void UpdateCheck() {}
+    // An update check on request (not quiet).
+    void UpdateCheck();
+    // Runs one update check and starts the updater at once (answer "Now") or
+    // keeps its arguments for the tear-down ("When Workbook Closes"). Quiet
+    // leaves out the "latest version" message.
+    virtual void CheckForUpdates(bool Quiet, const QString& AppName);
+    // The pending updater command line (quoted, for logs) and its arguments;
+    // empty when nothing is to start at tear-down.
+    QString Parameters() const { return FParameters; }
+    QStringList UpdaterArgs() const { return fUpdaterArguments; }
+    // How the updater is started (a detached start unless replaced).
+    void setProcessStarter(std::unique_ptr<platform::TProcessStarter> Starter);
     void CopyImage(int ImageIndex);
     // Empties the project (the project texts come later); with true the
     // settings are restored again.
@@ -145,6 +158,15 @@ protected:
     virtual void ApplyMainSettings(const host_control::TMainSettings& s);
     virtual bool HasControlKeys() const { return false; }
     virtual void StartSession();
+    // The update-check policy of the start-up call: the first run, the
+    // automatic check, the 30-day question.
+    virtual void RunUpdatePolicy();
+    // Starts the updater with the pending arguments; true on success (they
+    // are then cleared), else the "Update Check" message.
+    bool StartUpdater();
+    // Tear-down: starts the updater with pending arguments and then writes
+    // "Updated" = 1 into "Main".
+    void StartPendingUpdater();
     // The project defaults (from the project texts, built later).
     virtual void LoadProjectDefaults() {}
     // Saves "Main" and frees the components (tear-down before the base's).
@@ -164,6 +186,8 @@ protected:
     bool fUpdateRequired = false;
     bool FUpdated = false;
     QString FParameters;
+    QStringList fUpdaterArguments;
+    std::unique_ptr<platform::TProcessStarter> fProcessStarter;
     bool fShowHints = true;
     bool fDualScale = false;
     bool fShowPrintTitleDialog = true;

@@ -30,6 +30,9 @@ enum Flag : unsigned {
     // the annotation painter reads when a cell is painted on screen.
     fMarkup = 1u << 5,
     fAnnotation = 1u << 6,
+    // The lines of a comment: its anchor, text, font and end lines, which
+    // deleting a comment removes together.
+    fComment = 1u << 7,
 };
 
 using X = TLineExtent;
@@ -71,14 +74,14 @@ constexpr ActionInfo kActions[TDrawActionCount] = {
     /* daCircle0        */ {0, X::Nothing, X::Nothing, " - Other", R::None, false},
     /* daRect0          */ {0, X::Nothing, X::Nothing, " - Other", R::None, false},
     /* daCloseArea      */ {0, X::Nothing, X::Nothing, " - Other", R::None, false},
-    /* daAnnotateStart  */ {fStart | fMarkup | fAnnotation, X::Figure, X::Line, " - Other", R::Markup, false},
-    /* daAnnotateLine   */ {fNoBox | fMarkup | fAnnotation, X::Figure, X::Nothing, " - Other", R::Markup, false},
-    /* daAnnotateEnd    */ {fEnd | fNoBox | fMarkup | fAnnotation, X::Figure, X::Nothing, " - Other", R::Markup, false},
+    /* daAnnotateStart  */ {fStart | fMarkup | fAnnotation | fComment, X::Figure, X::Line, " - Other", R::Markup, false},
+    /* daAnnotateLine   */ {fNoBox | fMarkup | fAnnotation | fComment, X::Figure, X::Nothing, " - Other", R::Markup, false},
+    /* daAnnotateEnd    */ {fEnd | fNoBox | fMarkup | fAnnotation | fComment, X::Figure, X::Nothing, " - Other", R::Markup, false},
     /* daHighlightStart */ {fStart | fOpen | fSeg | fMarkup | fAnnotation, X::Figure, X::Figure, " - Highlight Start", R::HighlightStart, false},
     /* daHighlightLine  */ {fNoBox | fSeg | fMarkup | fAnnotation, X::Figure, X::Figure, " - Highlight Line", R::HighlightLine, false},
     /* daHighlightEnd   */ {fEnd | fNoBox | fSeg | fMarkup | fAnnotation, X::Figure, X::Figure, " - Highlight End", R::Markup, false},
     /* daNegPoint       */ {0, X::Line, X::Nothing, " - Other", R::NegPoint, false},
-    /* daAnnotateFont   */ {fNoBox | fMarkup | fAnnotation, X::Nothing, X::Nothing, " - Other", R::Markup, false},
+    /* daAnnotateFont   */ {fNoBox | fMarkup | fAnnotation | fComment, X::Nothing, X::Nothing, " - Other", R::Markup, false},
     /* daArrowStart     */ {fAnnotation, X::Nothing, X::Nothing, " - Arrow Start", R::Markup, false},
     /* daArrowPoint     */ {fAnnotation, X::Nothing, X::Nothing, " - Arrow Line", R::Markup, false},
     /* daArrowEnd       */ {fAnnotation, X::Nothing, X::Nothing, " - Arrow End", R::Markup, false},
@@ -168,6 +171,11 @@ bool IsNegativeFigureStart(int Action)
 bool IsMarkupAction(int Action)
 {
     return Action >= 0 && Action < TDrawActionCount && (kActions[Action].flags & fMarkup) != 0;
+}
+
+bool IsCommentAction(int Action)
+{
+    return Action >= 0 && Action < TDrawActionCount && (kActions[Action].flags & fComment) != 0;
 }
 
 bool IsAnnotationAction(int Action)

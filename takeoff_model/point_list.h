@@ -94,6 +94,8 @@ bool IsSegmentAction(TDrawAction Action);       // may end a segment of PointLin
 // list's action table says why the two differ.
 bool IsMarkupAction(int Action);
 bool IsAnnotationAction(int Action);
+// The lines of a comment (20 to 22 and 27), a part of the markup set.
+bool IsCommentAction(int Action);
 
 // What a point line is in a figure (a column of the action table).
 enum class TFigureRole : std::uint8_t {

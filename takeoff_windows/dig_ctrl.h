@@ -325,6 +325,8 @@ public:
     QToolButton* btnSelectObject = nullptr;
     std::array<QLabel*, 4> sbInfo{};
     std::array<QLabel*, 4> sbDigitizer{};
+    QFrame* sbInfoBar = nullptr; // the top status bar holding sbInfo
+    QToolButton* agbMainMenu = nullptr; // "Menu": opens apmMain
     QWidget* pnlMain = nullptr;
     QFrame* pnlStylePaletteDock = nullptr;
     QFrame* pnlStylePalette = nullptr;
@@ -417,6 +419,13 @@ protected:
     virtual void cbRoundUpClick();
     void applyRounding(int Code);
     void timAutoHideTimer();
+    // The top status bar's panels: 3, 2, 2 and 3 tenths of its width.
+    void placeInfoPanels();
+    // Help mode: a click on a toolbar, a status bar or a combo box's
+    // drop-down opens its topic (true when the event is used up).
+    bool helpClick(QWidget* w, QEvent* event);
+    // The help topic of the toolbar or status bar holding `w`; the form's otherwise.
+    int helpContextAt(const QWidget* w) const;
     void showPalette();
     void hidePalette();
 
@@ -446,6 +455,11 @@ protected:
     TQMRCustomCellList* legendCells() const;
     void openStyleLegend();
     void hideEvent(QHideEvent* event) override;
+    // The first show after a restore places the window where the settings
+    // put it, scaled from the DPI they were saved at to the screen's.
+    void showEvent(QShowEvent* event) override;
+    void placeOnShow();
+    bool fPlacementPending = false;
     void buildActions();
     void buildForm();
     void buildMenus();
@@ -493,6 +507,7 @@ protected:
     int fHelpContext = 182;
     QString fHelpFile;
     QImage fSelectionColorImage;
+    TFont fEditorFont; // the font handed to the shortcut editor
     QPersistentModelIndex fSelectedStyleNode;
     bool fStylePreviewVisible = false;
     platform::ModalRunner fRunner{this};

@@ -51,12 +51,18 @@ QString FloatToStrFixedPrecision(double value, int precision, int decimals,
 // largest double, larger ones are refused.
 bool TryStrToFloat(const QString& text, double& value, const FormatSettings& fs = FormatSettings::Invariant());
 double StrToFloatDef(const QString& text, double def, const FormatSettings& fs = FormatSettings::Invariant());
+// The same on a part of a text (no copy).
+bool TryStrToFloat(QStringView text, double& value, const FormatSettings& fs = FormatSettings::Invariant());
+double StrToFloatDef(QStringView text, double def, const FormatSettings& fs = FormatSettings::Invariant());
 
 // Strict integer parse: an optional sign and decimal digits, nothing else
 // ("12abc", "" and " 12" are not integers); values out of range are refused.
 bool TryStrToInt(const QString& text, int& value);
 bool TryStrToInt64(const QString& text, std::int64_t& value);
 int StrToIntDef(const QString& text, int def);
+bool TryStrToInt(QStringView text, int& value);
+bool TryStrToInt64(QStringView text, std::int64_t& value);
+int StrToIntDef(QStringView text, int def);
 std::int64_t StrToInt64Def(const QString& text, std::int64_t def);
 
 // Rounds to the nearest integer, halves to even (0.5 -> 0, 1.5 -> 2,
