@@ -236,6 +236,15 @@ public:
     // Point List index"; -1 raises the string list's own index error.
     TQMRRealPoint getPoint(int Index) const;
     TDrawAction getPointAction(int Index) const;
+    // The action and point of every line, as getPointAction and getPoint
+    // give them, parsed once and again only for lines changed since: for
+    // readers of many lines (a reader of one line after each edit pays for
+    // the lines from the edited one on).
+    struct ParsedLine {
+        TDrawAction action = daNone;
+        TQMRRealPoint point;
+    };
+    const std::vector<ParsedLine>& ParsedLines() const { return parsedLines(); }
     // Rewrites the line's coordinates; the action text and the fields after
     // the third stay as they are.
     void setPoint(int Index, const TQMRRealPoint& Value);
@@ -258,10 +267,6 @@ public:
     double ClosestPointDistance(const TQMRRealPoint& APoint, int& Index) const;
 
 private:
-    struct ParsedLine {
-        TDrawAction action = daNone;
-        TQMRRealPoint point;
-    };
     ParsedLine parseLine(int line) const;
     ParsedLine parseText(const QString& line) const;
     // The action of a line alone (its first field), as parseLine reads it.

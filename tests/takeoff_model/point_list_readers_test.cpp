@@ -1,7 +1,9 @@
 // The readers of a whole point list (extent, nearest point, nearest line)
 // keep their parsed lines in step with the list: through a random sequence
-// of edits they answer as a new list read from the same text.
+// of edits they answer as a new list read from the same text, and the
+// figure steps of the whole list are those of its lines read one by one.
 #include "takeoff_model/point_list.h"
+#include "takeoff_model/figure_reader.h"
 
 #include "common/kernel_state_guard.h"
 
@@ -67,6 +69,15 @@ TEST(PointListReaders, FollowEveryEditAsAFreshReadOfTheText)
         fresh.setText(list.Text());
         const TQMRRealPoint probe = point();
         ASSERT_EQ(answersOf(list, probe), answersOf(fresh, probe)) << "step " << step;
+        // The figure steps of the whole list, as each line read alone gives them.
+        const std::vector<TFigureStep> steps = ReadFigureSteps(list);
+        ASSERT_EQ(static_cast<int>(steps.size()), list.Count()) << "step " << step;
+        for (int i = 0; i < list.Count(); ++i) {
+            const TQMRRealPoint p = list.getPoint(i);
+            ASSERT_EQ(steps[static_cast<std::size_t>(i)].Action, list.getPointAction(i)) << "step " << step;
+            ASSERT_EQ(steps[static_cast<std::size_t>(i)].Point.X, p.X) << "step " << step;
+            ASSERT_EQ(steps[static_cast<std::size_t>(i)].Point.Y, p.Y) << "step " << step;
+        }
     }
 }
 
