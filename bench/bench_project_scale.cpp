@@ -16,6 +16,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
 #include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -561,6 +564,115 @@ void BM_PlainStyleFileRead(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainStyleFileRead)->Unit(benchmark::kMillisecond);
+
+// Painting again into a 1920 x 1080 image (as a view repaints unchanged
+// cells): an area cell of n points (one closed figure) and a count cell of
+// 2,000 box points, through the draw list,
+// against the same figures drawn directly with QPainter (one filled polygon;
+// one rectangle per point).
+class PaintDrawList : public IdleDrawList {
+public:
+    explicit PaintDrawList(QImage& image)
+    {
+        drawings().AddDrawing(QStringLiteral("C:\\Plans\\A1.tif"), 1, 4, 1);
+        setSRC(QStringLiteral("Sheet1!$B$2"));
+        setLinkedControl(&image);
+        // Drawing units are pixels, origin at the top left.
+        storeOrgX(0);
+        storeOrgY(image.height());
+        storeDrawScale(1);
+        TQMRCustomCellList& cells = *drawings().celllist();
+        cells.setMinX(0);
+        cells.setMinY(0);
+    }
+    void cell(TTabletAction kind, const std::vector<TQMRRealPoint>& pts)
+    {
+        setTabletAction(kind);
+        TQMRCustomCellList& cells = *drawings().celllist();
+        cells.setStyleInfo(0, 0xFF0000, platform::psSolid, 2, kxpsBox);
+        TQMRPointList& list = *cells.pointlist();
+        list.Clear();
+        for (std::size_t k = 0; k < pts.size(); ++k) {
+            const TDrawAction a = kind == taCount ? daPoint : (k == 0 ? daMove : (k + 1 == pts.size() ? daClose : daLine));
+            list.AddPoint(a, pts[k]);
+        }
+    }
+};
+
+// Pixels not white: shows that both sides painted the same figures.
+double inkOf(const QImage& image)
+{
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ink += (row[x] & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+    }
+    return ink;
+}
+
+std::vector<TQMRRealPoint> areaOutline(int n)
+{
+    std::vector<TQMRRealPoint> pts;
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * std::numbers::pi * k / n;
+        const double r = 400 + 50 * std::sin(25 * a);
+        pts.push_back({std::round(960 + r * std::cos(a)), std::round(540 + r * std::sin(a))});
+    }
+    pts.push_back(pts.front());
+    return pts;
+}
+
+std::vector<TQMRRealPoint> countPoints()
+{
+    std::vector<TQMRRealPoint> pts;
+    for (int k = 0; k < 2000; ++k)
+        pts.push_back({double(40 + (k % 50) * 36), double(40 + (k / 50) * 25)});
+    return pts;
+}
+
+void BM_PaintCells(benchmark::State& state)
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    PaintDrawList dl(image);
+    dl.cell(taArea, areaOutline(static_cast<int>(state.range(0))));
+    dl.setSRC(QStringLiteral("Sheet1!$B$3"));
+    dl.cell(taCount, countPoints());
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        dl.SetDrawCanvas(&painter);
+        dl.setSRC(QStringLiteral("Sheet1!$B$2"));
+        dl.DrawCell();
+        dl.setSRC(QStringLiteral("Sheet1!$B$3"));
+        dl.DrawCell();
+        dl.SetDrawCanvas(nullptr);
+    }
+    state.counters["ink"] = inkOf(image);
+}
+BENCHMARK(BM_PaintCells)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_PlainQPainterCells(benchmark::State& state)
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    const std::vector<TQMRRealPoint> area = areaOutline(static_cast<int>(state.range(0)));
+    const std::vector<TQMRRealPoint> counts = countPoints();
+    QPolygon polygon;
+    for (const TQMRRealPoint& p : area)
+        polygon << QPoint(int(p.X), int(p.Y));
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(0, 0, 255), 2));
+        painter.setBrush(QColor(0, 0, 255)); // the cell's fill style 0: solid
+        painter.drawPolygon(polygon);
+        painter.setBrush(Qt::NoBrush);
+        for (const TQMRRealPoint& p : counts)
+            painter.drawRect(QRect(int(p.X) - 6, int(p.Y) - 6, 12, 12));
+    }
+    state.counters["ink"] = inkOf(image);
+}
+BENCHMARK(BM_PlainQPainterCells)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
