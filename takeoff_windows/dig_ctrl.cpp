@@ -335,7 +335,7 @@ void TfrmAdvDigCtrl_VB::buildForm()
             ChangeLineColor(ColorBox1->SelectedColor());
     };
     atbStyle_Simple->addWidget(new QLabel(QStringLiteral("Point:"), atbStyle_Simple));
-    cmbPointStyle = new QComboBox(atbStyle_Simple);
+    cmbPointStyle = new TQMRAdvStyleComboBox(atbStyle_Simple);
     cmbPointStyle->setToolTip(QStringLiteral("Select Point Style"));
     cmbPointStyle->addItems({QStringLiteral("Cross"), QStringLiteral("X"), QStringLiteral("Box"),
                              QStringLiteral("Circle"), QStringLiteral("Triangle"), QStringLiteral("Diamond"),
@@ -347,9 +347,16 @@ void TfrmAdvDigCtrl_VB::buildForm()
             ChangePointStyle(i);
     });
     atbStyle_Simple->addWidget(new QLabel(QStringLiteral("Line:"), atbStyle_Simple));
-    cmbLineStyle = new QComboBox(atbStyle_Simple);
+    cmbLineStyle = new TQMRAdvStyleComboBox(atbStyle_Simple);
     cmbLineStyle->setToolTip(QStringLiteral("Select Line Style"));
     atbStyle_Simple->addWidget(cmbLineStyle);
+    buildStyleImages();
+    for (auto [combo, offset] : {std::pair{cmbPointStyle, 0}, std::pair{cmbLineStyle, 12}}) {
+        combo->setImageList(&ImageList1);
+        combo->setImageOffset(offset);
+        combo->OnDrawItem = [this, offset](TQMRAdvStyleComboBox* c, int i, const QRect& r, bool selected,
+                                           QPainter& canvas) { drawStyleItem(c, offset, i, r, selected, canvas); };
+    }
     connect(cmbLineStyle, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!fDestroying && i >= 0)
             ChangeLineStyle(i);
