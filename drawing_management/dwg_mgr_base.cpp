@@ -75,21 +75,10 @@ TQMRAdvOfficeCheckBox* makeCheck(QWidget* parent, const QString& caption, bool c
 int unitsItem(int Units) { return Units == 2 ? 2 : Units == 3 ? 1 : 0; }
 int itemUnits(int Item) { return Item == 2 ? 2 : Item == 1 ? 3 : 1; }
 
+// Help mode is on while the screen cursor is the help cursor.
+bool helpMode() { return platform::ScreenCursor() == platform::crHelp; }
+
 } // namespace
-
-bool ScreenCursorIsHelp()
-{
-    const QCursor* c = QGuiApplication::overrideCursor();
-    return c && c->shape() == platform::CursorById(platform::crHelp).shape();
-}
-
-void SetScreenHelpCursor(bool On)
-{
-    while (QGuiApplication::overrideCursor() && ScreenCursorIsHelp())
-        QGuiApplication::restoreOverrideCursor();
-    if (On)
-        QGuiApplication::setOverrideCursor(platform::CursorById(platform::crHelp));
-}
 
 // ---------------------------------------------------------------------------
 // Creation
@@ -164,6 +153,10 @@ TdlgAdvDwgMgr_Base::TdlgAdvDwgMgr_Base(QWidget* parent) : QDialog(parent)
 
 TdlgAdvDwgMgr_Base::~TdlgAdvDwgMgr_Base()
 {
+    // The children outlive this part of the form: their signals must not
+    // reach its handlers while they are destroyed.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     // Actions are owned by the action list; forget them before it goes.
     fEntries.clear();
     fActions.clear();
@@ -591,7 +584,7 @@ QString TdlgAdvDwgMgr_Base::ShortcutKey(const TAction* Action) const
 
 void TdlgAdvDwgMgr_Base::ExecuteAction(TAction* Action)
 {
-    if (ScreenCursorIsHelp()) {
+    if (helpMode()) {
         if (Action->isCheckable()) {
             const QSignalBlocker block(Action);
             Action->setChecked(!Action->isChecked());
@@ -625,10 +618,10 @@ bool TdlgAdvDwgMgr_Base::ExecuteShortCut(TShortCut ShortCut)
 
 bool TdlgAdvDwgMgr_Base::HelpModeClick(int Context)
 {
-    if (!ScreenCursorIsHelp())
+    if (!helpMode())
         return false;
     platform::ShowHelpContext(fHelpFile, Context);
-    SetScreenHelpCursor(false);
+    platform::setScreenCursor(platform::crDefault);
     return true;
 }
 
@@ -662,7 +655,7 @@ bool TdlgAdvDwgMgr_Base::eventFilter(QObject* watched, QEvent* event)
         // A click in help mode opens the clicked control's topic and goes no
         // further: check boxes, radio items, lists and drop-downs stay as
         // they were.
-        if (watched != asbHelp && ScreenCursorIsHelp() && qobject_cast<QWidget*>(watched) &&
+        if (watched != asbHelp && helpMode() && qobject_cast<QWidget*>(watched) &&
             static_cast<QWidget*>(watched)->window() == this) {
             HelpModeClick(WidgetHelpContext(watched));
             return true;
@@ -670,7 +663,7 @@ bool TdlgAdvDwgMgr_Base::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (ExecuteShortCut(platform::ShortCutFromKeyEvent(*key)))
+        if (FormHelpKey(*key) || ExecuteShortCut(platform::ShortCutFromKeyEvent(*key)))
             return true;
         break;
     }
@@ -679,14 +672,27 @@ bool TdlgAdvDwgMgr_Base::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool TdlgAdvDwgMgr_Base::FormHelpKey(const QKeyEvent& Key)
+{
+    if (Key.key() != Qt::Key_F1 || (Key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    // The form's own help request: the topic of the page shown.
+    platform::ShowHelpContext(fHelpFile, VisibleTab() == 1 ? FHelpContextDrawing : FHelpContextProject);
+    return true;
+}
+
 void TdlgAdvDwgMgr_Base::keyPressEvent(QKeyEvent* e)
 {
-    if (ExecuteShortCut(platform::ShortCutFromKeyEvent(*e)))
+    if (FormHelpKey(*e) || ExecuteShortCut(platform::ShortCutFromKeyEvent(*e)))
         return;
     QDialog::keyPressEvent(e);
 }
 
-void TdlgAdvDwgMgr_Base::asbHelpClick() { SetScreenHelpCursor(!ScreenCursorIsHelp()); }
+void TdlgAdvDwgMgr_Base::asbHelpClick()
+{
+    platform::setScreenCursor(platform::ScreenCursor() == platform::crDefault ? platform::crHelp
+                                                                              : platform::crDefault);
+}
 
 void TdlgAdvDwgMgr_Base::SetToTakeoffWindowClick()
 {
@@ -879,6 +885,7 @@ void TdlgAdvDwgMgr_Base::PageChanged()
     }
     if (drawings) {
         ArrangeDrawingsToolbars();
+        DrawingsPageShown();
     } else {
         ArrangeProjectToolbars();
         Edit4->setFocus();
@@ -997,7 +1004,11 @@ void TdlgAdvDwgMgr_Base::WMDpiChanged(int NewDPI, const QRect& Suggested)
 void TdlgAdvDwgMgr_Base::ApplyTheme(TTMSStyle AStyle)
 {
     fTabStartMargin = 100;
-    asbManager->setMinimumWidth(fTabStartMargin);
+    // The File button takes the tab row's start (the tab widget sizes its
+    // corner by the button's size hint); no menu shape.
+    asbManager->setStyleSheet(QStringLiteral("QToolButton { min-width: %1px; } "
+                                             "QToolButton::menu-indicator { image: none; width: 0px; }")
+                                  .arg(fTabStartMargin - 8));
     const bool office2010 = AStyle == tsOffice2010Blue || AStyle == tsOffice2010Silver || AStyle == tsOffice2010Black;
     asbManager->setText(office2010 ? QStringLiteral("File") : QStringLiteral("FILE"));
     aoPagerManager->setTabText(aoPagerManager->indexOf(aopDrawings),

@@ -39,6 +39,7 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -47,11 +48,6 @@ class QToolButton;
 using TOnScaleDrawingEvent = std::function<void(int Units, TObject* Sender)>;
 using TOnGetShortcutEvent = std::function<void(const QString& AName, int& AShortcut, TObject* Sender)>;
 using TOnVisibleToAbsoluteEvent = std::function<void(int& Index, TObject* Sender)>;
-
-// The screen cursor (the application's override cursor) in help mode.
-bool ScreenCursorIsHelp();
-// Help cursor on, or back to the default cursor.
-void SetScreenHelpCursor(bool On);
 
 class TdlgAdvDwgMgr_Base : public QDialog, public TObject {
     Q_OBJECT
@@ -303,6 +299,8 @@ protected:
     virtual void SaveOwnSettings(TQMRSaver& Saver);
     virtual void FormShow();
     virtual void FormClose();
+    // After the Drawings page came to the front.
+    virtual void DrawingsPageShown() {}
     // Puts the help-mode filter on every widget of the form.
     void installHelpFilter(QWidget* Root);
 
@@ -337,6 +335,8 @@ protected:
 private:
     void buildForm();
     void buildActions();
+    // F1: the help topic of the page shown; false for other keys.
+    bool FormHelpKey(const QKeyEvent& Key);
     // An INI file (or registry key) is named: without one nothing is kept.
     bool hasStore() const;
     void unitsToItem(int Units, TQMRAdvOfficeRadioGroup* Group, int& Remembered);

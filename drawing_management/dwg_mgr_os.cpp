@@ -4,6 +4,7 @@
 #include "platform/ui/graphics.h"
 #include "takeoff_model/annotation.h"
 #include "takeoff_model/drawing_list.h"
+#include "takeoff_model/ui/comment_properties.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>
@@ -78,6 +79,11 @@ TdlgAdvDwgMgr_OS::TdlgAdvDwgMgr_OS(QWidget* parent)
       fAnnotation(std::make_unique<TAnnotation>())
 {
     fDrawingList = fDrawingListOS.get();
+    AnnotateDlg = new TQMRAdvAnnotateDlg(this);
+    AnnotateDlg->OnMessageEvent = [this](const QString& c, const QString& m, TMsgDlgType t, TMsgDlgButtons b, int h,
+                                         TMsgDlgBtn d, int& r, TObject*) {
+        r = QMRAdvMessageDlg->QMRMessageDlg(c, m, t, b, h, d);
+    };
     fDrawingListOS->OnMessageEvent = [this](const QString& c, const QString& m, TMsgDlgType t, TMsgDlgButtons b,
                                             int h, TMsgDlgBtn d, int& r, TObject*) {
         r = QMRAdvMessageDlg->QMRMessageDlg(c, m, t, b, h, d);
@@ -121,6 +127,8 @@ TdlgAdvDwgMgr_OS::TdlgAdvDwgMgr_OS(QWidget* parent)
 
 TdlgAdvDwgMgr_OS::~TdlgAdvDwgMgr_OS()
 {
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     fDrawingList = nullptr;
     fDrawingListOS->Empty();
 }
@@ -181,11 +189,13 @@ void TdlgAdvDwgMgr_OS::buildDrawingsPage()
     listLayout->addWidget(lbDrawings, 1);
 
     pnlProperties->setParent(pnlList);
+
     SetWidgetHelpContext(pnlProperties, 5910);
     auto* props = static_cast<QVBoxLayout*>(pnlProperties->layout());
     auto* pathLabel = new QLabel(QStringLiteral("Path:"), pnlProperties);
     edtPath = new QLineEdit(pnlProperties);
     edtPath->setReadOnly(true);
+    edtPath->installEventFilter(this);
     edtPath->setToolTip(QStringLiteral("Path to the drawing."));
     auto* descLabel = new QLabel(QStringLiteral("Description:"), pnlProperties);
     edtDescription = new QLineEdit(pnlProperties);
@@ -232,10 +242,32 @@ void TdlgAdvDwgMgr_OS::buildDrawingsPage()
 // Properties
 // ---------------------------------------------------------------------------
 
-void TdlgAdvDwgMgr_OS::setINIFile(const QString& Value) { TdlgAdvDwgMgr_Base::setINIFile(Value); }
-void TdlgAdvDwgMgr_OS::setINISection(const QString& Value) { TdlgAdvDwgMgr_Base::setINISection(Value); }
-void TdlgAdvDwgMgr_OS::setRegKey(const QString& Value) { TdlgAdvDwgMgr_Base::setRegKey(Value); }
-void TdlgAdvDwgMgr_OS::setUseINI(bool Value) { TdlgAdvDwgMgr_Base::setUseINI(Value); }
+void TdlgAdvDwgMgr_OS::setINIFile(const QString& Value)
+{
+    TdlgAdvDwgMgr_Base::setINIFile(Value);
+    AnnotateDlg->setINIFile(Value);
+}
+
+void TdlgAdvDwgMgr_OS::setINISection(const QString& Value)
+{
+    TdlgAdvDwgMgr_Base::setINISection(Value);
+    AnnotateDlg->setINISection(Value + QStringLiteral(" Annotation Dialog"));
+}
+
+void TdlgAdvDwgMgr_OS::setRegKey(const QString& Value)
+{
+    TdlgAdvDwgMgr_Base::setRegKey(Value);
+    AnnotateDlg->setRegKey(Value);
+}
+
+void TdlgAdvDwgMgr_OS::setUseINI(bool Value)
+{
+    TdlgAdvDwgMgr_Base::setUseINI(Value);
+    AnnotateDlg->setUseRegistry(!Value);
+}
+
+TSelectColorDlg* TdlgAdvDwgMgr_OS::SelectColorDlg() const { return AnnotateDlg->SelectColorDlg(); }
+void TdlgAdvDwgMgr_OS::setSelectColorDlg(TSelectColorDlg* d) { AnnotateDlg->setSelectColorDlg(d); }
 
 bool TdlgAdvDwgMgr_OS::DefaultCADColor() const { return cbCADColor->isChecked(); }
 void TdlgAdvDwgMgr_OS::setDefaultCADColor(bool v) { cbCADColor->setChecked(v); }
@@ -639,6 +671,9 @@ bool TdlgAdvDwgMgr_OS::eventFilter(QObject* watched, QEvent* event)
         if (key->text() == QStringLiteral(",") && !edtDescriptionKeyPress(QLatin1Char(',')))
             return true;
     }
+    // The property panel's width reaches the path box through the layout.
+    if (watched == edtPath && event->type() == QEvent::Resize)
+        edtPath->setText(ShortenedPath(edtPath->toolTip()));
     if (watched == lbDrawings && event->type() == QEvent::FocusIn)
         fDrawingItemIndex = lbDrawings->ItemIndex();
     return TdlgAdvDwgMgr_Base::eventFilter(watched, event);
@@ -865,6 +900,36 @@ void TdlgAdvDwgMgr_OS::SaveOwnSettings(TQMRSaver& Saver)
     Saver.saveInteger(QStringLiteral("Layer Panel Width"), fLayerPanelWidth);
     Saver.saveBool(QStringLiteral("Show Layer Panel"), fShowLayerPanel);
     Saver.saveBool(kShowAllDrawingsKey, actShowHidden->isChecked());
+}
+
+void TdlgAdvDwgMgr_OS::FormShow()
+{
+    AnnotateDlg->setFont(&FormFont());
+    AnnotateDlg->setAnnotationFont(FormFont());
+    AnnotateDlg->setHelpFile(HelpFile());
+    TdlgAdvDwgMgr_Base::FormShow();
+    // Once the form is up: the drawing shown is selected and the list has
+    // the focus.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fIgnoreSaveTest = true;
+            if (VisibleTab() == 1 && lbDrawings->count() > 0) {
+                selectListIndex(std::max(0, lbDrawings->ItemIndex()));
+                lbDrawings->setFocus();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void TdlgAdvDwgMgr_OS::DrawingsPageShown()
+{
+    if (lbDrawings->count() > 0)
+        lbDrawings->setFocus();
+    else
+        agbOpenDrawing->setFocus();
+    if (!fDrawingLoaded)
+        LoadSelectedDrawing(false);
 }
 
 void TdlgAdvDwgMgr_OS::FormClose()

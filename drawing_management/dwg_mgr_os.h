@@ -25,6 +25,8 @@
 class QLineEdit;
 class QSplitter;
 class TAnnotation;
+class TQMRAdvAnnotateDlg;
+class TSelectColorDlg;
 class TQMRDrawingListOS;
 class TdlgShellOpenAdv;
 
@@ -62,6 +64,8 @@ public:
     TQMRAdvGlowButton* agbOpenDrawing = nullptr;
     TQMRAdvGlowButton* agbScaleDrawing = nullptr;
     TQMRAdvGlowButton* agbRotateDrawing = nullptr;
+    // The comment dialog (its settings follow the manager's).
+    TQMRAdvAnnotateDlg* AnnotateDlg = nullptr;
     // Item pictures: 0 shown, 1 hidden.
     platform::ImageList ImageList3{16, 16};
 
@@ -107,6 +111,9 @@ public:
     TdlgShellOpenAdv* OpenDialog() const { return fOpenDialog; }
     void setOpenDialog(TdlgShellOpenAdv* d) { fOpenDialog = d; }
     void setSelectionColor(TColor v) override;
+    // The colour dialog of the comment dialog (not owned).
+    TSelectColorDlg* SelectColorDlg() const;
+    void setSelectColorDlg(TSelectColorDlg* d);
     bool ShowHidden() const;
     int SelectedCount() const { return FSelectedCount; }
     bool DrawingLoadAttempted() const { return fDrawingLoaded; }
@@ -170,7 +177,9 @@ protected:
     std::vector<std::pair<QString, QString>> TakeoffShortcutList() const override;
     void RestoreOwnSettings(TQMRSaver& Saver) override;
     void SaveOwnSettings(TQMRSaver& Saver) override;
+    void FormShow() override;
     void FormClose() override;
+    void DrawingsPageShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     bool fIgnoreSaveTest = false;

@@ -244,7 +244,7 @@ QString CadDrawingInfoText(const TCADDrawingFacts& f, const platform::FormatSett
 {
     const QChar lf = u'\n';
     QString s;
-    if (!f.FileName.isEmpty())
+    if (f.AddFileInfo)
         s += QStringLiteral("File: ") + f.FileName + lf + lf;
     s += f.ViewerName + lf + lf;
     if (!f.HasDrawing) {

@@ -104,7 +104,8 @@ cad::Matrix CadIterationMatrix(int rotation, const cad::Matrix& current);
 
 // The facts the drawing-information text reports.
 struct TCADDrawingFacts {
-    QString FileName;          // empty: no "File:" line
+    bool AddFileInfo = false;  // starts with a "File:" line
+    QString FileName;
     QString ViewerName;        // "CAD"
     bool HasDrawing = false;
     QString LayoutName;

@@ -22,7 +22,9 @@ QString PopToken(QString& Text, const QString& Delimiter)
         return result;
     }
     QString result = Text.left(p);
-    Text = Text.mid(p + Delimiter.size());
+    // Dropping the head only moves the string's start (after one copy of a
+    // shared text), so popping every field of a line reads the line once.
+    Text.remove(0, p + Delimiter.size());
     return result;
 }
 

@@ -30,6 +30,9 @@ enum Flag : unsigned {
     // the annotation painter reads when a cell is painted on screen.
     fMarkup = 1u << 5,
     fAnnotation = 1u << 6,
+    // The lines of a comment: its anchor, text, font and end lines, which
+    // deleting a comment removes together.
+    fComment = 1u << 7,
 };
 
 using X = TLineExtent;
@@ -71,14 +74,14 @@ constexpr ActionInfo kActions[TDrawActionCount] = {
     /* daCircle0        */ {0, X::Nothing, X::Nothing, " - Other", R::None, false},
     /* daRect0          */ {0, X::Nothing, X::Nothing, " - Other", R::None, false},
     /* daCloseArea      */ {0, X::Nothing, X::Nothing, " - Other", R::None, false},
-    /* daAnnotateStart  */ {fStart | fMarkup | fAnnotation, X::Figure, X::Line, " - Other", R::Markup, false},
-    /* daAnnotateLine   */ {fNoBox | fMarkup | fAnnotation, X::Figure, X::Nothing, " - Other", R::Markup, false},
-    /* daAnnotateEnd    */ {fEnd | fNoBox | fMarkup | fAnnotation, X::Figure, X::Nothing, " - Other", R::Markup, false},
+    /* daAnnotateStart  */ {fStart | fMarkup | fAnnotation | fComment, X::Figure, X::Line, " - Other", R::Markup, false},
+    /* daAnnotateLine   */ {fNoBox | fMarkup | fAnnotation | fComment, X::Figure, X::Nothing, " - Other", R::Markup, false},
+    /* daAnnotateEnd    */ {fEnd | fNoBox | fMarkup | fAnnotation | fComment, X::Figure, X::Nothing, " - Other", R::Markup, false},
     /* daHighlightStart */ {fStart | fOpen | fSeg | fMarkup | fAnnotation, X::Figure, X::Figure, " - Highlight Start", R::HighlightStart, false},
     /* daHighlightLine  */ {fNoBox | fSeg | fMarkup | fAnnotation, X::Figure, X::Figure, " - Highlight Line", R::HighlightLine, false},
     /* daHighlightEnd   */ {fEnd | fNoBox | fSeg | fMarkup | fAnnotation, X::Figure, X::Figure, " - Highlight End", R::Markup, false},
     /* daNegPoint       */ {0, X::Line, X::Nothing, " - Other", R::NegPoint, false},
-    /* daAnnotateFont   */ {fNoBox | fMarkup | fAnnotation, X::Nothing, X::Nothing, " - Other", R::Markup, false},
+    /* daAnnotateFont   */ {fNoBox | fMarkup | fAnnotation | fComment, X::Nothing, X::Nothing, " - Other", R::Markup, false},
     /* daArrowStart     */ {fAnnotation, X::Nothing, X::Nothing, " - Arrow Start", R::Markup, false},
     /* daArrowPoint     */ {fAnnotation, X::Nothing, X::Nothing, " - Arrow Line", R::Markup, false},
     /* daArrowEnd       */ {fAnnotation, X::Nothing, X::Nothing, " - Arrow End", R::Markup, false},
@@ -168,6 +171,11 @@ bool IsNegativeFigureStart(int Action)
 bool IsMarkupAction(int Action)
 {
     return Action >= 0 && Action < TDrawActionCount && (kActions[Action].flags & fMarkup) != 0;
+}
+
+bool IsCommentAction(int Action)
+{
+    return Action >= 0 && Action < TDrawActionCount && (kActions[Action].flags & fComment) != 0;
 }
 
 bool IsAnnotationAction(int Action)
@@ -276,6 +284,23 @@ TQMRPointList::ParsedLine TQMRPointList::parseLine(int line) const
     return p;
 }
 
+TDrawAction TQMRPointList::actionOf(int line) const
+{
+    const QString& text = Strings(line);
+    const qsizetype comma = text.indexOf(u',');
+    const qsizetype length = comma < 0 ? text.size() : comma;
+    // The written form, one to three digits, read without a copy.
+    if (length >= 1 && length <= 3) {
+        int v = 0;
+        qsizetype k = 0;
+        for (; k < length && text[k] >= u'0' && text[k] <= u'9'; ++k)
+            v = v * 10 + (text[k].unicode() - u'0');
+        if (k == length)
+            return v <= 255 ? static_cast<TDrawAction>(v) : daNone;
+    }
+    return recordtext::ReadByteEnum<TDrawAction>(text.left(length), daNone);
+}
+
 void TQMRPointList::ExtractPoint(int line)
 {
     const ParsedLine p = parseLine(line);
@@ -326,7 +351,7 @@ int TQMRPointList::FindFirst(int iIndex)
         return iIndex;
     setIndex(iIndex); // validates; the line ends up current as before the call
     for (int i = iIndex; i >= 1; --i)
-        if (IsFigureStartAction(parseLine(i).action))
+        if (IsFigureStartAction(actionOf(i)))
             return i;
     return 0;
 }
@@ -337,7 +362,7 @@ int TQMRPointList::FindLast(int iIndex)
         return iIndex;
     setIndex(iIndex);
     for (int i = iIndex; i < Count(); ++i) {
-        const TDrawAction a = parseLine(i).action;
+        const TDrawAction a = actionOf(i);
         if (a == daClose)
             return i;
         if (i != iIndex && (IsFigureStartAction(a) || a == daNegPoint))
@@ -458,7 +483,7 @@ TQMRRealPoint TQMRPointList::getPoint(int Index) const
 TDrawAction TQMRPointList::getPointAction(int Index) const
 {
     checkEditIndex(Index);
-    return parseLine(Index).action;
+    return actionOf(Index);
 }
 
 void TQMRPointList::setPoint(int Index, const TQMRRealPoint& Value)

@@ -93,6 +93,8 @@ bool IsSegmentAction(TDrawAction Action);       // may end a segment of PointLin
 // list's action table says why the two differ.
 bool IsMarkupAction(int Action);
 bool IsAnnotationAction(int Action);
+// The lines of a comment (20 to 22 and 27), a part of the markup set.
+bool IsCommentAction(int Action);
 
 // What a point line is in a figure (a column of the action table).
 enum class TFigureRole : std::uint8_t {
@@ -256,6 +258,8 @@ private:
         TQMRRealPoint point;
     };
     ParsedLine parseLine(int line) const;
+    // The action of a line alone (its first field), as parseLine reads it.
+    TDrawAction actionOf(int line) const;
     // Checks an editing index: eCellRefException below -1 or past the end,
     // the string list's error for -1.
     void checkEditIndex(int Index) const;

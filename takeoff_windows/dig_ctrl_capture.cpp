@@ -27,10 +27,7 @@ bool oneOf(TDrawAction a, std::initializer_list<TDrawAction> set)
     return false;
 }
 
-bool isCommentLine(TDrawAction a)
-{
-    return oneOf(a, {daAnnotateStart, daAnnotateLine, daAnnotateEnd, daAnnotateFont});
-}
+bool isCommentLine(TDrawAction a) { return IsCommentAction(a); }
 
 bool circleOrRectInProgress(TDrawAction a) { return oneOf(a, {daCircle1, daCircle2, daRect1, daRect2}); }
 

@@ -98,9 +98,11 @@ void TfrmAdvCMagPan_Base::FormResize()
         timResize->Start(kResizeDelayMs, true);
 }
 
+bool TfrmAdvCMagPan_Base::LeftButtonHeld() const { return QGuiApplication::mouseButtons() & Qt::LeftButton; }
+
 void TfrmAdvCMagPan_Base::timResizeTimer()
 {
-    if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+    if (LeftButtonHeld()) {
         timResize->Start(kResizeDelayMs, true);
         return;
     }

@@ -85,6 +85,8 @@ protected:
     void PosSaverSaving(TObject* Sender) override;
     // The self-posted fit: shows the panel, fits the drawing, sets MaxZoom.
     virtual void FitMessage();
+    // Whether the left mouse button is held now (a resize waits for it).
+    virtual bool LeftButtonHeld() const;
     // Sets the track bar without raising the zoom.
     void setTrackBarQuietly(int v);
     virtual void TrackBar1Change() {}

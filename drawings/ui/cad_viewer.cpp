@@ -561,8 +561,8 @@ void TQMRDXFViewer_Base::DoAutoScroll(TQMRScrollMode AScrollMode)
 QString TQMRDXFViewer_Base::DrawingInfo()
 {
     TCADDrawingFacts f;
-    if (fAddFileInfo)
-        f.FileName = FileName();
+    f.AddFileInfo = fAddFileInfo;
+    f.FileName = FileName();
     f.ViewerName = ViewerTypeToStr(ViewerType(), false);
     cad::Drawing* d = CADImage();
     f.HasDrawing = d != nullptr;

@@ -32,11 +32,11 @@ constexpr int crQMRCursor1 = 1781;       // "QMRCURSOR1": placing points
 constexpr int crQMRCursor2 = 1782;       // "QMRCURSOR2"
 constexpr int crQMRCursor3 = 1783;       // "QMRCURSOR3"
 constexpr int crQMRCursorSel = 1784;     // "QMRCURSOR_SEL": selection
-constexpr int crQMRZoomIn = 1785;        // zoom in (the viewers' zoom tool)
-constexpr int crQMRZoomOut = 1786;       // zoom out
-constexpr int crQMRHand = 1787;          // pan
-constexpr int crQMRZoomSelection = 1788; // zoom to a dragged rectangle
-constexpr int crQMREdit = 1789;          // editing
+constexpr int crQMRZoomIn = 1785;        // "QMRCURSOR_ZOOMIN": zoom in (the viewers' zoom tool)
+constexpr int crQMRZoomOut = 1786;       // "QMRCURSOR_ZOOMOUT": zoom out
+constexpr int crQMRHand = 1787;          // "QMRCURSOR_HAND": pan
+constexpr int crQMRZoomSelection = 1788; // "QMRCURSOR_ZOOM_SEL": zoom to a dragged rectangle
+constexpr int crQMREdit = 1789;          // "QMRCURSOR_EDIT": editing
 
 // The screen cursor (Screen.Cursor of the Windows forms library) is the
 // application's override cursor; none in force reads crDefault. Setting a

@@ -20,4 +20,11 @@ bool ShowHelpContext(const QString& helpFile, int context)
     return slot()->ShowHelpContext(helpFile, context);
 }
 
+bool ShowHelpIndex(const QString& helpFile)
+{
+    if (!slot() || helpFile.isEmpty())
+        return false;
+    return slot()->ShowHelpIndex(helpFile);
+}
+
 } // namespace platform

@@ -13,6 +13,13 @@ public:
     virtual ~HelpProvider() = default;
     // Shows the topic `context` of `helpFile`; true when help was shown.
     virtual bool ShowHelpContext(const QString& helpFile, int context) = 0;
+    // Shows the index of `helpFile`; true when it was shown. Providers
+    // without an index answer false.
+    virtual bool ShowHelpIndex(const QString& helpFile)
+    {
+        (void)helpFile;
+        return false;
+    }
 };
 
 // Installs the provider (replacing and destroying the previous one); null
@@ -21,5 +28,7 @@ void SetHelpProvider(std::unique_ptr<HelpProvider> provider);
 HelpProvider* CurrentHelpProvider();
 // Passes the request to the provider; false without one or with no file.
 bool ShowHelpContext(const QString& helpFile, int context);
+// Passes an index request to the provider; false without one or with no file.
+bool ShowHelpIndex(const QString& helpFile);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "dwg_mgr_test_support.h"
 
+#include "platform/ui/cursors.h"
 #include "foundation/widget_helpers.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/virtual_keys.h"
@@ -34,7 +35,7 @@ QString readIni(const QString& file, const QString& key)
 }
 
 struct HelpCursorOff {
-    ~HelpCursorOff() { SetScreenHelpCursor(false); }
+    ~HelpCursorOff() { platform::setScreenCursor(platform::crDefault); }
 };
 
 TEST(DwgMgrFrame, OpeningPageFollowsDefaultTabThenVisibleTab)
@@ -107,24 +108,32 @@ TEST(DwgMgrFrame, HelpModeClicksOpenTheContextAndChangeNothing)
 
     // The help button toggles the mode.
     m.asbHelp->click();
-    ASSERT_TRUE(ScreenCursorIsHelp());
+    ASSERT_TRUE((platform::ScreenCursor() == platform::crHelp));
     m.asbHelp->click();
-    ASSERT_FALSE(ScreenCursorIsHelp());
+    ASSERT_FALSE((platform::ScreenCursor() == platform::crHelp));
 
     // A mouse click on a check box: topic shown, check unchanged, cursor back.
-    SetScreenHelpCursor(true);
+    platform::setScreenCursor(platform::crHelp);
     MouseClick(m.cbUseDualScales);
     EXPECT_TRUE(m.cbUseDualScales->isChecked());
-    EXPECT_FALSE(ScreenCursorIsHelp());
+    EXPECT_FALSE((platform::ScreenCursor() == platform::crHelp));
     ASSERT_EQ(f.Help.size(), 1u);
     EXPECT_EQ(f.Help[0].File, "planquill.chm");
     EXPECT_EQ(f.Help[0].Context, 6520);
 
+    // A drop-down in help mode opens the topic and no list.
+    TdlgAdvDwgMgr_Base::SetWidgetHelpContext(m.cmbRounding, 6525);
+    platform::setScreenCursor(platform::crHelp);
+    MouseClick(m.cmbRounding);
+    EXPECT_EQ(f.Help.back().Context, 6525);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    f.Help.pop_back();
+
     // A click that reached the handlers is put back: check box and radio group.
-    SetScreenHelpCursor(true);
+    platform::setScreenCursor(platform::crHelp);
     m.cbRoundUp->click();
     EXPECT_FALSE(m.cbRoundUp->isChecked());
-    SetScreenHelpCursor(true);
+    platform::setScreenCursor(platform::crHelp);
     m.rgUnits->Button(2)->click();
     EXPECT_EQ(m.rgUnits->ItemIndex(), 1) << "English Engineering restored";
     EXPECT_EQ(m.cmbRounding->Units(), 3);
@@ -133,16 +142,16 @@ TEST(DwgMgrFrame, HelpModeClicksOpenTheContextAndChangeNothing)
     // An action in help mode shows its topic and does not run.
     int defaults = 0;
     m.OnGetDefaults = [&](TObject*) { ++defaults; };
-    SetScreenHelpCursor(true);
+    platform::setScreenCursor(platform::crHelp);
     m.actDefault->trigger();
     EXPECT_EQ(defaults, 0);
     EXPECT_EQ(f.Help.back().Context, 6540);
-    EXPECT_FALSE(ScreenCursorIsHelp());
+    EXPECT_FALSE((platform::ScreenCursor() == platform::crHelp));
     m.actDefault->trigger();
     EXPECT_EQ(defaults, 1);
 
     // A toggle action is put back.
-    SetScreenHelpCursor(true);
+    platform::setScreenCursor(platform::crHelp);
     const bool shown = m.actShowHidden->isChecked();
     m.actShowHidden->trigger();
     EXPECT_EQ(m.actShowHidden->isChecked(), shown);
@@ -154,6 +163,10 @@ TEST(DwgMgrFrame, HelpModeClicksOpenTheContextAndChangeNothing)
     m.aoPagerManager->setCurrentWidget(m.aopDrawings);
     m.actHelp->trigger();
     EXPECT_EQ(f.Help.back().Context, 5910);
+    const auto before = f.Help.size();
+    KeyClick(m.cbDualScale, Qt::Key_F1);
+    ASSERT_EQ(f.Help.size(), before + 1);
+    EXPECT_EQ(f.Help.back().Context, 5910) << "F1 asks for the page's topic";
     m.reject();
 }
 

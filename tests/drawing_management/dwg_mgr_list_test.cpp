@@ -1,7 +1,9 @@
 #include "dwg_mgr_test_support.h"
 
+#include "platform/ui/cursors.h"
 #include "platform/settings/ini_file.h"
 #include "takeoff_model/annotation.h"
+#include "takeoff_model/ui/comment_properties.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +132,7 @@ TEST(DwgMgrList, ASettingGoesToEverySelectedDrawingAndTheShownOneStaysCurrent)
     m.LoadSelectedDrawing(false);
     ASSERT_EQ(m.SelectedCount(), 3);
     ASSERT_TRUE(m.cbRoundUp_Dwg->isChecked());
+    EXPECT_FALSE(m.actDrawingInfo->isEnabled()) << "Info... is for one drawing";
 
     m.cbRoundUp_Dwg->click(); // unchecks
     std::vector<bool> roundUp;
@@ -426,6 +429,143 @@ TEST(DwgMgrList, ListPanelAndShowHiddenSettings)
     EXPECT_EQ(ini.ReadString("Drawing Manager", "List Panel Size", "?"), "280");
     EXPECT_EQ(ini.ReadString("Drawing Manager", "Layer Panel Width", "?"), "78");
     EXPECT_EQ(ini.ReadString("Drawing Manager", "Show Layer Panel", "?"), "1");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DwgMgrList, ThePathBoxShortensTheFolderAndItsHintKeepsItWhole)
+{
+    Fixture f;
+    auto& m = *f.Mgr;
+    const QString folder = "/projects/2026/harbour terminal extension/phase two/architectural/sheets/";
+    f.LoadDwgs({{folder + "A-101.pdf"}});
+    m.show();
+    m.aoPagerManager->setCurrentWidget(m.aopDrawings);
+    m.edtPath->setFixedWidth(120);
+    QApplication::processEvents(); // the layout gives the box its width
+    ASSERT_EQ(m.edtPath->width(), 120);
+    EXPECT_EQ(m.edtPath->toolTip(), folder);
+    EXPECT_EQ(m.edtPath->text(), m.edtPath->fontMetrics().elidedText(folder, Qt::ElideMiddle, 116));
+    EXPECT_NE(m.edtPath->text(), folder);
+    EXPECT_TRUE(m.edtPath->text().contains(QChar(0x2026)));
+    m.reject();
+}
+
+TEST(DwgMgrList, DrawingsWithTakeoffsKeepTheirUnitsAndRounding)
+{
+    Fixture f;
+    auto& m = *f.Mgr;
+    f.LoadDwgs({{"/p/a.pdf", 1, false, 0}, {"/p/b.pdf", 1, false, 4}});
+    EXPECT_TRUE(m.rgUnits_Dwg->isEnabled());
+    EXPECT_TRUE(m.cmbRounding_Dwg->isEnabled());
+    m.lbDrawings->setItemIndex(1);
+    EXPECT_FALSE(m.rgUnits_Dwg->isEnabled());
+    EXPECT_FALSE(m.cmbRounding_Dwg->isEnabled());
+    EXPECT_FALSE(m.cbRoundUp_Dwg->isEnabled());
+    EXPECT_TRUE(m.cbDeleted->isEnabled());
+}
+
+TEST(DwgMgrList, AHelpModeClickOnTheListKeepsTheSelection)
+{
+    Fixture f;
+    auto& m = *f.Mgr;
+    f.LoadDwgs({{"/p/a.pdf"}, {"/p/b.pdf"}, {"/p/c.pdf"}}, 0);
+    m.show();
+    m.aoPagerManager->setCurrentWidget(m.aopDrawings);
+    platform::setScreenCursor(platform::crHelp);
+    MouseClick(m.lbDrawings->viewport());
+    EXPECT_FALSE((platform::ScreenCursor() == platform::crHelp));
+    ASSERT_FALSE(f.Help.empty());
+    EXPECT_EQ(f.Help.back().Context, 6040);
+    EXPECT_EQ(m.lbDrawings->ItemIndex(), 0);
+    EXPECT_EQ(m.DrawingIndex(), 0);
+
+    // A selection that reached the handler in help mode is put back.
+    platform::setScreenCursor(platform::crHelp);
+    m.lbDrawings->setCurrentRow(2);
+    EXPECT_EQ(m.lbDrawings->ItemIndex(), 0);
+    EXPECT_EQ(m.DrawingIndex(), 0);
+    EXPECT_FALSE((platform::ScreenCursor() == platform::crHelp));
+    m.reject();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DwgMgrList, TheCommentDialogFollowsTheManagersSettings)
+{
+    Fixture f;
+    auto& m = *f.Mgr;
+    EXPECT_EQ(m.AnnotateDlg->INIFile(), f.Ini());
+    EXPECT_EQ(m.AnnotateDlg->INISection(), "Drawing Manager Annotation Dialog");
+    m.setRegKey("Software\\Quorvane\\Manager");
+    EXPECT_EQ(m.AnnotateDlg->RegKey(), "Software\\Quorvane\\Manager");
+    EXPECT_EQ(m.ShortcutEditorDlg1->RegKey(), "Software\\Quorvane\\Manager");
+    m.setUseINI(false);
+    EXPECT_TRUE(m.AnnotateDlg->UseRegistry());
+    EXPECT_TRUE(m.ShortcutEditorDlg1->UseRegistry());
+    EXPECT_FALSE(m.UseINI());
+}
+
+} // namespace
+
+namespace {
+
+TEST(DwgMgrList, MarkupGoesBackOnlyWhenItWasChanged)
+{
+    Fixture f;
+    auto& m = *f.Mgr;
+    TQMRDrawingListOS host;
+    host.AddDrawing("/p/a.pdf", 1, 4, 4);
+    host.AddDrawing("/p/b.pdf", 1, 4, 4);
+    const QString markup = "28,10.50,20.0,2,0,255,-1,0\r\n29,30.0,40\r\n30,50,60.00\r\n";
+    host.setDrawingComments(0, markup);
+    const QString info0 = host.getDrawingInfo(0);
+
+    m.setPathData(host.PathData());
+    m.ClearDrawingList();
+    m.setDrawingInfo(0, info0);
+    m.setCellCount(0, 0);
+    m.setDrawingInfo(1, host.getDrawingInfo(1));
+    m.setCellCount(1, 0);
+    m.setDrawingIndex(0);
+    EXPECT_FALSE(m.Annotation1().Text().isEmpty()) << "the drawing's markup is taken";
+
+    // Shown and left unchanged: the comment text stays as it came.
+    m.lbDrawings->setItemIndex(1);
+    EXPECT_EQ(m.getDrawingInfo(0), info0);
+
+    // Changed: it goes back when another drawing is shown.
+    m.lbDrawings->setItemIndex(0);
+    m.Annotation1().setText(QString());
+    m.lbDrawings->setItemIndex(1);
+    EXPECT_EQ(m.DrawingListOS().getDrawingComments(0), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DwgMgrList, LoadSelectsTheFirstNewDrawingAlsoWhenHiddenOnesAreLeftOut)
+{
+    Fixture f;
+    auto& m = *f.Mgr;
+    m.actShowHidden->setChecked(false);
+    f.LoadDwgs({{"/p/a.pdf", 1, true}, {"/p/b.pdf"}}, 1);
+    m.OnOpenDrawing = [&](TObject*) { m.DrawingListOS().AddDrawing("/new/x.pdf", 1, 4, 4); };
+    m.actOpenDrawing->trigger();
+    EXPECT_EQ(f.ListObjects(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(m.lbDrawings->ItemIndex(), 1);
+    EXPECT_EQ(m.DrawingIndex(), 2);
+    EXPECT_EQ(m.CellCount(2), 0);
+
+    // Nothing added: the drawing shown stays.
+    m.OnOpenDrawing = [](TObject*) {};
+    m.actOpenDrawing->trigger();
+    EXPECT_EQ(m.DrawingIndex(), 2);
 }
 
 } // namespace

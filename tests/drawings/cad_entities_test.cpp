@@ -166,6 +166,7 @@ TEST(CadEntities, IterationMatrixPerRotation)
 TEST(CadEntities, DrawingInfoTextInTwoLocalesAndWithoutADrawing)
 {
     TCADDrawingFacts f;
+    f.AddFileInfo = true;
     f.FileName = "/plans/a.dxf";
     f.ViewerName = "CAD";
     f.HasDrawing = true;
@@ -187,6 +188,8 @@ TEST(CadEntities, DrawingInfoTextInTwoLocalesAndWithoutADrawing)
     TCADDrawingFacts none;
     none.ViewerName = "CAD";
     EXPECT_EQ(CadDrawingInfoText(none), "CAD\n\n\nNot a DXF/DWG File\n");
+    none.AddFileInfo = true;
+    EXPECT_EQ(CadDrawingInfoText(none), "File: \n\nCAD\n\n\nNot a DXF/DWG File\n");
 }
 
 TEST(CadEntities, ExternalReferencesOnlyForDwgDrawings)

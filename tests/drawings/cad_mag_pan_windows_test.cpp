@@ -159,6 +159,45 @@ TEST(CadPanWindow, ResizeRefitsAfterItsTimerToTheDrawingsAspect)
     EXPECT_NEAR(double(content.width()) / content.height(), 2.0, 0.05);
 }
 
+namespace {
+
+// A pan window whose left mouse button the test holds.
+struct HeldPan : TfrmAdvCPan {
+    bool held = false;
+    bool LeftButtonHeld() const override { return held; }
+};
+
+} // namespace
+
+TEST(CadPanWindow, ResizingWithTheLeftButtonHeldWaitsForItsRelease)
+{
+    platform::ScopedManualTimers timers;
+    HeldPan f;
+    int resizes = 0;
+    f.OnResize = [&resizes](TObject*) { ++resizes; };
+    f.setCADGraphic(cadview::lineDrawing(200, 100));
+    f.show();
+    runPosted();
+    timers.source().FireAll();
+    resizes = 0;
+    f.resize(320, 300);
+    f.held = true;
+    for (int i = 0; i < 3; ++i)
+        timers.source().FireAll();
+    EXPECT_EQ(resizes, 0);
+    EXPECT_TRUE(f.timResize->Active());
+    f.held = false;
+    timers.source().FireAll();
+    EXPECT_EQ(resizes, 1);
+    EXPECT_FALSE(f.timResize->Active());
+
+    // A click on "Zoom:" makes the window 50 pixels taller.
+    const int h = f.height();
+    mouse(f.Label1, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
+    mouse(f.Label1, QEvent::MouseButtonRelease, QPoint(2, 2), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(f.height(), h + 50);
+}
+
 TEST(CadPanWindow, TheRectangleFollowsZoomAndPanAndIsNotDrawnTwice)
 {
     ViewerWithPan s;

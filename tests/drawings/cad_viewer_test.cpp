@@ -8,6 +8,8 @@
 #include "drawings/cad_convert.h"
 #include "platform/ui/screen.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 using namespace cadview;
@@ -476,4 +478,41 @@ TEST(CadViewer, PaintInhibitReleaseRaisesOnPaintOnce)
     s.v.setPaintInhibit(false);
     s.v.setPaintInhibit(false);
     EXPECT_EQ(paints, 1);
+}
+
+TEST(CadViewer, ExternalReferencesOfTheShownDrawingAndTheSearchPaths)
+{
+    Shown s;
+    cad::Block ref;
+    ref.name = "site";
+    ref.isXRef = true;
+    ref.xrefPath = "C:\\Plans\\site.dwg";
+    s.g->addBlock(ref);
+    EXPECT_TRUE(s.v.ExternalReferences().empty()); // a DXF drawing lists none
+    s.v.setFileNamePaged("/plans/plan.dwg", 0, s.g);
+    const TXRefCollection expected = {{"site.dwg", false, "C:\\Plans"}};
+    EXPECT_EQ(s.v.ExternalReferences(), expected);
+    EXPECT_EQ(s.v.ExternalReferences(), expected); // refilled, not appended
+
+    s.v.setXRefSearchPaths(" /srv/a \n\n/srv/b");
+    EXPECT_EQ(s.v.XRefSearchPaths(), "/srv/a\n/srv/b");
+    ASSERT_NE(s.v.QMRImage()->XRefSearchPath(), nullptr);
+    EXPECT_EQ(*s.v.QMRImage()->XRefSearchPath(), (QStringList{"/srv/a", "/srv/b"}));
+}
+
+TEST(CadViewer, DrawRectPaintsAPartOfTheDrawing)
+{
+    Shown s;
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        // The wall line at Y 50 across the middle of the target.
+        s.v.DrawRect(&p, TFRect{TFPoint{0, 100, 0}, TFPoint{100, 0, 0}}, TRect{0, 0, 100, 100});
+    }
+    int dark = 0;
+    for (int x = 0; x < 100; ++x)
+        for (int y = 45; y < 55; ++y)
+            dark += image.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_GT(dark, 50);
 }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -170,6 +171,20 @@ TEST_F(TitleDialogTest, AVerticalBarIsRefusedAndTheDialogStaysOpen)
     EXPECT_EQ(dlg.Execute_Int(), mrOk);
     EXPECT_EQ(dlg.Project(), "North");
     EXPECT_EQ(dlg.Location(), "Level 2");
+}
+
+TEST_F(TitleDialogTest, EnterInAnEditNeitherConfirmsNorCancels)
+{
+    onModal([&](QDialog* d) {
+        auto* f = static_cast<TfrmAdvTitle*>(d);
+        for (QWidget* e : {static_cast<QWidget*>(f->edtProject), static_cast<QWidget*>(f->edtMeasurement)}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(e, &press);
+            EXPECT_TRUE(f->isVisible());
+        }
+        f->btnOK->click();
+    });
+    EXPECT_EQ(dlg.Execute_Int(), mrOk);
 }
 
 TEST_F(TitleDialogTest, CancelKeepsAllFourValues)

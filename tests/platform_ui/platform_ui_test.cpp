@@ -129,13 +129,26 @@ TEST(PlatformUi, HelpGoesToTheInstalledProvider)
             return true;
         }
     };
+    struct IndexRecorder : Recorder {
+        using Recorder::Recorder;
+        bool ShowHelpIndex(const QString& file) override
+        {
+            log->append(file + QStringLiteral("#index"));
+            return true;
+        }
+    };
     EXPECT_FALSE(ShowHelpContext(QStringLiteral("x.chm"), 5));
+    EXPECT_FALSE(ShowHelpIndex(QStringLiteral("x.chm")));
     QStringList log;
     SetHelpProvider(std::make_unique<Recorder>(&log));
     EXPECT_TRUE(ShowHelpContext(QStringLiteral("x.chm"), 5));
     EXPECT_FALSE(ShowHelpContext(QString(), 5));
+    EXPECT_FALSE(ShowHelpIndex(QStringLiteral("x.chm"))) << "a provider without an index";
+    SetHelpProvider(std::make_unique<IndexRecorder>(&log));
+    EXPECT_TRUE(ShowHelpIndex(QStringLiteral("y.chm")));
+    EXPECT_FALSE(ShowHelpIndex(QString()));
     SetHelpProvider(nullptr);
-    EXPECT_EQ(log, QStringList{QStringLiteral("x.chm#5")});
+    EXPECT_EQ(log, QStringList({QStringLiteral("x.chm#5"), QStringLiteral("y.chm#index")}));
 }
 
 TEST(PlatformUi, MessagesGoToTheInstalledPresenter)

@@ -42,11 +42,11 @@ public:
 
     void identityView(int height)
     {
-        lOrgX = 0;
-        lOrgY = height;
-        fDrawScale = 1;
+        storeOrgX(0);
+        storeOrgY(height);
+        storeDrawScale(1);
     }
-    void setSelectRad(double r) { fSelectRad = r; }
+    void setSelectRad(double r) { storeSelectRad(r); }
 
     int draws = 0;
     std::vector<QString> log;

@@ -1,0 +1,239 @@
+#pragma once
+// The interface form: the control behind the host's interface. Every host
+// call ends in one of its operations. It owns the takeoff interface
+// component, the drawing-open dialog, the current-cell record, the "Main"
+// settings, the themed message box and the small dialogs. It is a widget
+// that is never shown; dialogs take it as their owner.
+//
+// TVyk_IF_Adv is the base form (settings, help, about box, themes, cursors,
+// image list); TPlanquill_IF_Adv is the control's form on the multi-drawing
+// takeoff interface.
+//
+// Lifecycle:
+// - creation sets up the components, the settings file (created empty or
+//   copied from the documents folder, never overwritten) and the install
+//   folder from the registration; nothing of "Main" is read yet;
+// - the host writes ExcelVersion (the first write picks the default theme);
+// - digitize_setVersion restores "Main" once, reads the control's versions,
+//   checks the style file
+//   and runs the update-check policy (update_check_form.cpp);
+// - the destructor saves "Main", frees the components, starts the updater
+//   when an update was chosen for the workbook's close, and removes the
+//   takeoff cursors.
+// Files: the settings file is "<local app data>/Quorvane/Planquill XL/
+// PlanquillXL.ini"; the machine-wide one (read only, at its machine
+// location) the same below the common application-data folder.
+#include "foundation/adv_message.h"
+#include "foundation/base_dialog.h"
+#include "foundation/drive_mapper.h"
+#include "foundation/qmr_saver.h"
+#include "host_control/about_box.h"
+#include "host_control/credits_dlg.h"
+#include "host_control/get_ver.h"
+#include "host_control/main_settings.h"
+#include "host_control/takeoff_interface.h"
+#include "host_control/title_dlg.h"
+#include "platform/os/process_start.h"
+#include "platform/ui/image_list.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class TQMRAdvScaleDlg_v2;
+class TQMRAdvScaleDlg_CAD;
+class TQMRCellInfoOS;
+class TdlgShellOpenAdv;
+
+enum TQMRLastScaleType : std::uint8_t { ls_Unknown = 0, ls_CAD = 1, ls_NotCAD = 2 };
+
+class TVyk_IF_Adv : public QWidget, public TObject {
+    Q_OBJECT
+public:
+    ~TVyk_IF_Adv() override;
+
+    // Components.
+    TAdvTitleDlg* TitleDlg = nullptr;
+    TQMRSaver* QMRSaver1 = nullptr;
+    platform::ImageList ImageList1;
+    TQMRAdvScaleDlg_v2* ScaleDlg = nullptr;
+    TAdvFormStyler* afsMain = nullptr;
+    TQMRGetVersionInfo* GetVersionInfo1 = nullptr;
+    TKXAdvAboutBox* AboutBox = nullptr;
+    TQMRAdvMessageDlg* QMRAdvMessageDlg = nullptr;
+
+    // The takeoff interface component (owned by the form).
+    TTakeoffInterface* IF_Takeoff() const { return fTakeoff.get(); }
+    TQMRDriveMapper& DriveMapper() { return *fDriveMapper; }
+    const TFont& DialogFont() const { return *fFont; }
+    TQMRCellInfoOS* CurrentCellInfo() const { return fCurrentCell_Info.get(); }
+
+    // Properties.
+    QString AppFile() const { return fAppFile; }
+    virtual void setAppFile(const QString& Value);
+    QString HelpFile() const { return fHelpFile; }
+    virtual void setHelpFile(const QString& Value);
+    QString InstallPath() const { return fInstallPath; }
+    virtual void setInstallPath(const QString& Value);
+    int ExcelVersion() const { return fExcelVersion; }
+    // The first write picks the default theme (not applied until restore).
+    void setExcelVersion(int Value);
+    bool ShowHints() const { return fShowHints; }
+    void setShowHints(bool on) { fShowHints = on; }
+    bool FastMode() const;
+    bool AutomaticConversion() const;
+    QString LastTakeoffInfo() const { return QString(); }
+    void setLastTakeoffInfo(const QString&) {}
+    QString SettingsFile() const { return QMRSaver1->IniName(); }
+    int Theme() const { return fTheme; }
+    int SetupTheme() const { return fSetupTheme; }
+    bool TakeoffCursorColorBlue() const { return FTakeoffCursorColorBlue; }
+    QString StyleFile() const { return fStyleFile; }
+    QString InternalStyleFile() const { return fInternalStyleFile; }
+    QString DefaultStyleFile() const { return fDefaultStyleFile; }
+    bool Saver1Restored() const { return fSaver1Restored; }
+    bool Updated() const { return FUpdated; }
+    int LastUpdateCheck() const { return FLastUpdateCheck; }
+    QString XLAVersion() const { return fXLAVersion; }
+    int HelpContext() const { return fHelpContext; }
+
+    // Host operations of this form.
+    void digitize_setVersion(const QString& Version, bool Use_XLAM);
+    virtual int digitize_Setup();
+    void digitize_HelpAbout();
+    virtual void ShellToWeb(int Value);
+    // An update check on request (not quiet).
+    void UpdateCheck();
+    // Runs one update check and starts the updater at once (answer "Now") or
+    // keeps its arguments for the tear-down ("When Workbook Closes"). Quiet
+    // leaves out the "latest version" message.
+    virtual void CheckForUpdates(bool Quiet, const QString& AppName);
+    // The pending updater command line (quoted, for logs) and its arguments;
+    // empty when nothing is to start at tear-down.
+    QString Parameters() const { return FParameters; }
+    QStringList UpdaterArgs() const { return fUpdaterArguments; }
+    // How the updater is started (a detached start unless replaced).
+    void setProcessStarter(std::unique_ptr<platform::TProcessStarter> Starter);
+    void CopyImage(int ImageIndex);
+    // Empties the project (the project texts come later); with true the
+    // settings are restored again.
+    virtual void Clear(bool Restore);
+
+    // Themes and cursors.
+    static int ThemeForExcelVersion(int Version);
+    void ApplyTheme();
+    static QString ThemeName(int Style);
+    TTMSStyle getStyle() const;
+    void LoadTakeoffCursors();
+    void LoadImageList();
+
+    // Message events of the components: shown with QMRAdvMessageDlg.
+    void TitleDlgMessageEvent(const QString& ACaption, const QString& AMessage, TMsgDlgType AMessageType,
+                              TMsgDlgButtons AButtonSet, int AHelpContext, TMsgDlgBtn ADefaultButton, int& AResult,
+                              TObject* Sender);
+    int DriveMapperMessage(const QString& ACaption, const QString& AMessage, TMsgDlgType AMessageType,
+                           TMsgDlgButtons AButtonSet, int AHelpContext, TMsgDlgBtn ADefaultButton, int& AResult,
+                           TObject* Sender);
+    // A network path ("\\server\share\folder\file") reached through a local
+    // folder; other paths as they are. A folder that cannot be mapped gives
+    // "" after the "Map Drive" message.
+    QString ResolveMappedPath(const QString& Path);
+    void ShowHelpContents(TObject* Sender = nullptr);
+    void ShowHelpIndex(TObject* Sender = nullptr);
+    void ShowHelpAbout(TObject* Sender = nullptr) { digitize_HelpAbout(); (void)Sender; }
+    void GetVersionInfo1GetRevisionNumber(const QString& FileName, QString& RevisionNumber, TObject* Sender);
+
+protected:
+    // The takeoff component comes first (from the installed factory), then
+    // the components and the base form's part of creation.
+    TVyk_IF_Adv(std::unique_ptr<TQMRMountTable> Mounts, QWidget* parent);
+
+    // Creation steps 4, 5 and 10 and the restore/save handlers.
+    void PrepareSettingsFile();
+    void ReadInstallPath();
+    void QMRSaver1Restoring(TObject* Sender);
+    void QMRSaver1Saving(TObject* Sender);
+    // The values of "Main" as the form and its component hold them, and back.
+    virtual host_control::TMainSettings CollectMainSettings() const;
+    virtual void ApplyMainSettings(const host_control::TMainSettings& s);
+    virtual bool HasControlKeys() const { return false; }
+    virtual void StartSession();
+    // The update-check policy of the start-up call: the first run, the
+    // automatic check, the 30-day question.
+    virtual void RunUpdatePolicy();
+    // Starts the updater with the pending arguments; true on success (they
+    // are then cleared), else the "Update Check" message.
+    bool StartUpdater();
+    // Tear-down: starts the updater with pending arguments and then writes
+    // "Updated" = 1 into "Main".
+    void StartPendingUpdater();
+    // The project defaults (from the project texts, built later).
+    virtual void LoadProjectDefaults() {}
+    // Saves "Main" and frees the components (tear-down before the base's).
+    void TearDown();
+    QString resolveMapped(const QString& Path, QString* MappedFolder);
+
+    std::unique_ptr<TTakeoffInterface> fTakeoff;
+    std::unique_ptr<TQMRDriveMapper> fDriveMapper;
+    std::unique_ptr<TFont> fFont;
+    std::unique_ptr<TQMRCellInfoOS> fCurrentCell_Info;
+
+    QString fHelpFile;
+    QString fAppFile;
+    QString fInstallPath;
+    int fExcelVersion = -1;
+    int fLineColor = 0;
+    bool fUpdateRequired = false;
+    bool FUpdated = false;
+    QString FParameters;
+    QStringList fUpdaterArguments;
+    std::unique_ptr<platform::TProcessStarter> fProcessStarter;
+    bool fShowHints = true;
+    bool fDualScale = false;
+    bool fShowPrintTitleDialog = true;
+    int fDwgMgrTab = 0;
+    QString fStyleFile;
+    QString fInternalStyleFile;
+    QString fDefaultStyleFile;
+    int fTheme = 20;
+    int fSetupTheme = 20;
+    bool fSaver1Restored = false;
+    int FLastUpdateCheck = 0;
+    bool FTakeoffCursorColorBlue = false;
+    QString fXLAVersion;
+    bool fTornDown = false;
+    int fHelpContext = 0;
+};
+
+class TPlanquill_IF_Adv : public TVyk_IF_Adv {
+    Q_OBJECT
+public:
+    // The takeoff component comes from the installed factory; the drive
+    // mapper reads `Mounts` (the system's mount table when null).
+    explicit TPlanquill_IF_Adv(QWidget* parent = nullptr, std::unique_ptr<TQMRMountTable> Mounts = {});
+    ~TPlanquill_IF_Adv() override;
+
+    TQMRAdvScaleDlg_CAD* ScaleDlg_CAD = nullptr;
+    TQMRAdvCreditsDlg* CreditsDlg = nullptr;
+    TdlgShellOpenAdv* OpenDialog() const { return fOpenDialog; }
+
+    void setHelpFile(const QString& Value) override;
+    void setInstallPath(const QString& Value) override;
+    void AboutBoxDoubleClick(TObject* Sender);
+    void QMRDigitizer_InterfaceOSMMapRedirect(const QString& Redirect, QString& Mapped);
+
+protected:
+    host_control::TMainSettings CollectMainSettings() const override;
+    void ApplyMainSettings(const host_control::TMainSettings& s) override;
+    bool HasControlKeys() const override { return true; }
+    void StartSession() override;
+
+private:
+    TdlgShellOpenAdv* fOpenDialog = nullptr; // owned as a child widget
+    TQMRLastScaleType fLastScaleType = ls_Unknown;
+    int fLastUnits = -1;
+    QString fLastScale;
+    double fLastFactor = 0;
+    int fOldDrawingIndex = -1;
+    int FDwgMgrVisibleTab = 0;
+};
