@@ -428,8 +428,9 @@ protected:
     virtual void cbRoundUpClick();
     void applyRounding(int Code);
     void timAutoHideTimer();
-    // The top status bar's panels: 3, 2, 2 and 3 tenths of its width.
-    void placeInfoPanels();
+    // The top status bar's panel widths, on each resize of the bar: 3, 2, 2
+    // and 3 tenths of its width (a derived window may lay them out its own way).
+    virtual void sbInfoResize();
     // Help mode: a click on a toolbar, a status bar or a combo box's
     // drop-down opens its topic (true when the event is used up).
     bool helpClick(QWidget* w, QEvent* event);
