@@ -13,6 +13,25 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcProject, "planquill.interface_form.project")
 
+// The project defaults the "Main" settings give, kept in the takeoff
+// interface.
+TProjectDefaults settingsDefaults(const TTakeoffInterface& t)
+{
+    TProjectDefaults d;
+    d.Units = t.DefaultUnits();
+    d.Caption1 = t.ReportTitle1();
+    d.Caption2 = t.ReportTitle2();
+    d.Caption3 = t.ReportTitle3();
+    d.LengthRounding = t.DefaultLengthRounding();
+    d.RoundUp = t.DefaultRoundUp();
+    d.UseDualScale = t.UseDualScaleDefault();
+    d.DualScale = t.DualScaleDefault();
+    d.CADColor = t.DefaultCADColor();
+    d.CADBonW = t.DefaultCADBonW();
+    d.CADThickLines = t.DefaultCADThickLines();
+    return d;
+}
+
 } // namespace
 
 TProjectDefaults TPlanquill_IF_Adv::ProjectDefaults() const
@@ -49,20 +68,7 @@ void TPlanquill_IF_Adv::setProjectDefaults(const TProjectDefaults& d)
 
 void TPlanquill_IF_Adv::LoadProjectDefaults()
 {
-    const TTakeoffInterface& t = *fTakeoff;
-    TProjectDefaults d;
-    d.Units = t.DefaultUnits();
-    d.Caption1 = t.ReportTitle1();
-    d.Caption2 = t.ReportTitle2();
-    d.Caption3 = t.ReportTitle3();
-    d.LengthRounding = t.DefaultLengthRounding();
-    d.RoundUp = t.DefaultRoundUp();
-    d.UseDualScale = t.UseDualScaleDefault();
-    d.DualScale = t.DualScaleDefault();
-    d.CADColor = t.DefaultCADColor();
-    d.CADBonW = t.DefaultCADBonW();
-    d.CADThickLines = t.DefaultCADThickLines();
-    setProjectDefaults(d);
+    setProjectDefaults(settingsDefaults(*fTakeoff));
 }
 
 QString TPlanquill_IF_Adv::DefaultHeader()
@@ -86,20 +92,9 @@ QString TPlanquill_IF_Adv::DefaultHeader()
 void TPlanquill_IF_Adv::setDefaultHeader(const QString& Value)
 {
     TTakeoffInterface& t = *fTakeoff;
-    // What a header without a key keeps: the defaults of the settings, with
-    // the report titles for the captions.
-    TProjectDefaults settings;
-    settings.Units = t.DefaultUnits();
-    settings.LengthRounding = t.DefaultLengthRounding();
-    settings.RoundUp = t.DefaultRoundUp();
-    settings.UseDualScale = t.UseDualScaleDefault();
-    settings.DualScale = t.DualScaleDefault();
-    settings.CADColor = t.DefaultCADColor();
-    settings.CADThickLines = t.DefaultCADThickLines();
-    settings.Caption1 = t.ReportTitle1();
-    settings.Caption2 = t.ReportTitle2();
-    settings.Caption3 = t.ReportTitle3();
-
+    // A header without a key keeps the default of the settings (the report
+    // titles for the captions).
+    const TProjectDefaults settings = settingsDefaults(t);
     if (const std::optional<TProjectHeader> h = ReadProjectHeader(Value, settings)) {
         t.setJob(h->Job);
         t.setLocation(h->Location);

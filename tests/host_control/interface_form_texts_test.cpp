@@ -20,31 +20,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QString& value) : fName(name)
-    {
-        if (const char* old = std::getenv(name))
-            fOld = QByteArray(old);
-        setenv(name, value.toLocal8Bit().constData(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (fOld)
-            setenv(fName, fOld->constData(), 1);
-        else
-            unsetenv(fName);
-    }
-
-private:
-    const char* fName;
-    std::optional<QByteArray> fOld;
-};
+using testsupport::ScopedEnv;
 
 // Collects the warnings of the form's loggers.
 class WarningLog {
