@@ -1,6 +1,8 @@
 // Digitize_Setup of the multi-drawing component: its window's own values
 // (layer list, PDF choice, auto scroll, rubber band, tracing) into the setup
 // dialog and back, around the on-screen and general levels.
+#include "setup_dialog_support.h"
+
 #include "common/qstring_printer.h"
 #include "drawing_management/shell_open.h"
 #include "foundation/adv_message.h"
@@ -17,18 +19,7 @@
 
 namespace {
 
-class SetupOSM : public TQMRAdvDigitizer_InterfaceOSM {
-public:
-    std::function<int(TdlgAdvOSSetup_V4&)> answer;
-    QPointer<TdlgAdvSetup_Base> lastDialog;
-
-protected:
-    int ExecuteSetupDialog(TdlgAdvSetup_Base& Dialog) override
-    {
-        lastDialog = &Dialog;
-        return answer ? answer(dynamic_cast<TdlgAdvOSSetup_V4&>(Dialog)) : 2;
-    }
-};
+using SetupOSM = setuptest::AnsweredSetup<TQMRAdvDigitizer_InterfaceOSM>;
 
 struct SetupOSMFixture : ::testing::Test {
     TScriptedMessages messages;
