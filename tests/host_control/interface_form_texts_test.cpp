@@ -545,9 +545,13 @@ TEST_F(FormTextsTest, DefaultDataSelectionVersionOneAndTextsWithoutMarker)
     }
 
     takeoff->log.clear();
-    form->setDefaultData(defaultData(p, 1, 2, 3, 2, 3, 1));
+    QString old = defaultData(p, 1, 2, 3, 2, 3, 1);
+    old.replace("Created With Version=9.1.0.2", "Created With Version=Earlier than 9.0.1.14");
+    form->setDefaultData(old);
     EXPECT_EQ(takeoff->log, QStringList({"InitDrawingData"}));
     EXPECT_TRUE(form->UpdateRequired());
+    EXPECT_EQ(takeoff->CreationVersion(), 0u);
+    EXPECT_EQ(form->CreationVersionText(), "Earlier than 9.0.1.14");
 
     takeoff->log.clear();
     form->setDefaultData("Just a note\r\nJob=x\r\n");
