@@ -93,17 +93,22 @@ QString withoutDelimiter(const QString& folder)
 TQMRUpdateFileCollection TQMRUpdateFileCollection::FromAnswer(const QByteArray& Answer)
 {
     TQMRUpdateFileCollection files;
-    QByteArray rest = tag(Answer, "Files");
-    const QByteArray fileTag = QByteArrayLiteral("File");
+    static const QByteArray filesTag = QByteArrayLiteral("Files");
+    static const QByteArray fileTag = QByteArrayLiteral("File");
+    static const QByteArray nameTag = QByteArrayLiteral("Name");
+    static const QByteArray revisionTag = QByteArrayLiteral("Use_Revision");
+    static const QByteArray pathTag = QByteArrayLiteral("Path");
+    static const QByteArray versionTag = QByteArrayLiteral("Version");
+    QByteArray rest = GetXMLTagValueA(Answer, filesTag);
     for (;;) {
         const QByteArray entry = GetXMLTagValueA(rest, fileTag);
         if (entry.isEmpty())
             break;
         TQMRUpdateFileInfo& info = files.Add();
-        info.FileName = QString::fromUtf8(tag(entry, "Name"));
-        info.UseRevision = intOr(tag(entry, "Use_Revision"), 0) != 0;
-        info.Path = QString::fromUtf8(tag(entry, "Path"));
-        info.NewVersion = packedOr0(tag(entry, "Version"));
+        info.FileName = QString::fromUtf8(GetXMLTagValueA(entry, nameTag));
+        info.UseRevision = intOr(GetXMLTagValueA(entry, revisionTag), 0) != 0;
+        info.Path = QString::fromUtf8(GetXMLTagValueA(entry, pathTag));
+        info.NewVersion = packedOr0(GetXMLTagValueA(entry, versionTag));
         rest = GetTextAfterTag(std::move(rest), fileTag);
     }
     return files;
@@ -192,6 +197,10 @@ void TQMRWebUpdate_V3::Execute(bool NoDownload)
     (void)NoDownload; // the control never lets the component download
     fResultCode = 23;
     fAnswer.clear();
+    // A hand-off belongs to the check that prepared it.
+    fDownLoadURL.clear();
+    fUpdateFile.clear();
+    fDownLoadSize = 0;
     // Nothing to ask without the install folder, the product, a server and
     // an identifier that can go into the request as it stands.
     if (fAppPath.isEmpty() || fApplication.isEmpty() || fUpdateType != TQMRUpdateType::WWW ||
@@ -294,7 +303,8 @@ int TQMRWebUpdate_V3::Inquire()
         fUpdateNamePlain = IsPlainFileName(update);
     } else {
         int code = 0;
-        if (!platform::TryStrToInt(QString::fromLatin1(tag(fAnswer, "Code").trimmed()), code))
+        // A negative code would read as the user's answer to the query.
+        if (!platform::TryStrToInt(QString::fromLatin1(tag(fAnswer, "Code").trimmed()), code) || code < 0)
             code = 31;
         fResultCode = code;
         fMajorUpdateFileName.clear();

@@ -106,7 +106,7 @@ void TVyk_IF_Adv::CheckForUpdates(bool Quiet, const QString& AppName)
     FParameters.clear();
     fUpdaterArguments.clear();
     const int result = update.ResultCode();
-    if (result == kUpdateNow || result == kUpdateWhenWorkbookCloses) {
+    if ((result == kUpdateNow || result == kUpdateWhenWorkbookCloses) && !update.DownLoadURL().isEmpty()) {
         fUpdaterArguments = UpdaterArguments(update.DownLoadURL(), update.UpdateFile(), update.DownLoadSize(), fTheme);
         FParameters = UpdaterCommandLine(fUpdaterArguments);
     }

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kMapRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
+constexpr TColor kHighlightColor = 15570276;
 
 class NameItem : public QTableWidgetItem {
 public:
@@ -61,6 +62,9 @@ void SetupGrid(QTableWidget* AGrid, int AImageHeight)
     AGrid->horizontalHeader()->setDefaultSectionSize(150);
     AGrid->setIconSize(QSize(AImageHeight, AImageHeight));
     AGrid->setMouseTracking(true);
+    QPalette p = AGrid->palette();
+    p.setColor(QPalette::Highlight, platform::ColorToQColor(kHighlightColor));
+    AGrid->setPalette(p);
 }
 
 int NameColumn(bool AIsCAD) { return AIsCAD ? 3 : 2; }

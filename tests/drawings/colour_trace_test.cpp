@@ -148,8 +148,9 @@ TEST_F(Trace, AutoTraceFollowsALineToItsEnd)
     for (std::size_t i = 1; i < pts.size(); ++i) {
         EXPECT_EQ(pts[i].y(), 50);
         EXPECT_GT(pts[i].x(), pts[i - 1].x());
-        if (i + 1 < pts.size())
+        if (i + 1 < pts.size()) {
             EXPECT_GT(pts[i].x() - pts[i - 1].x(), 5);
+        }
     }
     // Towards the other side first: the same line from its far end.
     EXPECT_EQ(v.AutoTrace(MakeRealPoint(90, 50), MakeRealPoint(0, 50), MakeRealPoint(10, 50), 4, kWhite, pts), 0);

@@ -337,6 +337,10 @@ TEST_F(UpdateCheckTest, ExecuteActsOnTheAnswer)
          {}, {"Unknown result code (31)Call us. "}, {}},
         {"Fail with a code that is no number", answer("Fail", "", "<Code>x</Code>"), kUpdateNow, 31, {},
          {"Unknown result code (31)Call us. "}, {}},
+        {"Fail with a negative code", answer("Fail", file("libPlanquillXL.so", "{app}", newer), "<Code>-1</Code>"),
+         kUpdateNow, 31, {}, {"Unknown result code (31)Call us. "}, {}},
+        {"Fail with another code", answer("Fail", file("libPlanquillXL.so", "{app}", kInstalled), "<Code>25</Code>"),
+         kUpdateNow, 25, {}, {"Unknown result code (25)Call us. "}, {}},
         {"an unknown result", answer("11", file("libPlanquillXL.so", "{app}", newer), kUpdateNames), kUpdateNow, 31,
          {}, {"Unknown result code (31)Call us. "}, {}},
         {"a result out of range", answer("40", "", kUpdateNames), kUpdateNow, 31, {},
@@ -449,6 +453,13 @@ TEST_F(UpdateCheckTest, EveryAnswerPreparesTheHandOffAndDeletesOnlyARegularOldIn
     queryAnswer = 7;
     update.Execute(true);
     EXPECT_EQ(update.ResultCode(), -2);
+
+    // The next check with nothing to install leaves no hand-off behind.
+    body = answer("0", "");
+    update.Execute(true);
+    EXPECT_EQ(update.ResultCode(), 30);
+    EXPECT_TRUE(update.DownLoadURL().isEmpty());
+    EXPECT_TRUE(update.UpdateFile().isEmpty());
 }
 
 TEST(UpdateCheckTexts, DownloadTime)

@@ -18,6 +18,7 @@
 #include "platform_os/elf_builder.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -87,6 +88,13 @@ public:
 };
 
 const QDateTime kNoon(QDate(2026, 3, 1), QTime(12, 0));
+
+QStringList* gLog = nullptr;
+void capture(QtMsgType, const QMessageLogContext&, const QString& msg)
+{
+    if (gLog)
+        gLog->append(msg);
+}
 
 class UpdatePolicyTest : public ::testing::Test {
 protected:
@@ -384,4 +392,32 @@ TEST_F(UpdatePolicyTest, TheServerComesOnlyFromTheMachineWideFile)
     EXPECT_EQ(updateTexts(), QStringList{"Internal error. " + DefaultSupportContact});
     EXPECT_TRUE(DefaultSupportContact.endsWith(' '));
     EXPECT_TRUE(starts.empty());
+}
+
+TEST_F(UpdatePolicyTest, NoLogOrMessageHoldsTheAccount)
+{
+    configure();
+    machineSettings("Update Account Password", "Sup3rS3cret");
+    serve(kUpdateAnswer);
+    QStringList log;
+    gLog = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(capture);
+    QLoggingCategory::setFilterRules(QStringLiteral("planquill.*=true"));
+    PolicyForm& f = create({2, 33});
+    f.real = true;
+    f.UpdateCheck(); // a failed start, logged with its command line
+    machineSettings("Update Server", "127.0.0.1:" + QString::number(nettest::ClosedPort()));
+    f.UpdateCheck(); // a failed inquiry
+    form.reset();    // the start at tear-down
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    gLog = nullptr;
+
+    EXPECT_GE(log.size(), 3);
+    for (const QString& line : log) {
+        EXPECT_FALSE(line.contains("Sup3rS3cret")) << line.toStdString();
+        EXPECT_FALSE(line.contains("Authorization", Qt::CaseInsensitive)) << line.toStdString();
+    }
+    for (const auto& r : messages.log())
+        EXPECT_FALSE(r.Message.contains("Sup3rS3cret"));
 }
