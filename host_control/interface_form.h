@@ -17,6 +17,10 @@
 // - digitize_setVersion restores "Main" once, reads the control's versions,
 //   checks the style file
 //   and runs the update-check policy (update_check_form.cpp);
+// - at workbook open the host writes DefaultHeader and then DefaultData (each
+//   write empties the project's drawing list, so the default data with the
+//   folders and drawings must come last), then ClearCells, Append for every
+//   stored cell and CellsLoaded;
 // - the destructor saves "Main", frees the components, starts the updater
 //   when an update was chosen for the workbook's close, and removes the
 //   takeoff cursors.
@@ -31,6 +35,7 @@
 #include "host_control/credits_dlg.h"
 #include "host_control/get_ver.h"
 #include "host_control/main_settings.h"
+#include "host_control/project_header.h"
 #include "host_control/takeoff_interface.h"
 #include "host_control/title_dlg.h"
 #include "platform/os/process_start.h"
@@ -40,12 +45,21 @@
 
 #include <memory>
 
+class TQMRAdvScaleDlg_base;
 class TQMRAdvScaleDlg_v2;
 class TQMRAdvScaleDlg_CAD;
 class TQMRCellInfoOS;
+class TQMRDrawingListOS;
 class TdlgShellOpenAdv;
 
 enum TQMRLastScaleType : std::uint8_t { ls_Unknown = 0, ls_CAD = 1, ls_NotCAD = 2 };
+
+// The drawing-data text of the current cell is too long for a spreadsheet
+// cell (TPlanquill_IF_Adv::MaxDrawingDataLength).
+class eDwgTooLargeException : public Exception {
+public:
+    using Exception::Exception;
+};
 
 class TVyk_IF_Adv : public QWidget, public TObject {
     Q_OBJECT
@@ -115,8 +129,8 @@ public:
     // How the updater is started (a detached start unless replaced).
     void setProcessStarter(std::unique_ptr<platform::TProcessStarter> Starter);
     void CopyImage(int ImageIndex);
-    // Empties the project (the project texts come later); with true the
-    // settings are restored again.
+    // With true the settings are restored again; the control's form then
+    // empties the project.
     virtual void Clear(bool Restore);
 
     // Themes and cursors.
@@ -167,7 +181,8 @@ protected:
     // Tear-down: starts the updater with pending arguments and then writes
     // "Updated" = 1 into "Main".
     void StartPendingUpdater();
-    // The project defaults (from the project texts, built later).
+    // The project settings take the defaults of "Main" (the control's form
+    // keeps them).
     virtual void LoadProjectDefaults() {}
     // Saves "Main" and frees the components (tear-down before the base's).
     void TearDown();
@@ -213,6 +228,76 @@ public:
     explicit TPlanquill_IF_Adv(QWidget* parent = nullptr, std::unique_ptr<TQMRMountTable> Mounts = {});
     ~TPlanquill_IF_Adv() override;
 
+    // --- cell texts and project texts (interface_form_cells.cpp,
+    // interface_form_project.cpp; the texts in cell_texts.h and
+    // project_header.h)
+    //
+    // Before it shows, edits or re-measures a cell the add-in asks
+    // IsPlanquillCell; at workbook open it hands the project text to
+    // DefaultHeader and then DefaultData, and every stored cell to Append
+    // between ClearCells and CellsLoaded. Each write of DefaultHeader or
+    // DefaultData empties the project's drawing list (InitDrawingData), so the
+    // header goes first and the default data, which brings the folders and
+    // drawings, after it.
+
+    // True when DwgData is this system's drawing data (the outputs then tell
+    // its visible drawing number, scale and factor texts, takeoff kind and
+    // NewCell false) or holds no drawing data (a new cell: the outputs are
+    // those of the current drawing, "None", NewCell true). False leaves every
+    // output as passed. The cell-info reader's exceptions reach the caller.
+    bool IsPlanquillCell(const QString& DwgData, int& DrawingNo, QString& CellScale, QString& FactorString,
+                         QString& CellType, bool& NewCell);
+    bool IsPlanquillCellInt(const QString& DwgData);
+    // Makes one cell's drawing data the takeoff (a text without the marker
+    // loads an empty takeoff). Faults are shown and logged, never passed on:
+    // what loaded before the fault stays.
+    void Load(const QString& DwgData);
+    // Adds a cell's drawing data to the takeoff under SRC's cell reference,
+    // when it is this system's (a new cell appends an empty text). Faults as
+    // for Load.
+    void Append(const QString& SRC, const QString& DwgData);
+    // Empties the project; with true "Main" is read again first (a new
+    // project). The host's Clear passes false.
+    void Clear(bool Restore) override;
+    // Starts a bulk load of cells ("**" references, empty cell lists, the draw
+    // list told the list was cleared); CellsLoaded ends it.
+    void ClearCells();
+    void CellsLoaded();
+    // The project header text; writing one takes the project values from it
+    // (a text without the marker starts a new project from the settings).
+    QString DefaultHeader();
+    void setDefaultHeader(const QString& Value);
+    // Writing loads the project's values, folders and drawings. A text that
+    // declares more folders or drawings than it holds, or more than a
+    // project may have, loads the complete lines and then raises
+    // eProjectDataException. Reading gives the text that stood before the
+    // marker of the last write (the whole text when it had none).
+    QString DefaultData() const { return fDefaultHeader; }
+    void setDefaultData(const QString& Value);
+    // Selects the project's last drawing in the takeoff interface.
+    void ApplyDefaults();
+    void NewProject();
+    bool UpdateRequired() const { return fUpdateRequired; }
+    // The project settings from the defaults the "Main" settings fill.
+    void LoadProjectDefaults() override;
+    // The fill steps of IsPlanquillCell.
+    void ReadNewCellResults(int& DrawingNo, QString& CellScale, QString& FactorString, QString& CellType,
+                            bool& NewCell);
+    void ReadStoredCellResults(const QString& CellRecord, int& DrawingNo, QString& CellScale, QString& FactorString,
+                               QString& CellType, bool& NewCell);
+    void FillCellTextResults(const TQMRCellInfoOS& Cell, int& DrawingNo, QString& CellScale, QString& FactorString);
+
+    // The project values (for the title dialog, the drawing manager and tests).
+    QString CreationVersionText() const { return fCreationVersion; }
+    int LastDrawing() const { return fLastDrawing; }
+    bool ProjectDualScale() const { return fDualScale; }
+    int DwgMgrVisibleTab() const { return FDwgMgrVisibleTab; }
+    void setDwgMgrVisibleTab(int Value) { FDwgMgrVisibleTab = Value; }
+    host_control::TProjectDefaults ProjectDefaults() const;
+    void setProjectDefaults(const host_control::TProjectDefaults& Value);
+    bool ShowPrintTitleDialog() const { return fShowPrintTitleDialog; }
+    void setShowPrintTitleDialog(bool Value) { fShowPrintTitleDialog = Value; }
+
     TQMRAdvScaleDlg_CAD* ScaleDlg_CAD = nullptr;
     TQMRAdvCreditsDlg* CreditsDlg = nullptr;
     TdlgShellOpenAdv* OpenDialog() const { return fOpenDialog; }
@@ -221,6 +306,105 @@ public:
     void setInstallPath(const QString& Value) override;
     void AboutBoxDoubleClick(TObject* Sender);
     void QMRDigitizer_InterfaceOSMMapRedirect(const QString& Redirect, QString& Mapped);
+
+    // --- the current cell and the takeoff commands (interface_form_takeoff.cpp)
+    //
+    // The add-in names the current spreadsheet cell (SRC), runs a takeoff on
+    // it and reads the quantity, the status and the read-outs back. Status
+    // values: 1 done, 2 not done (a gate declined, the takeoff cancelled or
+    // no drawing), 3 error (shown once, the control stays usable).
+
+    // The longest drawing-data text a spreadsheet cell takes (UTF-16 code
+    // units, the marker and its line break included).
+    static constexpr int MaxDrawingDataLength = 32760;
+    static inline const QString DrawingDataMarker = QStringLiteral("//Drawing Data//");
+
+    // The current cell's reference (no sheet, no "$"). Writing a reference
+    // ("Sheet 1!$B$7", "'My Sheet'!C3", "D4") makes that cell current: a
+    // stored cell is read from its cell-list entry, a new one is captured
+    // from the current drawing; the same reference again changes nothing.
+    QString SRC() const;
+    void setSRC(const QString& Value);
+
+    int digitize_Area(double& Area);
+    int digitize_ContLen(double& Length);
+    int digitize_Count(double& Count);
+    int digitize_SecLen(double& Length);
+    // The scale dialog for the current cell's drawing; 3 when no drawing is
+    // loaded.
+    int digitize_Scale();
+    // Re-scales the current takeoff; 2.0 when a gate is declined.
+    double digitize_ChangeScale(int iUnits, const QString& sScale, const QString& sScaleY, double fFactor,
+                                double fFactorY);
+    // Gives the current cell the style when both gates pass; Style itself
+    // is never changed.
+    void digitize_ChangeStyle(int& Style);
+    bool digitize_Test();
+    void AddSelectedCell(const QString& SRC);
+    void ResetTabletAction();
+
+    // Read-outs of the current cell.
+    // The marker, CR LF and the takeoff's drawing-data text (no length check).
+    QString DrawingData();
+    QString CellType() const;
+    QString CellScale() const;
+    // The factors as shown to the estimator: divided for a CAD drawing into
+    // real units, 4 decimals, in the user's number format.
+    QString FactorString() const;
+    // The same read-outs of any cell record.
+    static QString CellTypeOf(TTabletAction Action);
+    static QString CellScaleOf(const TQMRCellInfoOS& Cell);
+    QString FactorStringOf(const TQMRCellInfoOS& Cell) const;
+    QString Scale() const;
+    QString ScaleY() const;
+    double Factor() const;
+    double Factory() const;
+    int Units() const;
+    int Get_CurrentCellStyle() const;
+    TColor LineColor() const;
+    bool NewCell() const;
+    // OldType -1 takes the cell's dual-scale flag (0 or 1) and gives true;
+    // another value gives whether it equals the flag.
+    bool IsSameScaleType(int& OldType) const;
+
+    // The gates of every takeoff: a drawing is loaded, a scale is set; each
+    // asks and runs the open or scale dialog when not.
+    bool CheckDrawingLoaded();
+    bool CheckScaleSet();
+    // The scale dialog driver: CAD or raster/PDF dialog, one or two passes
+    // (dual scales); the last dialog's or question's result (1 or 4 accepted).
+    int RunScaleDialog(bool NoSRC, bool Dual, bool FromManager);
+    // Hands the current cell to the takeoff interface before a takeoff.
+    void PushCellInfo();
+    // Status 1: the current cell takes the finished takeoff back.
+    void StoreTakeoffResult(int Status, TTabletAction TabletAction);
+    // Fill a cell record from the drawing list's current drawing: scale
+    // values as stored (CaptureCellInfo) or as the drawing list's values in
+    // force now (CaptureDrawingCellInfo).
+    void CaptureCellInfo(TQMRCellInfoOS& Cell);
+    void CaptureDrawingCellInfo(TQMRCellInfoOS& Cell);
+    // The scale forms' unit change and AutoScale button (Sender: the form).
+    void ScaleDlgChangeUnits(TObject* Sender);
+    int ScaleDlgDigitizeScale(TObject* Sender);
+
+    // The project's units (the project header sets them).
+    int ProjectUnits() const { return fProjectUnits; }
+    void setProjectUnits(int Value) { fProjectUnits = Value; }
+    TQMRLastScaleType LastScaleType() const { return fLastScaleType; }
+
+protected:
+    // Opens a drawing for the "Load Drawing" gate; true when one was opened.
+    // Nothing is opened here (the drawing operations override it).
+    virtual bool digitize_OpenDwgFile() { return false; }
+    // Copies the drawing manager's drawings into the takeoff interface; the
+    // index of the drawing to scale.
+    virtual int CopyManagerDrawings();
+    // Runs a configured scale dialog component; its modal result.
+    virtual int ExecuteScaleComponent(TQMRAdvScaleDlg_base& Dialog);
+    int ExecuteScaleDialog(TQMRAdvScaleDlg_base& Dialog, int& Units, QString& Scale, double& Factor, double& Skew,
+                           bool XScale, bool DualScales);
+    int RunNonCADScaleDialog(int& Units, QString& Scale, double& Factor, double& Skew, bool XScale, bool DualScales);
+    int RunCADScaleDialog(int& Units, QString& Scale, double& Factor, double& Skew, bool XScale, bool DualScales);
 
 protected:
     host_control::TMainSettings CollectMainSettings() const override;
@@ -234,6 +418,29 @@ private:
     int fLastUnits = -1;
     QString fLastScale;
     double fLastFactor = 0;
+    // A fault of Load or Append: logged and shown, never passed on.
+    void showCellTextFault(const char* Operation, const QString& Message);
+
+    // The project (its texts: interface_form_project.cpp).
+    int fProjectUnits = 1;
+    int fProjectLengthRounding = 0;
+    bool fProjectRoundUp = false;
+    bool fUseDualScaleProject = false;
+    bool fDualScaleProject = false;
+    bool fProjectCADColor = false;
+    bool fProjectCADBonW = true;
+    bool fProjectCADThickLines = false;
+    QString fPrintCaption1;
+    QString fPrintCaption2;
+    QString fPrintCaption3;
+    int fLastDrawing = -1;
+    QString fCreationVersion;
+    QString fDefaultHeader;
     int fOldDrawingIndex = -1;
     int FDwgMgrVisibleTab = 0;
+
+    TQMRDrawingListOS* drawingList() const;
+    int runTakeoffCommand(TTabletAction Action, double& Value, int (TTakeoffInterface::*Call)(double&));
+    void captureCell(TQMRCellInfoOS& Cell, bool StoredValues);
+    void showError(const std::exception& e, int HelpContext);
 };
