@@ -251,10 +251,11 @@ protected:
 
     void FormPosSaver1RestoringMulti();
     void FormPosSaver1SavingMulti();
+    // A style change: band off, the change, the takeoff repainted while a
+    // function runs.
+    void styleChange(const std::function<void()>& Change);
     // Recomputes the trace distance from the resolution and the drawing.
     void UpdateTraceDistance();
-    // MessageEvent text of a message box shown by the window.
-    void PostMagPanMessage();
 
     bool fRestoring = false;
     bool fIgnoreSizeChange = false;
