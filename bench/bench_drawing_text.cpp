@@ -1,10 +1,14 @@
 // Writing plus reading the drawing-data text of one cell (about 32,000
-// characters) against a plain line split of the same text.
+// characters) against a plain line split of the same text, inside a
+// QApplication as the control runs.
 #include "idle_draw_list.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QStringList>
+
+#include <cstdlib>
 
 #include <memory>
 
@@ -67,4 +71,13 @@ BENCHMARK(BM_PlainLineSplit);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

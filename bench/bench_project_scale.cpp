@@ -2,7 +2,11 @@
 // runs. Each benchmark is named after the work it measures; its baseline is
 // the plain form of the same work on the same data (a line-and-field split,
 // a hash lookup, a vector erase). Sizes step by 10x so the growth shows.
+#include "foundation/geometry.h"
+#include "foundation/qmr_strings.h"
+#include "idle_draw_list.h"
 #include "takeoff_model/cell_list.h"
+#include "takeoff_model/draw_list_os.h"
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/point_list.h"
 #include "takeoff_model/polygon_kernel.h"
@@ -11,8 +15,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
 #include <QHash>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdlib>
@@ -99,6 +108,213 @@ void BM_AppendAndFindEveryCell(benchmark::State& state)
 }
 BENCHMARK(BM_AppendAndFindEveryCell)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
+// A project of n drawings with 25 cells each (the cells named across the
+// whole project). Every cell is then found by its reference: through
+// FindDrawingNo, and through setSRC as the spreadsheet side moves from cell
+// to cell. Growth per 10x step is the measure (no plain form of the same
+// work exists: the plain form is a scan, the quadratic path replaced).
+constexpr int CellsPerDrawing = 25;
+
+void fillProject(TQMRDrawingListOS& list, int drawings)
+{
+    list.AddPath(QStringLiteral("C:\\Plans\\"));
+    for (const QString& text : drawingTexts(drawings))
+        list.LoadDrawingInfo_V3(text);
+    for (int d = 0; d < drawings; ++d)
+        for (int c = 0; c < CellsPerDrawing; ++c)
+            list.getCells(d)->newCellInfo(cellRef(d * CellsPerDrawing + c));
+}
+
+void BM_FindDrawingNoEveryCell(benchmark::State& state)
+{
+    const int drawings = static_cast<int>(state.range(0));
+    TQMRDrawingListOS list;
+    fillProject(list, drawings);
+    for (auto _ : state) {
+        int sum = 0;
+        for (int i = 0; i < drawings * CellsPerDrawing; ++i)
+            sum += list.FindDrawingNo(cellRef(i));
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_FindDrawingNoEveryCell)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_SetSRCEveryCell(benchmark::State& state)
+{
+    const int drawings = static_cast<int>(state.range(0));
+    TQMRAdvDrawListOS dl;
+    fillProject(*dl.DrawingListOS(), drawings);
+    std::vector<QString> srcs;
+    for (int i = 0; i < drawings * CellsPerDrawing; ++i)
+        srcs.push_back(QStringLiteral("Sheet1!") + cellRef(i));
+    for (auto _ : state) {
+        for (const QString& src : srcs)
+            dl.setSRC(src);
+        benchmark::DoNotOptimize(dl.DrawingListOS()->DrawingNo());
+    }
+}
+BENCHMARK(BM_SetSRCEveryCell)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Drawing-data texts of n cells. The old form (before version 2) names each
+// cell's drawing by full file name and page, here one drawing per cell; the
+// current form names it by number, here all on one drawing.
+QString oldFormText(int n)
+{
+    QString t = QStringLiteral("1,=1,1:100,0,1,OS\r\n");
+    for (int i = 0; i < n; ++i)
+        t += QStringLiteral("2,") + cellRef(i) + QStringLiteral("=100,300,200,400,255,5,1,0,5,0,1:100,2.5,2,")
+             + QStringLiteral("C:\\Plans\\Sheet %1.tif").arg(i) + QStringLiteral(",a,b,c,d,e,f,g,h,i,j,1\r\n")
+             + QStringLiteral("3,1,100,200\r\n");
+    return t;
+}
+
+QString currentFormText(int n)
+{
+    QString t = QStringLiteral("1,=1,1:100,0,4,OS\r\n");
+    for (int i = 0; i < n; ++i)
+        t += QStringLiteral("2,") + cellRef(i)
+             + QStringLiteral("=100,300,200,400,255,5,1,0,4,0,1:100,2.5,2,RFU,,,-1.000,,,,,,0,,0,0,0,1,,1,3,1,80,,0,0,0,1,0,0,,0,4\r\n")
+             + QStringLiteral("3,1,100,200\r\n");
+    return t;
+}
+
+// The text read into a new project (one drawing for the current form).
+void loadText(benchmark::State& state, const QString& text, bool oneDrawing)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dl = std::make_unique<IdleDrawList>();
+        if (oneDrawing)
+            dl->drawings().AddDrawing(QStringLiteral("C:\\Plans\\A1.tif"), 1, 4, 1);
+        state.ResumeTiming();
+        dl->Load(text);
+        benchmark::DoNotOptimize(dl->drawings().Count());
+        state.PauseTiming();
+        dl.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_LoadOldFormText(benchmark::State& state)
+{
+    loadText(state, oldFormText(static_cast<int>(state.range(0))), false);
+}
+BENCHMARK(BM_LoadOldFormText)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCurrentFormText(benchmark::State& state)
+{
+    loadText(state, currentFormText(static_cast<int>(state.range(0))), true);
+}
+BENCHMARK(BM_LoadCurrentFormText)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same text split into lines and fields.
+void BM_PlainTextSplit(benchmark::State& state)
+{
+    const QString text = state.range(1) ? oldFormText(static_cast<int>(state.range(0)))
+                                        : currentFormText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        qsizetype fields = 0;
+        for (const QString& line : text.split(QStringLiteral("\r\n")))
+            fields += line.split(u',').size();
+        benchmark::DoNotOptimize(fields);
+    }
+}
+BENCHMARK(BM_PlainTextSplit)
+    ->ArgNames({"cells", "old"})
+    ->Args({500, 1})
+    ->Args({5000, 1})
+    ->Args({2000, 0})
+    ->Args({20000, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// A whole project loaded: n drawing entries, then the drawing-data text of
+// 25 cells per drawing (each naming its drawing by number), against the
+// same texts split into lines and fields.
+QString projectCellText(int drawings)
+{
+    QString t = QStringLiteral("1,=1,1:100,0,4,OS\r\n");
+    for (int d = 0; d < drawings; ++d)
+        for (int c = 0; c < CellsPerDrawing; ++c)
+            t += QStringLiteral("2,") + cellRef(d * CellsPerDrawing + c)
+                 + QStringLiteral("=100,300,200,400,255,5,1,0,4,0,1:100,2.5,2,RFU,,,-1.000,,,,,,0,,0,0,")
+                 + QString::number(d) + QStringLiteral(",1,,1,3,1,80,,0,0,0,1,0,0,,0,4\r\n")
+                 + QStringLiteral("3,1,100,200\r\n");
+    return t;
+}
+
+void BM_LoadProject(benchmark::State& state)
+{
+    const int drawings = static_cast<int>(state.range(0));
+    const std::vector<QString> entries = drawingTexts(drawings);
+    const QString cells = projectCellText(drawings);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dl = std::make_unique<IdleDrawList>();
+        state.ResumeTiming();
+        dl->drawings().AddPath(QStringLiteral("C:\\Plans\\"));
+        for (const QString& text : entries)
+            dl->drawings().LoadDrawingInfo_V3(text);
+        dl->Load(cells);
+        benchmark::DoNotOptimize(dl->drawings().getCellCount(drawings - 1));
+        state.PauseTiming();
+        dl.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadProject)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_PlainProjectSplit(benchmark::State& state)
+{
+    const int drawings = static_cast<int>(state.range(0));
+    const std::vector<QString> entries = drawingTexts(drawings);
+    const QString cells = projectCellText(drawings);
+    for (auto _ : state) {
+        qsizetype fields = 0;
+        for (const QString& text : entries)
+            for (const QString& line : text.split(QStringLiteral("\r\n")))
+                fields += line.split(u',').size();
+        for (const QString& line : cells.split(QStringLiteral("\r\n")))
+            fields += line.split(u',').size();
+        benchmark::DoNotOptimize(fields);
+    }
+}
+BENCHMARK(BM_PlainProjectSplit)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Every field of one line of n fields popped in turn, as the record readers
+// read their lines, against a plain split of the same line.
+QString fieldLine(int n)
+{
+    QStringList fields;
+    for (int i = 0; i < n; ++i)
+        fields << QString::number(i * 37);
+    return fields.join(u',');
+}
+
+void BM_PopEveryField(benchmark::State& state)
+{
+    const QString line = fieldLine(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QString rest = line;
+        qsizetype total = 0;
+        while (!rest.isEmpty())
+            total += PopComma(rest).size();
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_PopEveryField)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainFieldSplit(benchmark::State& state)
+{
+    const QString line = fieldLine(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        qsizetype total = 0;
+        for (const QString& f : line.split(u','))
+            total += f.size();
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_PlainFieldSplit)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 // A cell list with n cells, every other one a phantom (no takeoff kind).
 void BM_PurgePhantoms(benchmark::State& state)
 {
@@ -134,6 +350,84 @@ void BM_DeletePointFigure(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DeletePointFigure)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same lines in a plain vector, the first n erased at once.
+void BM_PlainVectorErase(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<QString> lines;
+        for (int f = 0; f < 2; ++f)
+            for (int k = 0; k < n; ++k)
+                lines.push_back(QStringLiteral("%1,%2,%3").arg(k == 0 ? 1 : 3).arg(k).arg(k % 7));
+        state.ResumeTiming();
+        lines.erase(lines.begin(), lines.begin() + n);
+        benchmark::DoNotOptimize(lines.size());
+    }
+}
+BENCHMARK(BM_PlainVectorErase)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Hit tests on an unchanged 10,000-point figure (as the mouse moves): the
+// nearest line and the extent from the list, against the same distance loop
+// over points already in memory.
+constexpr int HitFigurePoints = 10000;
+
+void fillFigure(TQMRPointList& points, std::vector<TQMRRealPoint>* copy)
+{
+    for (int k = 0; k < HitFigurePoints; ++k) {
+        const double a = 2 * std::numbers::pi * k / HitFigurePoints;
+        const TQMRRealPoint p{std::round(3000 * std::cos(a) * 1000) / 1000, std::round(3000 * std::sin(a) * 1000) / 1000};
+        points.AddPoint(k == 0 ? daMove : (k + 1 == HitFigurePoints ? daClose : daLine), p);
+        if (copy)
+            copy->push_back(p);
+    }
+}
+
+void BM_HitTestFigure(benchmark::State& state)
+{
+    SetTolerance(1e-5);
+    TQMREditPointList points;
+    fillFigure(points, nullptr);
+    int k = 0;
+    for (auto _ : state) {
+        int a = -1;
+        int b = -1;
+        const TQMRRealPoint probe{double(k++ % 100), 2990};
+        benchmark::DoNotOptimize(points.ClosestLineDistance(probe, a, b, taArea));
+        double x0, y0, x1, y1;
+        points.GetMinMax(x0, y0, x1, y1);
+        benchmark::DoNotOptimize(x1);
+    }
+}
+BENCHMARK(BM_HitTestFigure)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainNearestLine(benchmark::State& state)
+{
+    TQMREditPointList points;
+    std::vector<TQMRRealPoint> pts;
+    fillFigure(points, &pts);
+    int k = 0;
+    for (auto _ : state) {
+        const TQMRRealPoint probe{double(k++ % 100), 2990};
+        double best = 1e300;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const TQMRRealPoint& p = pts[i];
+            const TQMRRealPoint& q = pts[(i + 1) % pts.size()];
+            const double dx = q.X - p.X;
+            const double dy = q.Y - p.Y;
+            const double len = std::sqrt(dx * dx + dy * dy);
+            if (len > 0)
+                best = std::min(best, std::abs(dy * probe.X - dx * probe.Y + q.X * p.Y - q.Y * p.X) / len);
+        }
+        double x1 = -1e300;
+        for (const TQMRRealPoint& p : pts)
+            x1 = std::max(x1, p.X);
+        benchmark::DoNotOptimize(best);
+        benchmark::DoNotOptimize(x1);
+    }
+}
+BENCHMARK(BM_PlainNearestLine)->Unit(benchmark::kMicrosecond);
 
 // Style lookup by index in a 500-style set against a hash lookup.
 constexpr int StyleCount = 500;
@@ -221,6 +515,164 @@ BENCHMARK(BM_SelfCrossingTest)
     ->ArgNames({"shape", "edges"})
     ->ArgsProduct({{int(Outline::Strip), int(Outline::Comb), int(Outline::Star)}, {10000, 100000}})
     ->Unit(benchmark::kMillisecond);
+
+// A style file of 5,000 styles in groups of 50 loaded into a style set,
+// against reading the same file, decoding it and splitting it into lines
+// and fields.
+constexpr int FileStyleCount = 5000;
+
+QString writeStyleFile(const QTemporaryDir& dir)
+{
+    QString text = QStringLiteral("[Default]=0\r\n  Default=0,0,0,1,2,1\r\n");
+    for (int i = 0; i < FileStyleCount; ++i) {
+        if (i % 50 == 0)
+            text += QStringLiteral("[Group %1]=%2\r\n").arg(i / 50).arg(100000 + i / 50);
+        text += QStringLiteral("  Style %1=%2,0,0,1,4,%3,4,\r\n").arg(i).arg(i * 97 % 16777216).arg(i + 2);
+    }
+    const QString path = dir.filePath(QStringLiteral("styles.sty"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(text.toUtf8());
+    return path;
+}
+
+void BM_LoadStyleFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    TQMRStyleSet set;
+    set.setStyleFile(writeStyleFile(dir));
+    for (auto _ : state) {
+        set.LoadStyleSets();
+        benchmark::DoNotOptimize(set.SetList()->Count());
+    }
+}
+BENCHMARK(BM_LoadStyleFile)->Unit(benchmark::kMillisecond);
+
+void BM_PlainStyleFileRead(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = writeStyleFile(dir);
+    for (auto _ : state) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            state.SkipWithError("cannot read the style file");
+        const QString text = QString::fromUtf8(f.readAll());
+        qsizetype fields = 0;
+        for (const QString& line : text.split(QStringLiteral("\r\n")))
+            fields += line.split(u',').size();
+        benchmark::DoNotOptimize(fields);
+    }
+}
+BENCHMARK(BM_PlainStyleFileRead)->Unit(benchmark::kMillisecond);
+
+// Painting again into a 1920 x 1080 image (as a view repaints unchanged
+// cells): an area cell of n points (one closed figure) and a count cell of
+// 2,000 box points, through the draw list,
+// against the same figures drawn directly with QPainter (one filled polygon;
+// one rectangle per point).
+class PaintDrawList : public IdleDrawList {
+public:
+    explicit PaintDrawList(QImage& image)
+    {
+        drawings().AddDrawing(QStringLiteral("C:\\Plans\\A1.tif"), 1, 4, 1);
+        setSRC(QStringLiteral("Sheet1!$B$2"));
+        setLinkedControl(&image);
+        // Drawing units are pixels, origin at the top left.
+        storeOrgX(0);
+        storeOrgY(image.height());
+        storeDrawScale(1);
+        TQMRCustomCellList& cells = *drawings().celllist();
+        cells.setMinX(0);
+        cells.setMinY(0);
+    }
+    void cell(TTabletAction kind, const std::vector<TQMRRealPoint>& pts)
+    {
+        setTabletAction(kind);
+        TQMRCustomCellList& cells = *drawings().celllist();
+        cells.setStyleInfo(0, 0xFF0000, platform::psSolid, 2, kxpsBox);
+        TQMRPointList& list = *cells.pointlist();
+        list.Clear();
+        for (std::size_t k = 0; k < pts.size(); ++k) {
+            const TDrawAction a = kind == taCount ? daPoint : (k == 0 ? daMove : (k + 1 == pts.size() ? daClose : daLine));
+            list.AddPoint(a, pts[k]);
+        }
+    }
+};
+
+// Pixels not white: shows that both sides painted the same figures.
+double inkOf(const QImage& image)
+{
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ink += (row[x] & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+    }
+    return ink;
+}
+
+std::vector<TQMRRealPoint> areaOutline(int n)
+{
+    std::vector<TQMRRealPoint> pts;
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * std::numbers::pi * k / n;
+        const double r = 400 + 50 * std::sin(25 * a);
+        pts.push_back({std::round(960 + r * std::cos(a)), std::round(540 + r * std::sin(a))});
+    }
+    pts.push_back(pts.front());
+    return pts;
+}
+
+std::vector<TQMRRealPoint> countPoints()
+{
+    std::vector<TQMRRealPoint> pts;
+    for (int k = 0; k < 2000; ++k)
+        pts.push_back({double(40 + (k % 50) * 36), double(40 + (k / 50) * 25)});
+    return pts;
+}
+
+void BM_PaintCells(benchmark::State& state)
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    PaintDrawList dl(image);
+    dl.cell(taArea, areaOutline(static_cast<int>(state.range(0))));
+    dl.setSRC(QStringLiteral("Sheet1!$B$3"));
+    dl.cell(taCount, countPoints());
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        dl.SetDrawCanvas(&painter);
+        dl.setSRC(QStringLiteral("Sheet1!$B$2"));
+        dl.DrawCell();
+        dl.setSRC(QStringLiteral("Sheet1!$B$3"));
+        dl.DrawCell();
+        dl.SetDrawCanvas(nullptr);
+    }
+    state.counters["ink"] = inkOf(image);
+}
+BENCHMARK(BM_PaintCells)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_PlainQPainterCells(benchmark::State& state)
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    const std::vector<TQMRRealPoint> area = areaOutline(static_cast<int>(state.range(0)));
+    const std::vector<TQMRRealPoint> counts = countPoints();
+    QPolygon polygon;
+    for (const TQMRRealPoint& p : area)
+        polygon << QPoint(int(p.X), int(p.Y));
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(0, 0, 255), 2));
+        painter.setBrush(QColor(0, 0, 255)); // the cell's fill style 0: solid
+        painter.drawPolygon(polygon);
+        painter.setBrush(Qt::NoBrush);
+        for (const TQMRRealPoint& p : counts)
+            painter.drawRect(QRect(int(p.X) - 6, int(p.Y) - 6, 12, 12));
+    }
+    state.counters["ink"] = inkOf(image);
+}
+BENCHMARK(BM_PlainQPainterCells)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

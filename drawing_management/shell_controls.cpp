@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QToolTip>
 
 THourGlassCursor::THourGlassCursor()
 {
@@ -100,6 +101,19 @@ void TJamShellList::ClearSelection()
         selectionModel()->clearSelection();
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
+}
+
+bool TJamShellList::viewportEvent(QEvent* e)
+{
+    if (e->type() != QEvent::ToolTip)
+        return QTreeView::viewportEvent(e);
+    const auto* help = static_cast<QHelpEvent*>(e);
+    const QModelIndex i = indexAt(help->pos());
+    if (fShowHint && i.isValid())
+        QToolTip::showText(help->globalPos(), QDir::toNativeSeparators(fModel->filePath(i)), viewport());
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void TJamShellList::mouseReleaseEvent(QMouseEvent* e)

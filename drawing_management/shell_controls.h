@@ -63,11 +63,16 @@ public:
     bool SelectPath(const QString& path);
     void ClearSelection();
 
+    // With hints on, resting the mouse on an item shows its full path.
+    bool ShowHint() const { return fShowHint; }
+    void setShowHint(bool on) { fShowHint = on; }
+
     std::function<void()> OnItemReleased;
     std::function<void()> OnItemDoubleClick;
     std::function<void()> OnEnter;
 
 protected:
+    bool viewportEvent(QEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -78,6 +83,7 @@ private:
     QString fFilter;
     int fViewStyle = 3;
     bool fDoubleClicked = false;
+    bool fShowHint = true;
 };
 
 // Shows the folders of the shared model only.

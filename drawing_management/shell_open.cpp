@@ -265,12 +265,14 @@ bool TdlgShellOpenAdv::OpenVectorFile(const QString& AFile, int ADPI)
     if (fDefaultPDFOpen == fo_Vector)
         LEADImage1->setUsingPDFLibrary(true);
     if (!LEADImage1->LoadPDFFile(AFile, 1, document)) {
+        // LastError is the positive error number: 100002 not a vector
+        // drawing, 100003 + n the PDF library's error n.
         const int code = LEADImage1->LastError();
-        if (fDefaultPDFOpen != fo_Vector && code == TQMRVectorImage::kErrorNotVector) {
+        if (fDefaultPDFOpen != fo_Vector && code == -TQMRVectorImage::kErrorNotVector) {
             TQMRLEADImage::setUsePDFEngine(true);
             return OpenRasterFile(AFile);
         }
-        const int pdfCode = TQMRVectorImage::kErrorPDFBase - code;
+        const int pdfCode = code + TQMRVectorImage::kErrorPDFBase;
         if (fDefaultPDFOpen == fo_Vector && pdfCode >= 101 && pdfCode <= 998)
             DoMessage(QStringLiteral("PDF Error"), TQMRVectorImage::GetQuickPDFErrorMsg(pdfCode), mtError,
                       TMsgDlgButtons{mbOK}, 0, mbOK);
@@ -292,7 +294,7 @@ bool TdlgShellOpenAdv::OpenVectorStream(QIODevice& AStream, int ADPI)
     fLoadedFileVector.clear();
     LEADImage1->setDisplayMode(1096);
     LEADImage1->UpdateDPI(ADPI, ADPI);
-    if (!LEADImage1->LoadPDFStream(AStream, 1) && LEADImage1->LastError() != TQMRVectorImage::kErrorNotVector) {
+    if (!LEADImage1->LoadPDFStream(AStream, 1) && LEADImage1->LastError() != -TQMRVectorImage::kErrorNotVector) {
         ShowLoadError(name);
         return false;
     }

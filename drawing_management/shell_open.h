@@ -121,8 +121,8 @@ public:
     void setFormBaseWidth(int Value) { fFormBaseWidth = Value; }
     bool ShowPreviewButton() const { return fShowPreviewButton; }
     void setShowPreviewButton(bool Value);
-    bool ShowListHint() const { return fShowListHint; }
-    void setShowListHint(bool Value) { fShowListHint = Value; }
+    bool ShowListHint() const { return JamShellList1->ShowHint(); }
+    void setShowListHint(bool Value) { JamShellList1->setShowHint(Value); }
     TTMSStyle Style() const { return Theme(); }
     void setStyle(TTMSStyle Value) { setTheme(Value); }
     int NumberOfColors() const { return fNumberOfColors; }
@@ -139,7 +139,8 @@ public:
 
     // Help mode: with the help cursor as the screen cursor, shows the topic
     // of AHelpContext, puts the default cursor back and answers true (the
-    // click that asked does nothing else).
+    // click that asked does nothing else). A control's context is its
+    // "HelpContext" property, else the form's.
     virtual bool HelpModeClick(int AHelpContext);
 
     TTestAlreadyOpenEvent OnTestAlreadyOpened;
@@ -325,7 +326,7 @@ protected:
     void PosSaverSaving(TObject* Sender) override;
     void PosSaverRestoring(TObject* Sender) override;
     void pnlButtonsResize() override;
-    void AlignPanels() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
     void done(int r) override;
@@ -365,6 +366,7 @@ private:
     bool RefuseName(const QString& APath);
     int controlHelp(const QWidget* AControl) const;
     void readIniAtOnce();
+    void fitPlaceButtonFont();
 
     void ShowLoadError(const QString& AFile);
     bool OpenRasterFile(const QString& AFile);
@@ -422,7 +424,6 @@ private:
     bool fRefused = false;
     bool fAlreadyOpen = false;
     bool fShowPreviewButton = true;
-    bool fShowListHint = true;
     int fNumberOfColors = 0;
     int FFileVersion = 0;
     QString fLookupFile;

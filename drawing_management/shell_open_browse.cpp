@@ -278,7 +278,9 @@ void TdlgShellOpenAdv::buildForm()
     btnPages = GlowButton(pnlButtons, "btnPages", QStringLiteral("Pages"));
     btnFiles = GlowButton(pnlButtons, "btnFiles", QStringLiteral("Files"));
     btnOK->disconnect(this);
+    // Enter in the file-name edit confirms or follows the typed text.
     btnCancel->setDefault(false);
+    btnOK->setDefault(true);
     for (TQMRAdvGlowButton* b : {btnOK, btnPages, btnFiles})
         connect(b, &QAbstractButton::clicked, this, [this, b] { btnOKClick(b); });
     setTabOrder(FilenameEd, TypeCb);
@@ -310,7 +312,13 @@ void TdlgShellOpenAdv::buildForm()
             ShowFolder(folder, true);
     };
     connect(TypeCb, &QComboBox::currentIndexChanged, this, [this] { TypeCbChange(); });
-    connect(TypeCb, &QComboBox::activated, this, [this] { HelpModeClick(controlHelp(TypeCb)); });
+    // The type list, the page controls and the preview panel ask help mode
+    // before they take a click.
+    for (QWidget* w : {static_cast<QWidget*>(TypeCb), static_cast<QWidget*>(sePage),
+                       static_cast<QWidget*>(cmbLayouts), pnlPreview, Image1, static_cast<QWidget*>(fCADImage)})
+        w->installEventFilter(this);
+    if (QLineEdit* pageText = sePage->findChild<QLineEdit*>())
+        pageText->installEventFilter(this);
     connect(sePage, &QSpinBox::valueChanged, this, [this] { sePageChange(); });
     connect(cmbLayouts, &QComboBox::activated, this, [this] { cmbLayoutsClick(); });
     connect(AeroWizardButton1->BackButton, &QAbstractButton::clicked, this, [this] { BackClick(); });
@@ -363,9 +371,19 @@ void TdlgShellOpenAdv::pnlButtonsResize()
     TypeCb->setGeometry(8 + labelW, 40, std::max(40, editRight - 8 - labelW), 24);
 }
 
-void TdlgShellOpenAdv::AlignPanels()
+bool TdlgShellOpenAdv::eventFilter(QObject* watched, QEvent* event)
 {
-    TdlgAdvBasePanelNP::AlignPanels();
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        // The preview's parts answer with the panel's context.
+        if (w == Image1 || w == fCADImage)
+            w = pnlPreview;
+        else if (w && w->parentWidget() == sePage)
+            w = sePage;
+        if (w && HelpModeClick(controlHelp(w)))
+            return true;
+    }
+    return TdlgAdvBasePanelNP::eventFilter(watched, event);
 }
 
 int TdlgShellOpenAdv::controlHelp(const QWidget* AControl) const
@@ -912,7 +930,12 @@ void TdlgShellOpenAdv::ListDoubleClick()
     // Windows shortcuts cannot be followed here.
     if (IsShortcut(path))
         return;
-    if (IsOpenable(path) && btnOK->isEnabled())
+    if (!IsOpenable(path))
+        return;
+    // A double click faster than the posted selection: handle it first.
+    if (path != fSelItemPath)
+        WMSelChange();
+    if (path == fSelItemPath && btnOK->isEnabled())
         btnOKClick(btnOK);
 }
 
@@ -955,6 +978,20 @@ void TdlgShellOpenAdv::FormShow()
     pnlPage->hide();
     agbAlreadyOpen->hide();
     applyPreviewPanel();
+    fitPlaceButtonFont();
+}
+
+void TdlgShellOpenAdv::fitPlaceButtonFont()
+{
+    // The place buttons share one font, small enough for "Documents".
+    QFont f = sbMyDocs->font();
+    while (QFontMetrics(f).horizontalAdvance(QStringLiteral("Documents")) > sbMyDocs->width() - 2 &&
+           f.pointSize() > 1)
+        f.setPointSize(f.pointSize() - 1);
+    for (QWidget* b : {static_cast<QWidget*>(sbMyComp), static_cast<QWidget*>(sbMyDocs),
+                       static_cast<QWidget*>(sbDesktop), static_cast<QWidget*>(sbCustom),
+                       static_cast<QWidget*>(sbTemp)})
+        b->setFont(f);
 }
 
 void TdlgShellOpenAdv::FormActivate()

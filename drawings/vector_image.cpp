@@ -329,6 +329,7 @@ bool TQMRVectorImage::QuickPDFToBitmap(bool ADraw, bool AParse)
 
 bool TQMRVectorImage::RenderPage(const PageGeometry& g)
 {
+    ++fRenderCount;
     const double Wd = g.PixelWidth(FDPI), Hd = g.PixelHeight(FDPI);
     if (!(Wd >= 1 && Hd >= 1)) {
         fRenderError = "The page has no area";

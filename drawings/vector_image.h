@@ -125,6 +125,9 @@ public:
     int DocumentIndex() const;
     int EntityCount() const;
     TRect ImageRect() const;
+    // How many times a page was rendered into this image (batches of layer
+    // changes bracketed by PDFPaintInhibit render once).
+    int RenderCount() const { return fRenderCount; }
     bool IsVector() const;
     bool PageParsed() const;
     int PageRotation() const;
@@ -155,5 +158,6 @@ private:
     bool FParseComplete = false;
     double FMaxZoom = 0;
     QString fRenderError;
+    int fRenderCount = 0;
     std::shared_ptr<RenderCopy> fRenderCopy; // shared with images assigned from this one
 };

@@ -22,7 +22,9 @@ QString PopToken(QString& Text, const QString& Delimiter)
         return result;
     }
     QString result = Text.left(p);
-    Text = Text.mid(p + Delimiter.size());
+    // Dropping the head only moves the string's start (after one copy of a
+    // shared text), so popping every field of a line reads the line once.
+    Text.remove(0, p + Delimiter.size());
     return result;
 }
 
@@ -162,6 +164,26 @@ QString TrimCRLF(const QString& S)
     return S;
 }
 
+namespace {
+
+// The digits of a number text from its first non-zero digit on (up to an
+// exponent).
+int significantDigits(const QString& text)
+{
+    int count = 0;
+    for (const QChar c : text) {
+        if (c == u'E' || c == u'e')
+            break;
+        if (c >= u'1' && c <= u'9')
+            ++count;
+        else if (c == u'0' && count > 0)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
 QString FormatSigDigits(double Value, int Digits, const platform::FormatSettings& Settings)
 {
     if (Digits < 1)
@@ -179,8 +201,22 @@ QString FormatSigDigits(double Value, int Digits, const platform::FormatSettings
     // In 64 bits: a large Digits must not overflow.
     const std::int64_t d =
         std::int64_t{Digits} - static_cast<std::int64_t>(std::floor(std::log10(std::fabs(Value)))) - 1;
-    if (d >= 0)
-        return platform::FloatToStrFixed(Value, static_cast<int>(std::min(d, maxDecimals)), Settings);
+    if (d >= 0) {
+        const int decimals = static_cast<int>(std::min(d, maxDecimals));
+        const QString text = platform::FloatToStrFixed(Value, decimals, Settings);
+        const int shown = significantDigits(text);
+        // Too small for the decimals kept: written as zero is, so the text
+        // read back writes the same.
+        if (shown == 0)
+            return platform::FloatToStrFixed(0.0, static_cast<int>(std::min<std::int64_t>(Digits - 1, maxDecimals)),
+                                             Settings);
+        // Rounding carried into a new leading digit (999.96 to 4 digits):
+        // one decimal fewer keeps Digits digits ("1000", not "1000.0"),
+        // which is also what the value read back writes.
+        if (shown > Digits && decimals > 0)
+            return platform::FloatToStrFixed(Value, decimals - 1, Settings);
+        return text;
+    }
 
     // Fewer significant digits than the integer part has: round to the place
     // of the last digit kept, halves to even.

@@ -50,7 +50,11 @@ QString TrimCRLF(const QString& S);
 // Value with Digits significant digits: Digits - floor(log10|Value|) - 1
 // decimals (Digits - 1 for 0), rounded half away from zero; when that count
 // is negative the value is first rounded to the digits' place with halves to
-// even ("1230" for 1234.5678 and 3 digits). Writers of stored fields pass
+// even ("1230" for 1234.5678 and 3 digits). The text shows Digits digits
+// after rounding too: a rounding that carries into a new leading digit drops
+// a decimal ("1000" for 999.96 and 4 digits), and a value too small for the
+// 30 decimals written is written as 0 is ("0.000" for 1E-40 and 4 digits);
+// so a text read back and written again stays the same. Writers of stored fields pass
 // FormatSettings::Invariant(); display callers pass the user's settings.
 // Digits < 1 raises EAssertionFailed; NaN and infinities raise EConvertError.
 // A value that rounds beyond the largest double is written in scientific

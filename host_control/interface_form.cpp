@@ -104,6 +104,7 @@ TVyk_IF_Adv::TVyk_IF_Adv(std::unique_ptr<TQMRMountTable> Mounts, QWidget* parent
     fDriveMapper = Mounts ? std::make_unique<TQMRDriveMapper>(std::move(Mounts)) : std::make_unique<TQMRDriveMapper>();
     fDriveMapper->OnMessageEvent = [this](const QString& c, const QString& m, TMsgDlgType t, TMsgDlgButtons b, int h,
                                           TMsgDlgBtn d, int& r, TObject* s) { DriveMapperMessage(c, m, t, b, h, d, r, s); };
+    fProcessStarter = std::make_unique<platform::TDetachedProcessStarter>();
     fFont = std::make_unique<TFont>();
     fFont->setName(QApplication::font().family());
     fFont->setSize(9);
@@ -123,7 +124,7 @@ TVyk_IF_Adv::TVyk_IF_Adv(std::unique_ptr<TQMRMountTable> Mounts, QWidget* parent
 TVyk_IF_Adv::~TVyk_IF_Adv()
 {
     TearDown();
-    // Nothing is handed to the updater yet, so nothing is started here.
+    StartPendingUpdater();
     DestroyTakeoffCursors();
     if (fDriveMapper)
         fDriveMapper->UnMapAll();
@@ -399,6 +400,7 @@ void TVyk_IF_Adv::digitize_setVersion(const QString& Version, bool Use_XLAM)
                          (Use_XLAM ? QStringLiteral("PlanquillXL_7.xlam") : QStringLiteral("PlanquillXL.xla")));
     AboutBox->setCaption(QStringLiteral("About Planquill XL"));
     StartSession();
+    RunUpdatePolicy();
 }
 
 void TVyk_IF_Adv::StartSession()
@@ -418,7 +420,6 @@ void TVyk_IF_Adv::StartSession()
     }
     fTakeoff->setStyleFile(fStyleFile);
     fTakeoff->setInternalStyleFile(fInternalStyleFile);
-    // The update-check policy follows here once the update check exists.
 }
 
 int TVyk_IF_Adv::digitize_Setup()
@@ -556,6 +557,11 @@ TPlanquill_IF_Adv::TPlanquill_IF_Adv(QWidget* parent, std::unique_ptr<TQMRMountT
     ScaleDlg_CAD->setShowHelpButton(false);
     ScaleDlg_CAD->setFormStyler(afsMain);
     ScaleDlg_CAD->OnMessageEvent = relay;
+    for (TQMRAdvScaleDlg_base* dialog : {static_cast<TQMRAdvScaleDlg_base*>(ScaleDlg),
+                                         static_cast<TQMRAdvScaleDlg_base*>(ScaleDlg_CAD)}) {
+        dialog->OnChangeUnits = [this](TObject* s, int) { ScaleDlgChangeUnits(s); };
+        dialog->OnDigitizeScale = [this](TObject* s) { return ScaleDlgDigitizeScale(s); };
+    }
     CreditsDlg = new TQMRAdvCreditsDlg(this);
     CreditsDlg->setCaption(QStringLiteral("PlanquillXL Credits"));
     CreditsDlg->setFormStyler(afsMain);

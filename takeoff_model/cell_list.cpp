@@ -198,38 +198,48 @@ void TQMRCustomCellList::setCellIndex(int v)
     fCellIndex = v;
     if (v == -1)
         return;
+    madeCurrent();
     extractCellInfo();
     if (TQMRPointList* points = fCellInfo->pointlist(); points && points->Count() > 0)
         points->setIndex(0);
 }
 
-QString TQMRCustomCellList::refKeyOf(const QString& line)
+QString TQMRCustomCellList::CellRefKey(const QString& line)
 {
     const qsizetype eq = line.indexOf(u'=');
     return eq < 0 ? QString() : line.left(eq).toCaseFolded();
 }
 
+void TQMRCustomCellList::refsMoved()
+{
+    fByRefValid = false;
+    if (fObserver)
+        fObserver->cellRefsChanged(*this);
+}
+
 void TQMRCustomCellList::refLineChanged(const QString& before, const QString& after)
 {
-    if (!fByRefValid)
+    if (!fByRefValid && !fObserver)
         return;
     const qsizetype a = before.indexOf(u'=');
     const qsizetype b = after.indexOf(u'=');
     if (a != b || QStringView(before).left(a < 0 ? 0 : a) != QStringView(after).left(b < 0 ? 0 : b))
-        fByRefValid = false;
+        refsMoved();
 }
 
 void TQMRCustomCellList::refAppended(int i)
 {
-    if (!fByRefValid)
+    if (!fByRefValid && !fObserver)
         return;
     if (i != Count() - 1) {
-        fByRefValid = false;
+        refsMoved();
         return;
     }
-    const QString key = refKeyOf(Strings(i));
-    if (!fByRef.contains(key))
+    const QString key = CellRefKey(Strings(i));
+    if (fByRefValid && !fByRef.contains(key))
         fByRef.insert(key, i);
+    if (fObserver)
+        fObserver->cellRefAppended(*this, key);
 }
 
 int TQMRCustomCellList::FindCellInfo(const QString& sCellRef)
@@ -238,7 +248,7 @@ int TQMRCustomCellList::FindCellInfo(const QString& sCellRef)
         fByRef.clear();
         fByRef.reserve(Count());
         for (int i = 0; i < Count(); ++i) {
-            const QString key = refKeyOf(Strings(i));
+            const QString key = CellRefKey(Strings(i));
             if (!fByRef.contains(key))
                 fByRef.insert(key, i);
         }
@@ -246,8 +256,10 @@ int TQMRCustomCellList::FindCellInfo(const QString& sCellRef)
     }
     const int found = fByRef.value(sCellRef.toCaseFolded(), -1);
     fCellIndex = found;
-    if (found != -1)
+    if (found != -1) {
+        madeCurrent();
         extractCellInfo();
+    }
     return found;
 }
 

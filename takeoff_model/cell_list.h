@@ -91,6 +91,29 @@ public:
     // The first entry named sCellRef (case-insensitive); it becomes current
     // (-1 when none).
     int FindCellInfo(const QString& sCellRef);
+    // No entry current; the record keeps its values (as after a lookup that
+    // found nothing).
+    void ForgetCurrentCell() { fCellIndex = -1; }
+    // The lookup key of a line: its cell reference (the text before the
+    // first "="; "" without one), case-folded.
+    static QString CellRefKey(const QString& line);
+
+    // Told of changes to the references of a list and of a cell becoming
+    // current, so that an index over many lists stays in step with them.
+    class Observer {
+    public:
+        // A line with reference key `key` (as CellRefKey gives) was appended.
+        virtual void cellRefAppended(const TQMRCustomCellList& list, const QString& key) = 0;
+        // References were changed, inserted, moved or removed.
+        virtual void cellRefsChanged(const TQMRCustomCellList& list) = 0;
+        // An entry became current.
+        virtual void cellMadeCurrent(const TQMRCustomCellList& list) = 0;
+
+    protected:
+        ~Observer() = default;
+    };
+    // One observer (null: none); the owner of the list sets it.
+    void setObserver(Observer* observer) { fObserver = observer; }
     // Parses the current entry into the record; eCellRefException "Sheet List
     // entry does not exist" with no current entry.
     virtual void extractCellInfo();
@@ -221,10 +244,15 @@ private:
     // and any other removal or insertion has it rebuilt on the next lookup.
     mutable QHash<QString, int> fByRef;
     mutable bool fByRefValid = false;
-    static QString refKeyOf(const QString& line);
+    Observer* fObserver = nullptr;
     void refLineChanged(const QString& before, const QString& after);
     void refAppended(int i);
-    void refsMoved() { fByRefValid = false; }
+    void refsMoved();
+    void madeCurrent()
+    {
+        if (fObserver)
+            fObserver->cellMadeCurrent(*this);
+    }
 };
 
 // The cells of the digitizer side (TQMRCellInfo records).

@@ -4,9 +4,11 @@
 #include "takeoff_model/draw_list_cache_p.h"
 
 #include "foundation/qmr_strings.h"
+#include "takeoff_model/draw_list_print_job.h"
 #include "takeoff_model/drawing_data_text.h"
 #include "takeoff_model/drawing_list.h"
 
+#include <QImage>
 #include <QPaintDevice>
 
 #include <cmath>
@@ -25,7 +27,8 @@ double round4(double v)
 // Construction
 
 TQMRCustomDrawList::TQMRCustomDrawList()
-    : fDataText(std::make_unique<TDrawingDataText>(*this)), fLineCache(std::make_unique<LineCache>())
+    : fPrintJob(std::make_unique<TDrawListPrintJob>(*this)), fDataText(std::make_unique<TDrawingDataText>(*this)),
+      fLineCache(std::make_unique<LineCache>())
 {
     FSelectionColor = 0xFFFF00;
     fEditPointList = nullptr;
@@ -62,6 +65,38 @@ TQMRCustomDrawList::~TQMRCustomDrawList()
         fAnnotation->OffsetScalePointEvent = nullptr;
     fAnnotation.reset();
 }
+
+// ---------------------------------------------------------------------------
+// The print job
+
+void TQMRCustomDrawList::NewPrint(bool bRotate, int OriginX, int OriginY, const QString& sScale, double nScale,
+                                  bool bExport, const QString& sFileName, int PrinterIndex)
+{
+    fPrintJob->Print(bRotate, OriginX, OriginY, sScale, nScale, bExport, sFileName, PrinterIndex);
+}
+
+void TQMRCustomDrawList::PrintQRepImage(QImage& Image, int PPI, TObject* /*Sender*/)
+{
+    fPrintJob->RenderPage(Image, PPI);
+}
+
+QImage TQMRCustomDrawList::RotateBitmap90(const QImage& B) { return TDrawListPrintJob::RotateBitmap90(B); }
+bool TQMRCustomDrawList::CompressPDF() const { return fPrintJob->CompressPDF(); }
+void TQMRCustomDrawList::setCompressPDF(bool v) { fPrintJob->setCompressPDF(v); }
+int TQMRCustomDrawList::PrintDeviceColors() const { return fPrintJob->DeviceColors(); }
+void TQMRCustomDrawList::setPrintDeviceColors(int v) { fPrintJob->setDeviceColors(v); }
+int TQMRCustomDrawList::ExportPPI() const { return fPrintJob->ExportPPI(); }
+void TQMRCustomDrawList::setExportPPI(int v) { fPrintJob->setExportPPI(v); }
+double TQMRCustomDrawList::ExportPaperWidth() const { return fPrintJob->ExportPaperWidth(); }
+double TQMRCustomDrawList::ExportPaperLength() const { return fPrintJob->ExportPaperLength(); }
+void TQMRCustomDrawList::setExportPaperSize(double Width, double Length)
+{
+    fPrintJob->setExportPaperSize(Width, Length);
+}
+bool TQMRCustomDrawList::FirstPage() const { return fPrintJob->FirstPage(); }
+void TQMRCustomDrawList::setFirstPage(bool v) { fPrintJob->setFirstPage(v); }
+bool TQMRCustomDrawList::SecondPage() const { return fPrintJob->SecondPage(); }
+void TQMRCustomDrawList::setSecondPage(bool v) { fPrintJob->setSecondPage(v); }
 
 // ---------------------------------------------------------------------------
 // The drawing-data text
@@ -164,10 +199,15 @@ void TQMRCustomDrawList::setOnMessageEvent(const TQMRMessageDialogEvent& v)
 
 void TQMRCustomDrawList::raiseCalcMessage(const QString& Caption, const QString& Text)
 {
+    raiseMessage(Caption, Text, mtWarning);
+}
+
+void TQMRCustomDrawList::raiseMessage(const QString& Caption, const QString& Text, TMsgDlgType Type)
+{
     if (!FOnMessage)
         return;
     FMessageResult = 0;
-    FOnMessage(Caption, Text, mtWarning, TMsgDlgButtons{mbOK}, 0, mbRetry, FMessageResult, this);
+    FOnMessage(Caption, Text, Type, TMsgDlgButtons{mbOK}, 0, mbRetry, FMessageResult, this);
 }
 
 // ---------------------------------------------------------------------------

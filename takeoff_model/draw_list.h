@@ -10,8 +10,12 @@
 // by the helper it holds (TDrawingDataText, drawing_data_text.h).
 //
 // State. The drawing list worked on (owned when a subclass handed it over
-// with setOwnedDrawingList); the scale, unit and style values (kept here and
-// in the current cell of the drawing list, whose values win); the screen
+// with setOwnedDrawingList); the scale, unit and style values last set (the
+// current cell of the drawing list holds its own, which win where they are
+// set; the values here are not copies of them: they stand when there is no
+// drawing list or the cell's value is empty or 0, as on a new cell, they give
+// new cells their scale and factor on ChangeSRC, and the factor written in
+// the drawing-data text's header is this one); the screen
 // mapping (view origin lOrgX/lOrgY, view scale fDrawScale, the linked
 // control and DrawCanvas); the print mapping of the page under way (fPOrgX,
 // fPixelX, fView, ...); the results of the last calculation (digArea,
@@ -22,8 +26,10 @@
 // The subclass contract. A draw list overrides the operations it supplies,
 // grouped by role below (display, cells, printing); each does nothing in the
 // base. RoundUp and setRoundUp are the only pure operations: where the
-// rounding switch lives is the subclass's choice. Subclasses read and write
-// the protected fields directly; every style, scale and unit setter calls
+// rounding switch lives is the subclass's choice. The fields are private:
+// subclasses read them through the getters and write them through the
+// protected stores (storeOrgX, storeRotated, ...), which leave out the side
+// effects of the public setters; every style, scale and unit setter calls
 // setEdit after a change, so the owner hears of it. A subclass that paints
 // overrides the painting primitives (DrawPolygon, DrawCircle, ...) and maps
 // drawing points with RealToScreen; it reads a cell's figures through the
@@ -64,6 +70,7 @@ class QImage;
 class QPaintDevice;
 class QPainter;
 class TDrawingDataText;
+class TDrawListPrintJob;
 
 // A calculation that cannot run (a drawing resolution of 0).
 class eQMRCalcEngineException : public Exception {
@@ -268,8 +275,8 @@ public:
     TAnnotation* Annotation() const { return fAnnotation.get(); }
     const QString& AppProgram() const { return fProgram; }
     void setAppProgram(const QString& v) { fProgram = v; }
-    bool CompressPDF() const { return fCompressPDF; }
-    void setCompressPDF(bool v) { fCompressPDF = v; }
+    bool CompressPDF() const;
+    void setCompressPDF(bool v);
     int CreationVersion() const { return FCreationVersion; }
     void setCreationVersion(int v) { FCreationVersion = v; }
     pTQMREditPointList EditPointList() const { return fEditPointList; }
@@ -335,6 +342,14 @@ public:
     TQMRRealPoint StartPoint() const { return fStartPoint; }
     void setStartPoint(const TQMRRealPoint& v) { fStartPoint = v; }
     double DrawScale() const { return fDrawScale; }
+    // The view origin on the draw canvas.
+    double OrgX() const { return lOrgX; }
+    double OrgY() const { return lOrgY; }
+    // The drawing shown is a CAD drawing, a PDF page.
+    bool IsCAD() const { return fIsCAD; }
+    void setIsCAD(bool v) { fIsCAD = v; }
+    bool IsPDF() const { return fIsPDF; }
+    void setIsPDF(bool v) { fIsPDF = v; }
 
     // Stored; a change sets ShowPointAction taNone, draws and fires
     // OnStatusChange.
@@ -402,7 +417,7 @@ public:
     virtual void PrintStyles(QPainter* theCanvas, QRect& theRect, bool FullPage);
     virtual void PrintTitleBlock(QPainter* theCanvas, QRect& DrawRect, int iSpace, const QString& sScale);
 
-    // --- printing (draw_list_print.cpp) ---
+    // --- printing (draw_list_print.cpp; the job in draw_list_print_job.cpp) ---
     // Page pixels of the drawing point (x, y): OriginX + Trunc(x * PixelX),
     // OriginY + Trunc(y * PixelY), then RotatePrintPoint. PageHeight is not
     // used here.
@@ -437,25 +452,21 @@ public:
     static QImage RotateBitmap90(const QImage& B);
     // Colours of the print device: > 2 or -1 (unlimited) prints in colour,
     // else black. Set by NewPrint from the printer; -1 by default.
-    int PrintDeviceColors() const { return fPrintDeviceColors; }
-    void setPrintDeviceColors(int v) { fPrintDeviceColors = v; }
+    int PrintDeviceColors() const;
+    void setPrintDeviceColors(int v);
     // Resolution (pixels per inch) and paper (inches, portrait) of an
     // exported PDF page; Letter at 300 by default.
-    int ExportPPI() const { return fExportPPI; }
-    void setExportPPI(int v) { fExportPPI = v; }
-    double ExportPaperWidth() const { return fExportPaperWidth; }
-    double ExportPaperLength() const { return fExportPaperLength; }
-    void setExportPaperSize(double Width, double Length)
-    {
-        fExportPaperWidth = Width;
-        fExportPaperLength = Length;
-    }
+    int ExportPPI() const;
+    void setExportPPI(int v);
+    double ExportPaperWidth() const;
+    double ExportPaperLength() const;
+    void setExportPaperSize(double Width, double Length);
     // The page of the print under way: first page (drawing and takeoff),
     // second page (style legend).
-    bool FirstPage() const { return fFirstPage; }
-    void setFirstPage(bool v) { fFirstPage = v; }
-    bool SecondPage() const { return fSecondPage; }
-    void setSecondPage(bool v) { fSecondPage = v; }
+    bool FirstPage() const;
+    void setFirstPage(bool v);
+    bool SecondPage() const;
+    void setSecondPage(bool v);
     QRect PrintView() const { return fView; }
     double PixelX() const { return fPixelX; }
     double PixelY() const { return fPixelY; }
@@ -463,10 +474,12 @@ public:
 protected:
     // Restores the annotation painter's screen mapping.
     void bindAnnotationToScreen();
-    int fPrintDeviceColors = -1;
-    int fExportPPI = 300;
-    double fExportPaperWidth = 8.5;
-    double fExportPaperLength = 11.0;
+    // The print job: report and export settings and the page under way.
+    TDrawListPrintJob& printJob() { return *fPrintJob; }
+
+private:
+    friend class TDrawListPrintJob;
+    std::unique_ptr<TDrawListPrintJob> fPrintJob;
 
 public:
     // --- end printing ---
@@ -608,6 +621,22 @@ protected:
     // erases it.
     void drawCopyOutline(QPainter& g, int x, int y) const;
 
+    // The display pen that paints every figure in place of the cell's colour
+    // and width while On.
+    struct TPaintOverride {
+        bool On = false;
+        TColor Color = 0;
+        int Width = 1;
+    };
+    TPaintOverride paintOverride() const { return {fPaintOverride, fPaintColor, fPaintWidth}; }
+    void storePaintOverride(const TPaintOverride& v)
+    {
+        fPaintOverride = v.On;
+        fPaintColor = v.Color;
+        fPaintWidth = v.Width;
+    }
+
+private:
     bool fPaintOverride = false; // painting with the display colour and width below
     TColor fPaintColor = 0;
     int fPaintWidth = 1;
@@ -696,8 +725,59 @@ private:
     QString resultText(double v) const;
 
 protected:
+    // --- the state, for subclasses ------------------------------------------
+    // The fields below are private. A subclass reads them through the public
+    // getters and these, and writes them through the stores, which have none
+    // of the public setters' side effects (setEdit, redraws, the drawing
+    // list).
+    TAnnotation* annotation() const { return fAnnotation.get(); }
+    // The painter of the page being printed (null between pages).
+    QPainter* printCanvas() const { return fPrintCanvas; }
+    // The bitmap a subclass prints the drawing into (not owned; may be null).
+    QImage* prtBitMap() const { return fPrtBitMap; }
+    // The printed page: its height, the device origin of its drawing.
+    int pageHeight() const { return fPageHeight; }
+    void storePageHeight(int v) { fPageHeight = v; }
+    int printOrgX() const { return fPOrgX; }
+    int printOrgY() const { return fPOrgY; }
+    // Device pixels per drawing unit of the printed page.
+    void storePrintPixels(double X, double Y)
+    {
+        fPixelX = X;
+        fPixelY = Y;
+    }
+    // Points are mapped a quarter turned (printing and the preview).
+    bool rotated() const { return fRotate; }
+    void storeRotated(bool v) { fRotate = v; }
+    // The view zoom in percent that pens and point symbols scale with.
+    double zoomPercent() const { return fZoom; }
+    void storeZoom(double v) { fZoom = v; }
+    void storeOrgX(double v) { lOrgX = v; }
+    void storeOrgY(double v) { lOrgY = v; }
+    void storeDrawScale(double v) { fDrawScale = v; }
+    void storeSRC(const QString& v) { fSRC = v; }
+    void storeAdjFactorY(double v) { fAdjFactorY = v; }
+    void storeSelectRad(double v) { fSelectRad = v; }
+    // The cursor position on the draw canvas (-1: none).
+    int cursorX() const { return fCursorX; }
+    int cursorY() const { return fCursorY; }
+    // The draw list's own factor and line colour, which stand when there is
+    // no drawing list.
+    double ownFactor() const { return fFactor; }
+    TColor ownLineColor() const { return fLineColor; }
+    // Forgets the current cell: sheet, cell reference and SRC.
+    void clearCellSelection()
+    {
+        fSheet.clear();
+        fCellRef = QString();
+        fSRC.clear();
+    }
+    // Raises OnMessageEvent (caption, text, Type, [mbOK], 0, mbRetry) when
+    // assigned; the answer lands in MessageResult.
+    void raiseMessage(const QString& Caption, const QString& Text, TMsgDlgType Type);
 
-    // The state of the draw list. Subclasses read and write these directly.
+private:
+    // The state of the draw list.
     QString fMeasurement;
     QString fProgram;
     pTAxis fXAxis = nullptr;
@@ -729,16 +809,8 @@ protected:
     bool fPrintMeasure = false;
     bool fPrintStyleLegend = false;
     bool fPrintToPDF = false;
-    bool fQRRotate = false;
-    int fQROriginX = 0;
-    int fQROriginY = 0;
-    QString fQRScale;
-    double fQRScale_N = 0;
     bool fPrintStyle_2nd = false;
     bool fListCleared = false;
-    bool fCompressPDF = false;
-    bool fFirstPage = false;
-    bool fSecondPage = false;
     QString fReportTitle1;
     QString fReportTitle2;
     QString fReportTitle3;

@@ -284,7 +284,7 @@ void TQMRCustomDrawList::DeleteAnnotation(int StartPoint)
     bool endDeleted = false;
     while (StartPoint < list->Count() && !endDeleted) {
         const TDrawAction a = list->getPointAction(StartPoint);
-        if (a != daAnnotateStart && a != daAnnotateLine && a != daAnnotateEnd && a != daAnnotateFont)
+        if (!IsCommentAction(a))
             break;
         list->Delete(StartPoint);
         endDeleted = a == daAnnotateEnd;

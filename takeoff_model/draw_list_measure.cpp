@@ -105,13 +105,20 @@ double reduceAngle(double a)
 
 void TQMRCustomDrawList::ParsePointLine(const QString& sLine, TQMRRealPoint& Point, TDrawAction& Action) const
 {
-    QString rest = sLine;
-    Action = static_cast<TDrawAction>(platform::StrToIntDef(PopComma(rest), 0));
-    const QString sx = PopComma(rest);
-    const QString sy = PopComma(rest);
+    // The fields are read in place (capture reads every new line).
+    QStringView rest(sLine);
+    const auto popComma = [&rest] {
+        const qsizetype p = rest.indexOf(u',');
+        const QStringView field = p < 0 ? rest : rest.left(p);
+        rest = p < 0 ? QStringView() : rest.mid(p + 1);
+        return field;
+    };
+    Action = static_cast<TDrawAction>(platform::StrToIntDef(popComma(), 0));
+    const QStringView sx = popComma();
+    const QStringView sy = popComma();
     if (const TQMRPointList* list = CurrentList()) {
-        Point.X = round4(list->getCoord(sx));
-        Point.Y = round4(list->getCoord(sy));
+        Point.X = round4(platform::StrToFloatDef(sx, 0.0, list->LocaleSettings()));
+        Point.Y = round4(platform::StrToFloatDef(sy, 0.0, list->LocaleSettings()));
     } else {
         Point.X = round4(platform::StrToFloatDef(sx, 0.0));
         Point.Y = round4(platform::StrToFloatDef(sy, 0.0));

@@ -37,7 +37,7 @@ void TQMRAdvDrawListN::GetScreenPoint(int& X, int& Y, double x, double y, int /*
                                       int /*OriginY*/, double /*PixelX*/, double /*PixelY*/, bool /*Rotate*/)
 {
     // The owner's viewer maps the drawing point to the page.
-    if (fIsCAD) {
+    if (IsCAD()) {
         if (!OnGetCADPoint)
             throw eMyException(QStringLiteral("OnGetCADPoint event not assigned"));
         OnGetCADPoint(X, Y, x, y, this);
@@ -50,7 +50,7 @@ void TQMRAdvDrawListN::GetScreenPoint(int& X, int& Y, double x, double y, int /*
 
 void TQMRAdvDrawListN::TestPoint(double X, double Y)
 {
-    fSelectRad = fSelectRadius;
+    storeSelectRad(fSelectRadius);
     TQMRAdvDrawListOS::TestPoint(X, Y);
 }
 
@@ -69,7 +69,7 @@ void TQMRAdvDrawListN::doPrintDrawing(int PageWidth, int PageHeight, double Pixe
     // View is left as the caller set it: the owner paints the drawing on the
     // page canvas and may move the origin and the view.
     if (OnPrintDrawing)
-        OnPrintDrawing(fPrintCanvas, PageWidth, PageHeight, PixelX, PixelY, Rotate, MinX, MinY, View, this);
+        OnPrintDrawing(printCanvas(), PageWidth, PageHeight, PixelX, PixelY, Rotate, MinX, MinY, View, this);
 }
 
 bool TQMRAdvDrawListN::GridSteps(double& StepX, double& StepY) const
@@ -78,8 +78,8 @@ bool TQMRAdvDrawListN::GridSteps(double& StepX, double& StepY) const
     if (!l)
         return false;
     const double G = GridSize();
-    StepX = l->DpiX() * G / fAdjFactor;
-    StepY = l->DpiY() * G / fAdjFactorY;
+    StepX = l->DpiX() * G / AdjFactor();
+    StepY = l->DpiY() * G / AdjFactorY();
     if (Units() == 2) {
         StepX /= 2.54;
         StepY /= 2.54;
@@ -93,9 +93,9 @@ void TQMRAdvDrawListN::drawMeasuringGrid()
 {
     double StepX = 0;
     double StepY = 0;
-    if (!fDrawCanvas || !GridSteps(StepX, StepY))
+    if (!DrawCanvas() || !GridSteps(StepX, StepY))
         return;
-    QPainter& g = *fDrawCanvas;
+    QPainter& g = *DrawCanvas();
     g.save();
     g.setCompositionMode(QPainter::CompositionMode_SourceOver);
     g.setPen(CreateStylePenEx(FGridColor, 1, platform::psSolid, false));
@@ -128,7 +128,7 @@ void TQMRAdvDrawListN::drawMeasuringGrid()
 
 void TQMRAdvDrawListN::Draw()
 {
-    if (!fDrawingList)
+    if (!DrawingList())
         return;
     if (DrawGrid())
         drawMeasuringGrid();

@@ -48,8 +48,6 @@ public:
     void setDrawGrid(bool v);
     double GridSize() const;
     void setGridSize(double v);
-    bool IsPDF() const { return fIsPDF; }
-    void setIsPDF(bool v) { fIsPDF = v; }
 
     // Grid steps in drawing units (G real units apart); false when the grid
     // cannot be drawn with them (a step that is not finite or not positive).

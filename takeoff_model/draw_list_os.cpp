@@ -291,7 +291,7 @@ double TQMRAdvDrawListOS::Zoom() const
 
 void TQMRAdvDrawListOS::setZoom(double v)
 {
-    fZoom = v;
+    storeZoom(v);
     fDrawingListOS->setZoom(v);
 }
 
@@ -309,15 +309,15 @@ void TQMRAdvDrawListOS::setZoomOrigin(const TPoint& v)
 
 void TQMRAdvDrawListOS::setOrgX(double Value)
 {
-    if (lOrgX != Value)
-        lOrgX = Value;
+    if (OrgX() != Value)
+        storeOrgX(Value);
     fDrawingListOS->setOriginX(static_cast<double>(platform::Round(Value)));
 }
 
 void TQMRAdvDrawListOS::setOrgY(double Value)
 {
-    if (lOrgY != Value)
-        lOrgY = Value;
+    if (OrgY() != Value)
+        storeOrgY(Value);
     fDrawingListOS->setOriginY(static_cast<double>(platform::Round(Value)));
 }
 
@@ -470,21 +470,17 @@ void TQMRAdvDrawListOS::getFileInfo(const QString& SRC, QString& PrintFileName, 
     TQMRDrawingListOS* l = DrawingListOS();
     if (SRC.isEmpty() || !l)
         return;
-    const QString rowCol = rowColOf(SRC);
-    for (int i = 0; i < l->Count(); ++i) {
-        TQMRCellListOS* cells = l->getCells(i);
-        if (!cells || cells->FindCellInfo(rowCol) < 0)
-            continue;
-        // The cell's drawing number; a cell that does not carry one (made
-        // on screen, not read from a text) belongs to the drawing holding it.
-        int D = cells->DrawingIndex();
-        if (D < 0 || D >= l->Count())
-            D = i;
-        PrintFileName = l->getFullDrawingFileName(D);
-        Rotation = l->getDrawing_Rotation(D);
-        Page = l->getPage(D);
+    const int i = l->FindDrawingNo(rowColOf(SRC));
+    if (i < 0)
         return;
-    }
+    // The cell's drawing number; a cell that does not carry one (made on
+    // screen, not read from a text) belongs to the drawing holding it.
+    int D = l->getCells(i)->DrawingIndex();
+    if (D < 0 || D >= l->Count())
+        D = i;
+    PrintFileName = l->getFullDrawingFileName(D);
+    Rotation = l->getDrawing_Rotation(D);
+    Page = l->getPage(D);
 }
 
 // ---------------------------------------------------------------------------
@@ -494,7 +490,7 @@ void TQMRAdvDrawListOS::ChangeSRC(const QString& newSRC)
 {
     if (newSRC.isEmpty())
         return;
-    fSRC = newSRC;
+    storeSRC(newSRC);
     QString sheet;
     QString R;
     ParseCellRef(newSRC, sheet, R);
@@ -526,13 +522,7 @@ bool TQMRAdvDrawListOS::IsNewCell(const QString& SRC)
     TQMRDrawingListOS* l = DrawingListOS();
     if (!l)
         return true;
-    const QString rowCol = rowColOf(SRC);
-    for (int i = 0; i < l->Count(); ++i) {
-        TQMRCellListOS* cells = l->getCells(i);
-        if (cells && cells->FindCellInfo(rowCol) >= 0)
-            return false;
-    }
-    return true;
+    return l->FindDrawingNo(rowColOf(SRC)) < 0;
 }
 
 void TQMRAdvDrawListOS::get_CellInfo(const QString& SRC, QString& Scale, QString& DwgFileName, QString& CellType,
@@ -726,7 +716,7 @@ void TQMRAdvDrawListOS::ApplySettings()
         setYScale(scale);
         setFactorY(factor);
     }
-    fZoom = zoom;
+    storeZoom(zoom);
     fZoomOrigin = zoomOrigin;
     setRounding(rounding);
     setRoundUp(roundUp);
@@ -746,8 +736,8 @@ void TQMRAdvDrawListOS::ApplySettings()
         setLineWidth(width);
         setPointStyle(pointStyle);
     }
-    lOrgX = l->OriginX();
-    lOrgY = l->OriginY();
+    storeOrgX(l->OriginX());
+    storeOrgY(l->OriginY());
     setXRes(l->DpiX());
     setYRes(l->DpiY());
     const double d = Units() == 2 ? 100.0 : 12.0;
@@ -755,7 +745,7 @@ void TQMRAdvDrawListOS::ApplySettings()
     if (DualScale())
         setAdjFactorY(FactorY() / d);
     else
-        fAdjFactorY = fAdjFactor;
+        storeAdjFactorY(AdjFactor());
     bool loaded = false;
     if (OnTestDrawingLoaded)
         OnTestDrawingLoaded(loaded, this);
@@ -794,9 +784,7 @@ void TQMRAdvDrawListOS::Empty()
 {
     fViewDrawScale = 1.0;
     fDrawingListOS->Empty();
-    fSheet.clear();
-    fCellRef = QString();
-    fSRC.clear();
+    clearCellSelection();
     resetDrawingTextState();
 }
 
@@ -826,8 +814,8 @@ void TQMRAdvDrawListOS::ParseSheetInfo(int /*Index*/)
 
 void TQMRAdvDrawListOS::Draw()
 {
-    bRedraw = false;
-    if (fEditObject) {
+    setRedraw(false);
+    if (EditObject()) {
         DrawEditObject();
         return;
     }
@@ -836,7 +824,7 @@ void TQMRAdvDrawListOS::Draw()
         return;
     const int c = cells->CellIndex();
     const int d = cells->DrawingIndex();
-    if (!fShowPoints) {
+    if (!ShowPoints()) {
         if (fAllCells) {
             for (int i = 0; i < cells->Count(); ++i) {
                 if (i == c)
@@ -865,24 +853,14 @@ void TQMRAdvDrawListOS::DrawCell()
     // The line width follows the zoom for the painting only: the stored
     // cell keeps its width.
     const int w = LineWidth();
-    if (fZoom > 0 && !fShowPoints) {
+    if (zoomPercent() > 0 && !ShowPoints()) {
         struct Restore {
             TQMRAdvDrawListOS& d;
-            bool on;
-            TColor colour;
-            int width;
-            ~Restore()
-            {
-                d.fPaintOverride = on;
-                d.fPaintColor = colour;
-                d.fPaintWidth = width;
-            }
-        } restore{*this, fPaintOverride, fPaintColor, fPaintWidth};
-        if (!fPaintOverride) {
-            fPaintOverride = true;
-            fPaintColor = LineColor();
-            fPaintWidth = std::max(w, roundInt(w * fZoom / 100));
-        }
+            TPaintOverride old;
+            ~Restore() { d.storePaintOverride(old); }
+        } restore{*this, paintOverride()};
+        if (!paintOverride().On)
+            storePaintOverride({true, LineColor(), std::max(w, roundInt(w * zoomPercent() / 100))});
         TQMRAdvCustomDrawListVB::DrawCell();
         return;
     }
@@ -891,22 +869,22 @@ void TQMRAdvDrawListOS::DrawCell()
 
 void TQMRAdvDrawListOS::DrawCursor()
 {
-    if (!fDrawCanvas)
+    if (!DrawCanvas())
         return;
-    QPainter& g = *fDrawCanvas;
-    const int x = fCursorX;
-    const int y = fCursorY;
-    if (fCopyObject) {
-        if (!fCopyCursor.Allocated || x == -1 || y == -1)
+    QPainter& g = *DrawCanvas();
+    const int x = cursorX();
+    const int y = cursorY();
+    if (CopyObject()) {
+        if (!CopyCursor().Allocated || x == -1 || y == -1)
             return;
         drawCopyOutline(g, x, y);
-    } else if (!fDrawAnnotateCursor || x == -1 || y == -1 || fShowPoints) {
+    } else if (!fDrawAnnotateCursor || x == -1 || y == -1 || ShowPoints()) {
         return;
     }
     const QRect& R = fAnnotateCursor;
     QPen pen = g.pen();
     pen.setStyle(Qt::SolidLine);
-    pen.setColor(platform::ColorToQColor(FSelectionColor));
+    pen.setColor(platform::ColorToQColor(SelectionColor()));
     g.setPen(pen);
     g.setBrush(Qt::NoBrush);
     g.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -945,7 +923,7 @@ TPoint TQMRAdvDrawListOS::RealToScreen(double X, double Y)
 {
     TPoint P(0, 0);
     if (OnGetScaledPoint)
-        OnGetScaledPoint(X, Y, fRotate, P, this);
+        OnGetScaledPoint(X, Y, rotated(), P, this);
     return P;
 }
 
@@ -973,7 +951,7 @@ void TQMRAdvDrawListOS::ExtendRangeX(int X)
     TQMRCustomCellList* cells = currentCellList();
     if (!cells)
         return;
-    const int W = fLinkedControl ? fLinkedControl->width() : 0;
+    const int W = LinkedControl() ? LinkedControl()->width() : 0;
     if (cells->MaxX() == -1) {
         cells->setMaxX(static_cast<double>(X) + (W / 4) * 3);
         cells->setMinX(static_cast<double>(X) - W / 4);
@@ -990,7 +968,7 @@ void TQMRAdvDrawListOS::ExtendRangeY(int Y)
     TQMRCustomCellList* cells = currentCellList();
     if (!cells)
         return;
-    const int H = fLinkedControl ? fLinkedControl->height() : 0;
+    const int H = LinkedControl() ? LinkedControl()->height() : 0;
     if (cells->MaxY() == -1) {
         cells->setMaxY(static_cast<double>(Y) + (H / 3) * 2);
         cells->setMinY(static_cast<double>(Y) - H / 3);
@@ -1015,7 +993,7 @@ void TQMRAdvDrawListOS::RotatePrintPoint(int& X, int& Y, bool Rotate)
         return;
     const int oldX = X;
     X = Y;
-    Y = fPageHeight - oldX;
+    Y = pageHeight() - oldX;
 }
 
 // ---------------------------------------------------------------------------
@@ -1023,19 +1001,19 @@ void TQMRAdvDrawListOS::RotatePrintPoint(int& X, int& Y, bool Rotate)
 
 void TQMRAdvDrawListOS::DrawSelectedLine(const TPoint& P0, const TPoint& P1, int APenWidth)
 {
-    if (!fDrawCanvas)
+    if (!DrawCanvas())
         return;
-    PainterScope scope(*fDrawCanvas);
-    SetPenAttributes(fDrawCanvas, true, FSelectionColor, APenWidth, platform::psSolid);
-    fDrawCanvas->drawLine(P0, P1);
+    PainterScope scope(*DrawCanvas());
+    SetPenAttributes(DrawCanvas(), true, SelectionColor(), APenWidth, platform::psSolid);
+    DrawCanvas()->drawLine(P0, P1);
 }
 
 void TQMRAdvDrawListOS::DrawSelectedArc(const TPoint& P0, const TPoint& P1, const TPoint& P2)
 {
-    if (!fDrawCanvas)
+    if (!DrawCanvas())
         return;
-    PainterScope scope(*fDrawCanvas);
-    SetPenAttributes(fDrawCanvas, true, FSelectionColor, 3, platform::psSolid);
+    PainterScope scope(*DrawCanvas());
+    SetPenAttributes(DrawCanvas(), true, SelectionColor(), 3, platform::psSolid);
     auto rxy = [](const TPoint& p) {
         RXYCoord c;
         c.X = p.x();
@@ -1051,20 +1029,20 @@ void TQMRAdvDrawListOS::DrawSelectedArc(const TPoint& P0, const TPoint& P1, cons
         points.push_back(P1);
     }
     points.push_back(P2);
-    fDrawCanvas->drawPolyline(points.data(), static_cast<int>(points.size()));
+    DrawCanvas()->drawPolyline(points.data(), static_cast<int>(points.size()));
 }
 
 void TQMRAdvDrawListOS::DrawSelectedCurve(const std::vector<TPoint>& Points)
 {
-    if (!fDrawCanvas || Points.size() < 4)
+    if (!DrawCanvas() || Points.size() < 4)
         return;
-    PainterScope scope(*fDrawCanvas);
-    SetPenAttributes(fDrawCanvas, true, FSelectionColor, 3, platform::psSolid);
+    PainterScope scope(*DrawCanvas());
+    SetPenAttributes(DrawCanvas(), true, SelectionColor(), 3, platform::psSolid);
     QPainterPath path(Points[0]);
     for (size_t i = 1; i + 2 < Points.size(); i += 3)
         path.cubicTo(Points[i], Points[i + 1], Points[i + 2]);
-    fDrawCanvas->setBrush(Qt::NoBrush);
-    fDrawCanvas->drawPath(path);
+    DrawCanvas()->setBrush(Qt::NoBrush);
+    DrawCanvas()->drawPath(path);
 }
 
 // ---------------------------------------------------------------------------
@@ -1074,8 +1052,7 @@ void TQMRAdvDrawListOS::getPrintScale(int iPPIX, int iPPIY, double nScale)
 {
     TQMRAdvCustomDrawListVB::getPrintScale(iPPIX, iPPIY, nScale);
     if (Units() == 2 && !fPDFMode) {
-        fPixelX /= 2.54;
-        fPixelY /= 2.54;
+        storePrintPixels(PixelX() / 2.54, PixelY() / 2.54);
     }
 }
 
@@ -1089,11 +1066,11 @@ void TQMRAdvDrawListOS::NewPreview(bool bRotate)
         ~Restore()
         {
             d.OnSubCalculation = handler;
-            d.fRotate = false;
+            d.storeRotated(false);
         }
     } restore{*this, OnSubCalculation};
-    fRotate = bRotate;
-    bRedraw = false;
+    storeRotated(bRotate);
+    setRedraw(false);
     TQMRCustomCellList* cells = currentCellList();
     if (!cells)
         return;
@@ -1117,7 +1094,7 @@ void TQMRAdvDrawListOS::DrawPreviewCell()
 {
     TQMRCustomCellList* cells = currentCellList();
     TQMRPointList* list = CurrentList();
-    if (!fDrawingList || !cells || !list || list->Count() == 0 || !fDrawCanvas)
+    if (!DrawingList() || !cells || !list || list->Count() == 0 || !DrawCanvas())
         return;
     const double ppi = std::max(1, platform::ScreenPixelsPerInch());
     const int w = cells->LineWidth();
@@ -1125,7 +1102,7 @@ void TQMRAdvDrawListOS::DrawPreviewCell()
     const TColor colour = cells->LineColor();
     const TPenStyle style = cells->LineStyle();
     const int fill = cells->FillStyle();
-    QPainter* g = fDrawCanvas;
+    QPainter* g = DrawCanvas();
     QStringList annotationLines;
     bool negative = false;
     std::vector<QPoint> pending;
@@ -1276,18 +1253,18 @@ void TQMRAdvDrawListOS::doPrintDrawing(int PageWidth, int PageHeight, double Pix
     View = QRect(0, 0, PageWidth, PageHeight);
     if (!OnPrintDrawing)
         return;
-    if (fPrintCanvas || !fPrtBitMap || fPrtBitMap->isNull()) {
-        OnPrintDrawing(fPrintCanvas, PageWidth, PageHeight, PixelX, PixelY, Rotate, MinX, MinY, View, this);
+    if (printCanvas() || !prtBitMap() || prtBitMap()->isNull()) {
+        OnPrintDrawing(printCanvas(), PageWidth, PageHeight, PixelX, PixelY, Rotate, MinX, MinY, View, this);
         return;
     }
-    QPainter bitmapPainter(fPrtBitMap);
+    QPainter bitmapPainter(prtBitMap());
     OnPrintDrawing(&bitmapPainter, PageWidth, PageHeight, PixelX, PixelY, Rotate, MinX, MinY, View, this);
 }
 
 void TQMRAdvDrawListOS::doPrintStyles(QPainter* theCanvas, QRect& theRect)
 {
-    if (!StyleControl() || !fPrintStyleLegend)
+    if (!StyleControl() || !PrintStyleLegend())
         return;
     QRect copy = theRect;
-    PrintStyles(theCanvas, copy, !(fPrintDrawing || fPrintTakeoff));
+    PrintStyles(theCanvas, copy, !(PrintDrawing() || PrintTakeoff()));
 }

@@ -98,9 +98,7 @@ public:
     TPoint ZoomOrigin() const;
     void setZoomOrigin(const TPoint& v);
     // The view origin on screen; the drawing list gets it rounded.
-    double OrgX() const { return lOrgX; }
     void setOrgX(double Value);
-    double OrgY() const { return lOrgY; }
     void setOrgY(double Value);
     // The on-screen draw scale (1.0 after construction and Empty). It is
     // this class's own value: the base's view scale, which the preview and
@@ -121,8 +119,6 @@ public:
     platform::StringList& CellSelection() const { return *FCellSelection; }
     bool SelectedCells() const { return FSelectedCells; }
     void setSelectedCells(bool v) { FSelectedCells = v; }
-    bool IsCAD() const { return fIsCAD; }
-    void setIsCAD(bool v) { fIsCAD = v; }
     bool PDFMode() const { return fPDFMode; }
     void setPDFMode(bool v) { fPDFMode = v; }
     double PrintUnitLength() const { return FPrintUnitLength; }

@@ -1,16 +1,12 @@
-// Printing: the page bitmap of a report page, the mapping of drawing points
-// to page pixels, and the print or PDF export of the takeoff pages.
+// Printing: the mapping of drawing points to page pixels and the rendering
+// of one page. The print job (draw_list_print_job.cpp) runs the pages.
 #include "takeoff_model/draw_list.h"
 
-#include "takeoff_model/report_page.h"
-
-#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <utility>
 
 namespace {
 
@@ -101,7 +97,7 @@ void TQMRCustomDrawList::PrintPage(QPainter* Canvas, const QRect& R, bool Rotate
     fView = QRect(0, 0, fPageWidth, fPageHeight - PPIY);
     fMinX = OriginX;
     fMinY = OriginY;
-    if (fPrintDrawing && fFirstPage)
+    if (fPrintDrawing && FirstPage())
         doPrintDrawing(fPageWidth, fPageHeight, fPixelX, fPixelY, fRotate, fMinX, fMinY, fView);
     fPOrgX = fView.left();
     fPOrgY = fView.top();
@@ -116,11 +112,11 @@ void TQMRCustomDrawList::PrintPage(QPainter* Canvas, const QRect& R, bool Rotate
         Canvas->drawRect(0, 0, right - 1, bottom - 1);
         Canvas->restore();
     }
-    if (fPrintMarkup && fFirstPage && OnPrintMarkup)
+    if (fPrintMarkup && FirstPage() && OnPrintMarkup)
         OnPrintMarkup(Canvas, 1.0, Rotate, this);
-    if (fPrintTakeoff && fFirstPage)
+    if (fPrintTakeoff && FirstPage())
         doPrintTakeoff(fMinX, fMinY, fPageHeight, fView.left(), fView.top(), Rotate, fPixelX, fPixelY);
-    if (fSecondPage) {
+    if (SecondPage()) {
         QRect legendRect(0, 0, fPageWidth, fPageHeight - PPIY);
         doPrintStyles(Canvas, legendRect);
     }
@@ -131,101 +127,3 @@ void TQMRCustomDrawList::PrintPage(QPainter* Canvas, const QRect& R, bool Rotate
     fMinY = OriginY;
 }
 
-void TQMRCustomDrawList::PrintQRepImage(QImage& Image, int PPI, TObject* /*Sender*/)
-{
-    int w = Image.width();
-    int h = Image.height();
-    if (fPrintLandscape)
-        std::swap(w, h);
-    if (w <= 0 || h <= 0 || PPI <= 0)
-        return;
-    QImage page(w, h, QImage::Format_RGB888);
-    page.fill(Qt::white);
-    const int dotsPerMeter = platform::RoundToInt(PPI / 0.0254);
-    page.setDotsPerMeterX(dotsPerMeter);
-    page.setDotsPerMeterY(dotsPerMeter);
-    {
-        QPainter painter(&page);
-        // The page's canvas is only valid while it is painted.
-        struct Reset {
-            QPainter*& ref;
-            ~Reset() { ref = nullptr; }
-        } reset{fPrintCanvas};
-        fPrintCanvas = &painter;
-        PrintPage(&painter, QRect(0, 0, w, h), fQRRotate, PPI, PPI, fQROriginX, fQROriginY, fQRScale, fQRScale_N);
-    }
-    Image = fPrintLandscape ? RotateBitmap90(page) : std::move(page);
-}
-
-QImage TQMRCustomDrawList::RotateBitmap90(const QImage& B)
-{
-    if (B.isNull())
-        return QImage();
-    const QImage src = B.convertToFormat(QImage::Format_RGB888);
-    const int W = src.width();
-    const int H = src.height();
-    QImage result(H, W, QImage::Format_RGB888);
-    result.setDotsPerMeterX(B.dotsPerMeterY());
-    result.setDotsPerMeterY(B.dotsPerMeterX());
-    for (int y = 0; y < H; ++y) {
-        const uchar* line = src.constScanLine(y);
-        for (int x = 0; x < W; ++x) {
-            uchar* dst = result.scanLine(W - 1 - x) + 3 * y;
-            dst[0] = line[3 * x];
-            dst[1] = line[3 * x + 1];
-            dst[2] = line[3 * x + 2];
-        }
-    }
-    return result;
-}
-
-void TQMRCustomDrawList::NewPrint(bool bRotate, int OriginX, int OriginY, const QString& sScale, double nScale,
-                                  bool bExport, const QString& sFileName, int PrinterIndex)
-{
-    // Both pages of an export go into the one file.
-    std::unique_ptr<TQRPDFDocumentFilter> filter;
-    if (bExport) {
-        filter = std::make_unique<TQRPDFDocumentFilter>(sFileName);
-        filter->setCompression(fCompressPDF);
-        filter->setPage(fExportPaperWidth, fExportPaperLength, fExportPPI);
-    }
-    auto printOnePage = [&](bool firstPage, bool secondPage) {
-        auto form = std::make_unique<TfrmPrintQR_A_Port>();
-        form->QuickRep1.PrinterSettings.PrinterIndex = PrinterIndex;
-        form->QuickRep1.PrinterSettings.PrintMetaFile = false;
-        form->setLandscape(fPrintLandscape);
-        fQRRotate = bRotate;
-        fQROriginX = OriginX;
-        fQROriginY = OriginY;
-        fQRScale = sScale;
-        fQRScale_N = nScale;
-        if (OnGetPrinterMargins) {
-            double left = 0;
-            double right = 0;
-            double top = 0;
-            double bottom = 0;
-            OnGetPrinterMargins(left, right, top, bottom, this);
-            form->setMarginLeft(left);
-            form->setMarginRight(right);
-            form->setMarginTop(top);
-            form->setMarginBottom(bottom);
-        }
-        TfrmPrintQR_A_Port* f = form.get();
-        form->OnPrintQRep = [this, f](TQRImage& QRImage, int PPI, TObject* Sender) {
-            fPrintDeviceColors = f->QuickRep1.Caps.NumColors;
-            QRImage.Picture = QImage(QRImage.Width, QRImage.Height, QImage::Format_RGB888);
-            PrintQRepImage(QRImage.Picture, PPI, Sender);
-        };
-        fFirstPage = firstPage;
-        fSecondPage = secondPage;
-        if (filter)
-            form->QuickRep1.ExportToFilter(*filter);
-        else
-            form->QuickRep1.Print();
-    };
-    printOnePage(true, !fPrintStyle_2nd);
-    if (fPrintStyle_2nd && fPrintStyleLegend)
-        printOnePage(false, true);
-    if (filter)
-        filter->Finish();
-}

@@ -121,19 +121,19 @@ bool TQMRAdvCustomDrawListVB::stylesInUse() const
 
 QString TQMRAdvCustomDrawListVB::DrawingData() const
 {
-    return fDrawingList ? fDrawingList->Text() : QString();
+    return DrawingList() ? DrawingList()->Text() : QString();
 }
 
 int TQMRAdvCustomDrawListVB::Style() const
 {
-    return fDrawingList ? fDrawingList->Style() : 0;
+    return DrawingList() ? DrawingList()->Style() : 0;
 }
 
 void TQMRAdvCustomDrawListVB::setStyle(int Value)
 {
-    if (!fDrawingList)
+    if (!DrawingList())
         return;
-    fDrawingList->setStyle(Value);
+    DrawingList()->setStyle(Value);
     TQMRCustomCellList* cells = currentCellList();
     if (cells && cells->CellIndex() >= 0 && cells->Style() != Value) {
         cells->setStyle(Value);
@@ -143,7 +143,7 @@ void TQMRAdvCustomDrawListVB::setStyle(int Value)
 
 bool TQMRAdvCustomDrawListVB::getHidden(int iDwg) const
 {
-    auto* os = dynamic_cast<const TQMRDrawingListOS*>(fDrawingList);
+    auto* os = dynamic_cast<const TQMRDrawingListOS*>(DrawingList());
     if (!os || iDwg < 0 || iDwg >= os->Count())
         return false;
     return os->getHidden(iDwg);
@@ -159,48 +159,48 @@ void TQMRAdvCustomDrawListVB::CreateCellList()
 
 double TQMRAdvCustomDrawListVB::GetHitRadius()
 {
-    return static_cast<double>(platform::Round(15.0 / fDrawScale));
+    return static_cast<double>(platform::Round(15.0 / DrawScale()));
 }
 
 QString TQMRAdvCustomDrawListVB::Scale() const
 {
-    return fDrawingList ? fDrawingList->Scale() : QString();
+    return DrawingList() ? DrawingList()->Scale() : QString();
 }
 
 void TQMRAdvCustomDrawListVB::setScale(const QString& v)
 {
-    if (fDrawingList)
-        fDrawingList->setScale(v);
+    if (DrawingList())
+        DrawingList()->setScale(v);
 }
 
 double TQMRAdvCustomDrawListVB::Factor() const
 {
     // Without a drawing list the draw list's own factor answers.
-    return fDrawingList ? fDrawingList->Factor() : fFactor;
+    return DrawingList() ? DrawingList()->Factor() : ownFactor();
 }
 
 void TQMRAdvCustomDrawListVB::setFactor(double v)
 {
-    if (fDrawingList)
-        fDrawingList->setFactor(v);
+    if (DrawingList())
+        DrawingList()->setFactor(v);
 }
 
 int TQMRAdvCustomDrawListVB::Units() const
 {
-    return fDrawingList ? fDrawingList->Units() : 1;
+    return DrawingList() ? DrawingList()->Units() : 1;
 }
 
 void TQMRAdvCustomDrawListVB::setUnits(int v)
 {
-    if (fDrawingList)
-        fDrawingList->setUnits(v);
+    if (DrawingList())
+        DrawingList()->setUnits(v);
 }
 
 TColor TQMRAdvCustomDrawListVB::LineColor() const
 {
     if (stylesInUse())
         return StyleControl()->LineColor();
-    return fDrawingList ? fDrawingList->LineColor() : fLineColor;
+    return DrawingList() ? DrawingList()->LineColor() : ownLineColor();
 }
 
 void TQMRAdvCustomDrawListVB::setLineColor(TColor v)
@@ -210,49 +210,49 @@ void TQMRAdvCustomDrawListVB::setLineColor(TColor v)
 
 TKXPointStyle TQMRAdvCustomDrawListVB::PointStyle() const
 {
-    return fDrawingList ? fDrawingList->PointStyle() : static_cast<TKXPointStyle>(0);
+    return DrawingList() ? DrawingList()->PointStyle() : static_cast<TKXPointStyle>(0);
 }
 
 void TQMRAdvCustomDrawListVB::setPointStyle(TKXPointStyle v)
 {
-    if (fDrawingList)
-        fDrawingList->setPointStyle(v);
+    if (DrawingList())
+        DrawingList()->setPointStyle(v);
     TQMRCustomDrawList::setPointStyle(v);
 }
 
 TPenStyle TQMRAdvCustomDrawListVB::LineStyle() const
 {
-    return fDrawingList ? fDrawingList->LineStyle() : static_cast<TPenStyle>(0);
+    return DrawingList() ? DrawingList()->LineStyle() : static_cast<TPenStyle>(0);
 }
 
 void TQMRAdvCustomDrawListVB::setLineStyle(TPenStyle v)
 {
-    if (fDrawingList)
-        fDrawingList->setLineStyle(v);
+    if (DrawingList())
+        DrawingList()->setLineStyle(v);
     TQMRCustomDrawList::setLineStyle(v);
 }
 
 int TQMRAdvCustomDrawListVB::LineWidth() const
 {
-    return fDrawingList ? fDrawingList->LineWidth() : 1;
+    return DrawingList() ? DrawingList()->LineWidth() : 1;
 }
 
 void TQMRAdvCustomDrawListVB::setLineWidth(int v)
 {
-    if (fDrawingList)
-        fDrawingList->setLineWidth(v);
+    if (DrawingList())
+        DrawingList()->setLineWidth(v);
     TQMRCustomDrawList::setLineWidth(v);
 }
 
 int TQMRAdvCustomDrawListVB::FillStyle() const
 {
-    return fDrawingList ? fDrawingList->FillStyle() : 0;
+    return DrawingList() ? DrawingList()->FillStyle() : 0;
 }
 
 void TQMRAdvCustomDrawListVB::setFillStyle(int v)
 {
-    if (fDrawingList)
-        fDrawingList->setFillStyle(v);
+    if (DrawingList())
+        DrawingList()->setFillStyle(v);
     TQMRCustomDrawList::setFillStyle(v);
 }
 
@@ -263,7 +263,7 @@ void TQMRAdvCustomDrawListVB::SetDrawCanvas(QPainter* Value)
 
 void TQMRAdvCustomDrawListVB::Empty()
 {
-    fDrawScale = 1.0;
+    storeDrawScale(1.0);
 }
 
 void TQMRAdvCustomDrawListVB::Preview() {}
@@ -289,11 +289,11 @@ void TQMRAdvCustomDrawListVB::CalcSubTotals()
 
 void TQMRAdvCustomDrawListVB::DrawSubTotal()
 {
-    if (!fPrintMeasure || !fDrawCanvas)
+    if (!PrintMeasure() || !DrawCanvas())
         return;
-    QPainter& c = *fDrawCanvas;
-    const TPoint P = RealToScreen(fAveCoord.X, fAveCoord.Y);
-    const QString& text = fSubTotalString;
+    QPainter& c = *DrawCanvas();
+    const TPoint P = RealToScreen(digAveCoord().X, digAveCoord().Y);
+    const QString& text = digSubTotalString();
     const int w = textWidth(c, text);
     const int h = textHeight(c, text);
     const QRect box = edgeRect(P.x() - (w + 4) / 2, P.y() - (h + 4) / 2, P.x() + (w + 4) / 2, P.y() + (h + 4) / 2);
@@ -309,15 +309,15 @@ void TQMRAdvCustomDrawListVB::DrawSubTotal()
 
 void TQMRAdvCustomDrawListVB::PrintSubTotal()
 {
-    if (!fPrintCanvas)
+    if (!printCanvas())
         return;
-    QPainter& c = *fPrintCanvas;
+    QPainter& c = *printCanvas();
     int X = 0;
     int Y = 0;
-    GetScreenPoint(X, Y, static_cast<double>(platform::Round(fAveCoord.X)),
-                   static_cast<double>(platform::Round(fAveCoord.Y)), fPageHeight, fPOrgX, fPOrgY, fPixelX, fPixelY,
-                   fRotate);
-    const QString& text = fSubTotalString;
+    GetScreenPoint(X, Y, static_cast<double>(platform::Round(digAveCoord().X)),
+                   static_cast<double>(platform::Round(digAveCoord().Y)), pageHeight(), printOrgX(), printOrgY(),
+                   PixelX(), PixelY(), rotated());
+    const QString& text = digSubTotalString();
     const int w2 = textWidth(c, text) / 2;
     const int h2 = textHeight(c, text) / 2;
     TQMRCustomCellList* cells = currentCellList();
@@ -334,12 +334,12 @@ void TQMRAdvCustomDrawListVB::PrintSubTotal()
 
 void TQMRAdvCustomDrawListVB::NewPreview(bool bRotate)
 {
-    fRotate = bRotate;
-    bRedraw = false;
+    storeRotated(bRotate);
+    setRedraw(false);
     struct RotateReset {
-        bool& r;
-        ~RotateReset() { r = false; }
-    } reset{fRotate};
+        TQMRAdvCustomDrawListVB& d;
+        ~RotateReset() { d.storeRotated(false); }
+    } reset{*this};
     TQMRCustomCellList* cells = currentCellList();
     if (!cells)
         return;
@@ -356,27 +356,23 @@ bool TQMRAdvCustomDrawListVB::PreviewPrep()
     double MinY = std::numeric_limits<double>::max();
     double MaxX = -std::numeric_limits<double>::max();
     double MaxY = -std::numeric_limits<double>::max();
-    if (fDrawingList && fDrawingList->Count() > 0) {
-        const int previous = fDrawingList->DrawingNo();
-        for (int d = 0; d < fDrawingList->Count(); ++d) {
-            fDrawingList->setDrawingNo(d);
-            fDrawingList->MinMax(MinX, MaxX, MinY, MaxY);
+    if (DrawingList() && DrawingList()->Count() > 0) {
+        const int previous = DrawingList()->DrawingNo();
+        for (int d = 0; d < DrawingList()->Count(); ++d) {
+            DrawingList()->setDrawingNo(d);
+            DrawingList()->MinMax(MinX, MaxX, MinY, MaxY);
         }
         if (previous >= 0)
-            fDrawingList->setDrawingNo(previous);
+            DrawingList()->setDrawingNo(previous);
         else
-            fDrawingList->setDrawingIndex(-1);
+            DrawingList()->setDrawingIndex(-1);
     }
     if (MinX <= MaxX && MinY <= MaxY) {
         if (OnPreview)
             OnPreview(MinX, MinY, MaxX, MaxY, this);
         return true;
     }
-    if (FOnMessage) {
-        FMessageResult = 0;
-        FOnMessage(QStringLiteral("Print Error"), QStringLiteral("Nothing to print."), mtError, TMsgDlgButtons{mbOK},
-                   0, mbRetry, FMessageResult, this);
-    }
+    raiseMessage(QStringLiteral("Print Error"), QStringLiteral("Nothing to print."), mtError);
     if (OnCloseOwner)
         OnCloseOwner(this);
     return false;
@@ -395,8 +391,8 @@ void TQMRAdvCustomDrawListVB::doPrintTakeoff(double OriginX, double OriginY, int
     for (int i = 0; i < cells->Count(); ++i) {
         cells->setCellIndex(i);
         PrintCurrentCell(OriginX, OriginY, iViewLeft, iViewTop, lPageHeight, bRotate, nPixelX, nPixelY,
-                         fPrintCanvas);
-        if (fPrintMeasure)
+                         printCanvas());
+        if (PrintMeasure())
             calcCurrentCell();
     }
 }
@@ -404,7 +400,7 @@ void TQMRAdvCustomDrawListVB::doPrintTakeoff(double OriginX, double OriginY, int
 int TQMRAdvCustomDrawListVB::PrintPointHalfSize(int w) const
 {
     // In 64 bits: a stored pen width can be any int.
-    const std::int64_t half = (static_cast<std::int64_t>(w) + 1) * fPointUnitLength / 32;
+    const std::int64_t half = (static_cast<std::int64_t>(w) + 1) * PointUnitLength() / 32;
     return static_cast<int>(std::clamp<std::int64_t>(half, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
@@ -414,7 +410,7 @@ void TQMRAdvCustomDrawListVB::PrintCurrentCell(double /*OriginX*/, double /*Orig
 {
     TQMRCustomCellList* cells = currentCellList();
     TQMRPointList* list = CurrentList();
-    if (!fDrawingList || !cells || !list || !Canvas)
+    if (!DrawingList() || !cells || !list || !Canvas)
         return;
 
     // The annotation painter draws on the page for this call.
@@ -424,20 +420,20 @@ void TQMRAdvCustomDrawListVB::PrintCurrentCell(double /*OriginX*/, double /*Orig
         TAnnotationCanvas* oldCanvas;
         ~AnnotationScope()
         {
-            if (d.fAnnotation)
-                d.fAnnotation->setCanvas(oldCanvas);
+            if (d.annotation())
+                d.annotation()->setCanvas(oldCanvas);
             d.bindAnnotationToScreen();
         }
-    } scope{*this, fAnnotation ? fAnnotation->Canvas() : nullptr};
-    if (fAnnotation) {
+    } scope{*this, annotation() ? annotation()->Canvas() : nullptr};
+    if (annotation()) {
         pageCanvas = std::make_unique<TQPainterAnnotationCanvas>(*Canvas);
-        fAnnotation->setCanvas(pageCanvas.get());
-        fAnnotation->OffsetScalePointEvent = [this](double X, double Y, TPoint& thePoint, TObject*) {
+        annotation()->setCanvas(pageCanvas.get());
+        annotation()->OffsetScalePointEvent = [this](double X, double Y, TPoint& thePoint, TObject*) {
             PrintPointToDevice(X, Y, thePoint);
         };
     }
 
-    const TColor C = (fPrintDeviceColors > 2 || fPrintDeviceColors == -1) ? cells->LineColor() : TColor(0);
+    const TColor C = (PrintDeviceColors() > 2 || PrintDeviceColors() == -1) ? cells->LineColor() : TColor(0);
     const bool area = cells->TabletAction() == taArea;
     const TPenStyle style = cells->LineStyle();
     const int width = cells->LineWidth();
@@ -533,11 +529,11 @@ void TQMRAdvCustomDrawListVB::PrintCurrentCell(double /*OriginX*/, double /*Orig
     if (!pending.empty())
         flush();
 
-    if (fAnnotation && !annotationLines.isEmpty()) {
-        fAnnotation->setText(annotationLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-        fAnnotation->setCADCanvas(fIsCAD);
-        fAnnotation->setLineColor(C);
-        fAnnotation->Draw();
+    if (annotation() && !annotationLines.isEmpty()) {
+        annotation()->setText(annotationLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        annotation()->setCADCanvas(IsCAD());
+        annotation()->setLineColor(C);
+        annotation()->Draw();
     }
 }
 
@@ -555,7 +551,7 @@ void TQMRAdvCustomDrawListVB::PrintStyles(QPainter* theCanvas, QRect& theRect, b
     const int T = theRect.top();
     const int R = theRect.left() + theRect.width();
     const int B = theRect.top() + theRect.height();
-    const int Loc = FStyleLegendLocation;
+    const int Loc = StyleLegendLocation();
     const bool onLeft = Loc == 0 || Loc == 1;
     const bool fromBottom = Loc == 1 || Loc == 3;
 
@@ -669,9 +665,9 @@ void TQMRAdvCustomDrawListVB::PrintTitleBlock(QPainter* theCanvas, QRect& DrawRe
         textOut(c, left, rowTop + v, text, clip);
     };
     const auto sp = QStringLiteral(" ");
-    cellText(L + iSpace, R - iSpace, T, T + H, V, fReportTitle1 + sp + fJob);
-    cellText(L + iSpace, R - iSpace, T + H, T + 2 * H, V, fReportTitle2 + sp + fLocation);
-    cellText(L + iSpace, R - iSpace, T + 2 * H, T + 3 * H, V, fReportTitle3 + sp + fMeasurement);
+    cellText(L + iSpace, R - iSpace, T, T + H, V, ReportTitle1() + sp + Job());
+    cellText(L + iSpace, R - iSpace, T + H, T + 2 * H, V, ReportTitle2() + sp + Location());
+    cellText(L + iSpace, R - iSpace, T + 2 * H, T + 3 * H, V, ReportTitle3() + sp + Measurement());
     cellText(L + iSpace, X1 - iSpace, T + 3 * H, B, V, QStringLiteral("Print Scale: ") + sScale);
     {
         const QFont old = c.font();
@@ -679,7 +675,7 @@ void TQMRAdvCustomDrawListVB::PrintTitleBlock(QPainter* theCanvas, QRect& DrawRe
         small.setPointSize(8);
         c.setFont(small);
         const int v8 = (H - textHeight(c, QStringLiteral("Hp"))) / 2;
-        cellText(X1 + iSpace, X2 - iSpace, T + 3 * H, B, v8, fProgram);
+        cellText(X1 + iSpace, X2 - iSpace, T + 3 * H, B, v8, AppProgram());
         c.setFont(old);
     }
     cellText(X2 + iSpace, R - iSpace, T + 3 * H, B, V,

@@ -113,11 +113,50 @@ struct TQMRDrawingListOS::RowIndex {
     }
 };
 
+// The project-wide cell index: for each cell reference (case-folded) the
+// first row whose cell list holds it, and the rows whose list may have a
+// current entry. The cell lists report every change to it: an appended line
+// extends the index, any other change of references has it rebuilt on the
+// next lookup.
+struct TQMRDrawingListOS::CellOwners final : TQMRCustomCellList::Observer {
+    QHash<const TQMRCustomCellList*, int> rowOf;
+    QHash<QString, int> firstRow;
+    bool valid = false;
+    std::vector<int> mayHaveCurrent;
+    std::vector<char> flagged; // per row: listed in mayHaveCurrent
+
+    void cellRefAppended(const TQMRCustomCellList& list, const QString& key) override
+    {
+        if (!valid)
+            return;
+        const int row = rowOf.value(&list, -1);
+        auto it = firstRow.find(key);
+        if (it == firstRow.end())
+            firstRow.insert(key, row);
+        else if (row < *it)
+            *it = row;
+    }
+    void cellRefsChanged(const TQMRCustomCellList&) override { valid = false; }
+    void cellMadeCurrent(const TQMRCustomCellList& list) override
+    {
+        const int row = rowOf.value(&list, -1);
+        if (row < 0)
+            return;
+        if (flagged.size() <= static_cast<std::size_t>(row))
+            flagged.resize(static_cast<std::size_t>(row) + 1, 0);
+        if (!flagged[static_cast<std::size_t>(row)]) {
+            flagged[static_cast<std::size_t>(row)] = 1;
+            mayHaveCurrent.push_back(row);
+        }
+    }
+};
+
 // ---------------------------------------------------------------------------
 // Creation
 
 TQMRDrawingListOS::TQMRDrawingListOS()
     : fIndex(std::make_unique<RowIndex>())
+    , fCellOwners(std::make_unique<CellOwners>())
 {
     // No drawing is current: the fields hold the "(None)" defaults.
     setDrawingIndex(-1);
@@ -381,7 +420,8 @@ void TQMRDrawingListOS::appendRow(const QString& entry, const QString& comments)
     auto cells = std::make_unique<TQMRCellListOS>();
     cells->setDrawingComments(comments);
     StringList::Add(entry);
-    fCellLists.push_back(std::move(cells));
+    fCellLists.emplace_back();
+    setCellList(fCellLists.size() - 1, std::move(cells));
     fXRefSearchPaths.resize(static_cast<std::size_t>(Count()));
     setDrawingNo(Count() - 1);
 }
@@ -390,10 +430,9 @@ void TQMRDrawingListOS::replaceRow(int i, const QString& drawingText)
 {
     const platform::StringList lines(drawingText);
     StringList::setStrings(i, lines.Count() > 0 ? lines[0] : QString());
-    auto& cells = fCellLists[static_cast<std::size_t>(i)];
-    if (!cells)
-        cells = std::make_unique<TQMRCellListOS>(); // a row added by growing DrawingCount
-    cells->setDrawingComments(commentLinesOf(lines));
+    if (!fCellLists[static_cast<std::size_t>(i)])
+        setCellList(static_cast<std::size_t>(i), std::make_unique<TQMRCellListOS>()); // a row added by growing DrawingCount
+    fCellLists[static_cast<std::size_t>(i)]->setDrawingComments(commentLinesOf(lines));
 }
 
 void TQMRDrawingListOS::AddDrawing(const QString& DrawingFile, int Page, int newVersion, int VwrVer)
@@ -534,6 +573,7 @@ void TQMRDrawingListOS::Delete(int Index)
                 .arg(Count()));
     if (auto& cells = fCellLists[static_cast<std::size_t>(Index)])
         cells->Clear();
+    setCellList(static_cast<std::size_t>(Index), nullptr);
     fCellLists.pop_back();
     StringList::Delete(Index);
     fXRefSearchPaths.resize(static_cast<std::size_t>(Count()));
@@ -553,6 +593,7 @@ void TQMRDrawingListOS::ClearCellLists()
 void TQMRDrawingListOS::Empty()
 {
     fCellLists.clear();
+    fCellOwners = std::make_unique<CellOwners>();
     StringList::Clear();
     fLastDrawingIndex = -1;
     setDrawingIndex(-1);
@@ -579,12 +620,54 @@ int TQMRDrawingListOS::IndexOfDrawingIndex(int I) const { return syncIndex().byN
 
 int TQMRDrawingListOS::FindDrawingNo(const QString& RowCol)
 {
-    for (int i = 0; i < Count(); ++i) {
-        TQMRCellListOS* cells = getCells(i);
-        if (cells && cells->FindCellInfo(RowCol) >= 0)
-            return i;
+    CellOwners& o = *fCellOwners;
+    if (!o.valid) {
+        o.firstRow.clear();
+        for (int i = 0; i < Count(); ++i)
+            if (const TQMRCellListOS* cells = getCells(i))
+                for (int k = 0; k < cells->Count(); ++k) {
+                    const QString key = TQMRCustomCellList::CellRefKey(cells->Strings(k));
+                    if (!o.firstRow.contains(key))
+                        o.firstRow.insert(key, i);
+                }
+        o.valid = true;
     }
-    return -1;
+    const int found = o.firstRow.value(RowCol.toCaseFolded(), -1);
+    // The lists before the one holding the cell (all when none does) are
+    // left with no entry current, as looking through them leaves them.
+    const int searched = found < 0 ? Count() : found;
+    std::size_t kept = 0;
+    for (const int row : o.mayHaveCurrent) {
+        if (row < searched) {
+            if (TQMRCellListOS* cells = getCells(row))
+                cells->ForgetCurrentCell();
+            o.flagged[static_cast<std::size_t>(row)] = 0;
+        } else {
+            o.mayHaveCurrent[kept++] = row;
+        }
+    }
+    o.mayHaveCurrent.resize(kept);
+    if (found >= 0)
+        getCells(found)->FindCellInfo(RowCol);
+    return found;
+}
+
+void TQMRDrawingListOS::setCellList(std::size_t row, std::unique_ptr<TQMRCellListOS> cells)
+{
+    CellOwners& o = *fCellOwners;
+    std::unique_ptr<TQMRCellListOS>& slot = fCellLists[row];
+    // An empty list leaving or coming changes no reference.
+    if ((slot && slot->Count() > 0) || (cells && cells->Count() > 0))
+        o.valid = false;
+    if (slot) {
+        slot->setObserver(nullptr);
+        o.rowOf.remove(slot.get());
+    }
+    slot = std::move(cells);
+    if (slot) {
+        slot->setObserver(&o);
+        o.rowOf.insert(slot.get(), static_cast<int>(row));
+    }
 }
 
 TQMRCellListOS* TQMRDrawingListOS::getCells(int Index) const

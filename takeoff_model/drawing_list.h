@@ -298,6 +298,7 @@ public:
 private:
     struct Row; // parsed key and values of a stored line
     struct RowIndex; // rows parsed once, by key, by number and by visibility
+    struct CellOwners; // the first drawing holding each cell reference
     static Row parseLine(const QString& line);
     // The parsed form of row Index (an empty Row out of range), parsed again
     // only when the stored line changed since it was last read.
@@ -328,8 +329,12 @@ private:
     // wrote it) has other data and is parsed again.
     std::unique_ptr<RowIndex> fIndex;
 
-    // Cell lists, one per row (null for rows added by growing DrawingCount).
+    // Kept in step with the cell lists, which report to it.
+    std::unique_ptr<CellOwners> fCellOwners;
+    // Cell lists, one per row (null for rows added by growing DrawingCount);
+    // a row's list is set through setCellList only.
     std::vector<std::unique_ptr<TQMRCellListOS>> fCellLists;
+    void setCellList(std::size_t row, std::unique_ptr<TQMRCellListOS> cells);
     std::vector<QString> fXRefSearchPaths;
     platform::StringList fPathList;
 

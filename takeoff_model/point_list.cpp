@@ -30,6 +30,9 @@ enum Flag : unsigned {
     // the annotation painter reads when a cell is painted on screen.
     fMarkup = 1u << 5,
     fAnnotation = 1u << 6,
+    // The lines of a comment: its anchor, text, font and end lines, which
+    // deleting a comment removes together.
+    fComment = 1u << 7,
 };
 
 using X = TLineExtent;
@@ -71,14 +74,14 @@ constexpr ActionInfo kActions[TDrawActionCount] = {
     /* daCircle0        */ {0, X::Nothing, X::Nothing, " - Other", R::None, false},
     /* daRect0          */ {0, X::Nothing, X::Nothing, " - Other", R::None, false},
     /* daCloseArea      */ {0, X::Nothing, X::Nothing, " - Other", R::None, false},
-    /* daAnnotateStart  */ {fStart | fMarkup | fAnnotation, X::Figure, X::Line, " - Other", R::Markup, false},
-    /* daAnnotateLine   */ {fNoBox | fMarkup | fAnnotation, X::Figure, X::Nothing, " - Other", R::Markup, false},
-    /* daAnnotateEnd    */ {fEnd | fNoBox | fMarkup | fAnnotation, X::Figure, X::Nothing, " - Other", R::Markup, false},
+    /* daAnnotateStart  */ {fStart | fMarkup | fAnnotation | fComment, X::Figure, X::Line, " - Other", R::Markup, false},
+    /* daAnnotateLine   */ {fNoBox | fMarkup | fAnnotation | fComment, X::Figure, X::Nothing, " - Other", R::Markup, false},
+    /* daAnnotateEnd    */ {fEnd | fNoBox | fMarkup | fAnnotation | fComment, X::Figure, X::Nothing, " - Other", R::Markup, false},
     /* daHighlightStart */ {fStart | fOpen | fSeg | fMarkup | fAnnotation, X::Figure, X::Figure, " - Highlight Start", R::HighlightStart, false},
     /* daHighlightLine  */ {fNoBox | fSeg | fMarkup | fAnnotation, X::Figure, X::Figure, " - Highlight Line", R::HighlightLine, false},
     /* daHighlightEnd   */ {fEnd | fNoBox | fSeg | fMarkup | fAnnotation, X::Figure, X::Figure, " - Highlight End", R::Markup, false},
     /* daNegPoint       */ {0, X::Line, X::Nothing, " - Other", R::NegPoint, false},
-    /* daAnnotateFont   */ {fNoBox | fMarkup | fAnnotation, X::Nothing, X::Nothing, " - Other", R::Markup, false},
+    /* daAnnotateFont   */ {fNoBox | fMarkup | fAnnotation | fComment, X::Nothing, X::Nothing, " - Other", R::Markup, false},
     /* daArrowStart     */ {fAnnotation, X::Nothing, X::Nothing, " - Arrow Start", R::Markup, false},
     /* daArrowPoint     */ {fAnnotation, X::Nothing, X::Nothing, " - Arrow Line", R::Markup, false},
     /* daArrowEnd       */ {fAnnotation, X::Nothing, X::Nothing, " - Arrow End", R::Markup, false},
@@ -170,6 +173,11 @@ bool IsMarkupAction(int Action)
     return Action >= 0 && Action < TDrawActionCount && (kActions[Action].flags & fMarkup) != 0;
 }
 
+bool IsCommentAction(int Action)
+{
+    return Action >= 0 && Action < TDrawActionCount && (kActions[Action].flags & fComment) != 0;
+}
+
 bool IsAnnotationAction(int Action)
 {
     return Action >= 0 && Action < TDrawActionCount && (kActions[Action].flags & fAnnotation) != 0;
@@ -208,6 +216,7 @@ void TQMRPointList::Assign(const TQMRPointList& Source)
     fAction = Source.fAction;
     fPoint = Source.fPoint;
     fLocaleSettings = Source.fLocaleSettings;
+    fParsed.revision = UINT64_MAX;
     Clear();
     StringList::Assign(Source);
 }
@@ -266,14 +275,58 @@ QString TQMRPointList::MakePointLine(TDrawAction AAction, const TQMRRealPoint& A
     return QString::number(static_cast<int>(AAction)) + u',' + CoordToStr(APoint.X) + u',' + CoordToStr(APoint.Y);
 }
 
-TQMRPointList::ParsedLine TQMRPointList::parseLine(int line) const
+TQMRPointList::ParsedLine TQMRPointList::parseLine(int line) const { return parseText(Strings(line)); }
+
+TQMRPointList::ParsedLine TQMRPointList::parseText(const QString& line) const
 {
-    QString rest = Strings(line);
+    QString rest = line;
     ParsedLine p;
     p.action = recordtext::ReadByteEnum<TDrawAction>(PopComma(rest), daNone);
     p.point.X = getCoord(PopComma(rest));
     p.point.Y = getCoord(PopComma(rest));
     return p;
+}
+
+const std::vector<TQMRPointList::ParsedLine>& TQMRPointList::parsedLines() const
+{
+    ParsedCache& c = fParsed;
+    if (c.revision == Revision())
+        return c.parsed;
+    const int n = Count();
+    const std::size_t before = c.revision == UINT64_MAX ? 0 : c.lines.size();
+    c.lines.resize(static_cast<std::size_t>(n));
+    c.parsed.resize(static_cast<std::size_t>(n));
+    // Lines before the first changed one are as they were parsed; of the
+    // others only those whose text is no longer the parsed one are read.
+    for (int i = c.revision == UINT64_MAX ? 0 : std::min(FirstChangedLine(), n); i < n; ++i) {
+        const QString& stored = Strings(i);
+        QString& cached = c.lines[static_cast<std::size_t>(i)];
+        if (static_cast<std::size_t>(i) < before && cached.size() == stored.size()
+            && cached.constData() == stored.constData())
+            continue;
+        cached = stored;
+        c.parsed[static_cast<std::size_t>(i)] = parseText(stored);
+    }
+    MarkLinesSeen();
+    c.revision = Revision();
+    return c.parsed;
+}
+
+TDrawAction TQMRPointList::actionOf(int line) const
+{
+    const QString& text = Strings(line);
+    const qsizetype comma = text.indexOf(u',');
+    const qsizetype length = comma < 0 ? text.size() : comma;
+    // The written form, one to three digits, read without a copy.
+    if (length >= 1 && length <= 3) {
+        int v = 0;
+        qsizetype k = 0;
+        for (; k < length && text[k] >= u'0' && text[k] <= u'9'; ++k)
+            v = v * 10 + (text[k].unicode() - u'0');
+        if (k == length)
+            return v <= 255 ? static_cast<TDrawAction>(v) : daNone;
+    }
+    return recordtext::ReadByteEnum<TDrawAction>(text.left(length), daNone);
 }
 
 void TQMRPointList::ExtractPoint(int line)
@@ -326,7 +379,7 @@ int TQMRPointList::FindFirst(int iIndex)
         return iIndex;
     setIndex(iIndex); // validates; the line ends up current as before the call
     for (int i = iIndex; i >= 1; --i)
-        if (IsFigureStartAction(parseLine(i).action))
+        if (IsFigureStartAction(actionOf(i)))
             return i;
     return 0;
 }
@@ -337,7 +390,7 @@ int TQMRPointList::FindLast(int iIndex)
         return iIndex;
     setIndex(iIndex);
     for (int i = iIndex; i < Count(); ++i) {
-        const TDrawAction a = parseLine(i).action;
+        const TDrawAction a = actionOf(i);
         if (a == daClose)
             return i;
         if (i != iIndex && (IsFigureStartAction(a) || a == daNegPoint))
@@ -403,13 +456,14 @@ void TQMRPointList::GetMinMax(double& MinX, double& MinY, double& MaxX, double& 
         if (y1 > MaxY)
             MaxY = y1;
     };
+    const std::vector<ParsedLine>& lines = parsedLines();
     for (int i = 0; i < Count(); ++i) {
-        const ParsedLine p = parseLine(i);
+        const ParsedLine& p = lines[static_cast<std::size_t>(i)];
         if (flagsOf(p.action) & fNoBox)
             continue;
         if (p.action == daCircle3 && i >= 2) {
-            const TQMRRealPoint a = parseLine(i - 2).point;
-            const TQMRRealPoint b = parseLine(i - 1).point;
+            const TQMRRealPoint a = lines[static_cast<std::size_t>(i) - 2].point;
+            const TQMRRealPoint b = lines[static_cast<std::size_t>(i) - 1].point;
             RCircle c;
             CircleEquation(1, RXYCoord{a.X, a.Y}, RXYCoord{b.X, b.Y}, RXYCoord{p.point.X, p.point.Y}, c);
             if (GetGeomError() == 0) {
@@ -458,7 +512,7 @@ TQMRRealPoint TQMRPointList::getPoint(int Index) const
 TDrawAction TQMRPointList::getPointAction(int Index) const
 {
     checkEditIndex(Index);
-    return parseLine(Index).action;
+    return actionOf(Index);
 }
 
 void TQMRPointList::setPoint(int Index, const TQMRRealPoint& Value)
@@ -490,8 +544,11 @@ double TQMRPointList::PointLineDistance(const TQMRRealPoint& APoint, int AStartI
 {
     checkEditIndex(AStartIndex);
     checkEditIndex(AEndIndex);
-    const ParsedLine s = parseLine(AStartIndex);
-    const ParsedLine e = parseLine(AEndIndex);
+    return segmentDistance(APoint, parseLine(AStartIndex), parseLine(AEndIndex));
+}
+
+double TQMRPointList::segmentDistance(const TQMRRealPoint& APoint, const ParsedLine& s, const ParsedLine& e) const
+{
     if (!IsSegmentAction(s.action) || !IsSegmentAction(e.action))
         return DBL_MAX;
     const TQMRRealPoint p1 = s.point;
@@ -515,8 +572,10 @@ double TQMRPointList::ClosestLineDistance(const TQMRRealPoint& APoint, int& Star
                                           TTabletAction TakeoffType) const
 {
     double best = DBL_MAX;
+    const std::vector<ParsedLine>& lines = parsedLines();
     auto measure = [&](int a, int b) {
-        const double d = std::fabs(PointLineDistance(APoint, a, b));
+        const double d = std::fabs(segmentDistance(APoint, lines[static_cast<std::size_t>(a)],
+                                                   lines[static_cast<std::size_t>(b)]));
         if (d < best) {
             best = d;
             StartIndex = a;
@@ -533,8 +592,9 @@ double TQMRPointList::ClosestLineDistance(const TQMRRealPoint& APoint, int& Star
 double TQMRPointList::ClosestPointDistance(const TQMRRealPoint& APoint, int& Index) const
 {
     double best = DBL_MAX;
+    const std::vector<ParsedLine>& lines = parsedLines();
     for (int i = 0; i < Count(); ++i) {
-        const double d = RealPointDistance(APoint, parseLine(i).point);
+        const double d = RealPointDistance(APoint, lines[static_cast<std::size_t>(i)].point);
         if (d < best) {
             best = d;
             Index = i;

@@ -93,12 +93,22 @@ EdgeBox edgeBox(const TQMRLine& e)
                    std::max(e.pt0.Y, e.pt1.Y)};
 }
 
+// The largest magnitude of any coordinate (values that are not numbers left
+// out). One running maximum per coordinate, so that they do not wait on
+// each other.
 double largestCoord(const TLineArray& Lines)
 {
-    double maxAbs = 0;
-    for (const TQMRLine& e : Lines)
-        maxAbs = std::max({maxAbs, std::abs(e.pt0.X), std::abs(e.pt1.X), std::abs(e.pt0.Y), std::abs(e.pt1.Y)});
-    return maxAbs;
+    double x0 = 0;
+    double x1 = 0;
+    double y0 = 0;
+    double y1 = 0;
+    for (const TQMRLine& e : Lines) {
+        x0 = std::max(x0, std::abs(e.pt0.X));
+        x1 = std::max(x1, std::abs(e.pt1.X));
+        y0 = std::max(y0, std::abs(e.pt0.Y));
+        y1 = std::max(y1, std::abs(e.pt1.Y));
+    }
+    return std::max({x0, x1, y0, y1});
 }
 
 } // namespace
@@ -277,20 +287,22 @@ bool AnyEdgePairMeets(const TLineArray& Lines, int& I, int& J)
 bool ChangedEdgeMeets(const TLineArray& Lines, const std::vector<int>& Changed, int& I, int& J)
 {
     const double margin = edgeBoxMargin(largestCoord(Lines));
-    std::vector<EdgeBox> changedBoxes;
-    for (const int c : Changed)
-        changedBoxes.push_back(edgeBox(Lines[static_cast<std::size_t>(c)]));
-    const int n = static_cast<int>(Lines.size());
-    for (int k = 0; k < n; ++k) {
-        const EdgeBox bk = edgeBox(Lines[static_cast<std::size_t>(k)]);
-        for (std::size_t m = 0; m < Changed.size(); ++m) {
-            const int c = Changed[m];
-            const EdgeBox& bc = changedBoxes[m];
-            if (k == c || bk.minX > bc.maxX + margin || bk.maxX < bc.minX - margin || bk.minY > bc.maxY + margin
-                || bk.maxY < bc.minY - margin)
+    const std::size_t n = Lines.size();
+    for (const int c : Changed) {
+        const EdgeBox bc = edgeBox(Lines[static_cast<std::size_t>(c)]);
+        const double loX = bc.minX - margin;
+        const double hiX = bc.maxX + margin;
+        const double loY = bc.minY - margin;
+        const double hiY = bc.maxY + margin;
+        for (std::size_t k = 0; k < n; ++k) {
+            const TQMRLine& e = Lines[k];
+            // Not a number compares false and is tested, as the pair test does.
+            if (std::min(e.pt0.X, e.pt1.X) > hiX || std::max(e.pt0.X, e.pt1.X) < loX
+                || std::min(e.pt0.Y, e.pt1.Y) > hiY || std::max(e.pt0.Y, e.pt1.Y) < loY
+                || static_cast<int>(k) == c)
                 continue;
-            const int i = std::min(c, k);
-            const int j = std::max(c, k);
+            const int i = std::min(c, static_cast<int>(k));
+            const int j = std::max(c, static_cast<int>(k));
             if (testEdgePair(Lines[static_cast<std::size_t>(i)], Lines[static_cast<std::size_t>(j)]) != 0) {
                 I = i;
                 J = j;

@@ -308,13 +308,49 @@ void SubstituteStylePointStyle(platform::StringList& List, int From, int To, boo
     }
 }
 
+namespace {
+
+// Whether line Position needs no rewrite: a group line, or a style line whose
+// values hold six fields and more, the sixth an index other than 0 in the
+// form QString::number writes it.
+bool styleLineIsNormal(const QString& line, int Position)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0)
+        return false;
+    const QStringView name = QStringView(line).left(eq);
+    if (name.startsWith(u'[') && name.endsWith(u']'))
+        return true;
+    qsizetype start = eq + 1; // of the current field
+    for (int field = 1; field <= 6; ++field) {
+        const qsizetype comma = line.indexOf(u',', start);
+        if (comma < 0)
+            return false;
+        if (field == 6) {
+            const QString text = line.mid(start, comma - start);
+            const int index = platform::StrToIntDef(text, Position);
+            return index != 0 && QString::number(index) == text;
+        }
+        start = comma + 1;
+    }
+    return false;
+}
+
+} // namespace
+
 void NormalizeStyleSet(platform::StringList& List)
 {
-    for (int i = List.Count() - 1; i >= 0; --i) {
+    std::vector<bool> dropped(static_cast<std::size_t>(List.Count()), false);
+    bool anyDropped = false;
+    for (int i = 0; i < List.Count(); ++i) {
         const QString name = StyleLineName(List.Strings(i));
-        if (!IsStyleName(name) && !IsStyleGroupName(name))
-            List.Delete(i);
+        if (!IsStyleName(name) && !IsStyleGroupName(name)) {
+            dropped[static_cast<std::size_t>(i)] = true;
+            anyDropped = true;
+        }
     }
+    if (anyDropped)
+        List.DeleteMarked(dropped);
     if (List.Count() <= 2)
         return;
 
@@ -329,6 +365,8 @@ void NormalizeStyleSet(platform::StringList& List)
     }
     int nextFree = 1; // used only once the counter would pass INT_MAX
     for (int i = 2; i < List.Count(); ++i) {
+        if (styleLineIsNormal(List.Strings(i), i))
+            continue;
         const QString line = List.Strings(i);
         const QString name = StyleLineName(line);
         if (IsStyleGroupName(name))

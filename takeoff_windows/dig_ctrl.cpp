@@ -4,6 +4,7 @@
 
 #include "foundation/adv_message.h"
 #include "platform/ui/cursors.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/help.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/virtual_keys.h"
@@ -19,6 +20,8 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QShowEvent>
+#include <QMetaObject>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -43,6 +46,9 @@ constexpr std::array<TShortCut, 8> kReservedShortCuts = {
     ctrl('C'),    ctrl('S'), ctrl('V'), ctrl('X'),
     ctrl(0x60),   // Ctrl+numeric keypad 0
 };
+
+// The help topic of a toolbar or status bar, kept on the widget.
+constexpr char kHelpContextProperty[] = "pqHelpContext";
 
 QLabel* panelLabel(QWidget* bar)
 {
@@ -235,28 +241,42 @@ void TfrmAdvDigCtrl_VB::buildForm()
         new QHBoxLayout(bar);
         for (auto& p : panels)
             p = panelLabel(bar);
+        bar->setProperty(kHelpContextProperty, fHelpContext);
         return bar;
     };
-    layout->addWidget(statusBar(sbInfo));
+    // The top bar's panels get their widths when it is resized (sbInfoResize);
+    // the bar itself never holds the window wider than the user makes it.
+    sbInfoBar = statusBar(sbInfo);
+    sbInfoBar->layout()->setContentsMargins(0, 0, 0, 0);
+    sbInfoBar->layout()->setSpacing(0);
+    static_cast<QHBoxLayout*>(sbInfoBar->layout())->addStretch();
+    sbInfoBar->setMinimumWidth(1);
+    sbInfoBar->installEventFilter(this);
+    layout->addWidget(sbInfoBar);
 
     auto* toolbars = new QWidget(this);
     auto* tl = new QHBoxLayout(toolbars);
     tl->setContentsMargins(0, 0, 0, 0);
-    auto bar = [&](const char* name, const char* caption) {
+    auto bar = [&](const char* name, const char* caption, int helpContext) {
         auto* t = new QToolBar(QString::fromUtf8(caption), toolbars);
         t->setObjectName(QString::fromUtf8(name));
+        t->setProperty(kHelpContextProperty, helpContext);
         tl->addWidget(t);
         return t;
     };
-    atbMenu = bar("atbMenu", "Menu");
-    atbMeasurement = bar("atbMeasurement", "Measurement");
-    atbScale = bar("atbScale", "Scale");
-    atbTakeoff = bar("atbTakeoff", "Takeoff");
-    atbStyle = bar("atbStyle", "Style");
-    atbStyle_Simple = bar("atbStyle_Simple", "Style");
-    atbRounding = bar("atbRounding", "Rounding");
-    atbView = bar("atbView", "View");
-    atbFinish = bar("atbFinish", "");
+    atbMenu = bar("atbMenu", "Menu", 4000);
+    atbMeasurement = bar("atbMeasurement", "Measurement", 3610);
+    atbScale = bar("atbScale", "Scale", 3660);
+    atbTakeoff = bar("atbTakeoff", "Takeoff", 3670);
+    atbStyle = bar("atbStyle", "Style", 3690);
+    atbStyle_Simple = bar("atbStyle_Simple", "Style", 3690);
+    atbRounding = bar("atbRounding", "Rounding", 3740);
+    atbView = bar("atbView", "View", 6650);
+    atbFinish = bar("atbFinish", "", 3790);
+    agbMainMenu = new QToolButton(atbMenu);
+    agbMainMenu->setText(QStringLiteral("Menu"));
+    agbMainMenu->setPopupMode(QToolButton::InstantPopup);
+    atbMenu->addWidget(agbMainMenu);
     layout->addWidget(toolbars);
 
     auto edit = [&](const QString& caption, QLabel* label = nullptr) {
@@ -316,7 +336,7 @@ void TfrmAdvDigCtrl_VB::buildForm()
             ChangeLineColor(ColorBox1->SelectedColor());
     };
     atbStyle_Simple->addWidget(new QLabel(QStringLiteral("Point:"), atbStyle_Simple));
-    cmbPointStyle = new QComboBox(atbStyle_Simple);
+    cmbPointStyle = new TQMRAdvStyleComboBox(atbStyle_Simple);
     cmbPointStyle->setToolTip(QStringLiteral("Select Point Style"));
     cmbPointStyle->addItems({QStringLiteral("Cross"), QStringLiteral("X"), QStringLiteral("Box"),
                              QStringLiteral("Circle"), QStringLiteral("Triangle"), QStringLiteral("Diamond"),
@@ -328,9 +348,16 @@ void TfrmAdvDigCtrl_VB::buildForm()
             ChangePointStyle(i);
     });
     atbStyle_Simple->addWidget(new QLabel(QStringLiteral("Line:"), atbStyle_Simple));
-    cmbLineStyle = new QComboBox(atbStyle_Simple);
+    cmbLineStyle = new TQMRAdvStyleComboBox(atbStyle_Simple);
     cmbLineStyle->setToolTip(QStringLiteral("Select Line Style"));
     atbStyle_Simple->addWidget(cmbLineStyle);
+    buildStyleImages();
+    for (auto [combo, offset] : {std::pair{cmbPointStyle, 0}, std::pair{cmbLineStyle, 12}}) {
+        combo->setImageList(&ImageList1);
+        combo->setImageOffset(offset);
+        combo->OnDrawItem = [this, offset](TQMRAdvStyleComboBox* c, int i, const QRect& r, bool selected,
+                                           QPainter& canvas) { drawStyleItem(c, offset, i, r, selected, canvas); };
+    }
     connect(cmbLineStyle, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!fDestroying && i >= 0)
             ChangeLineStyle(i);
@@ -403,6 +430,12 @@ void TfrmAdvDigCtrl_VB::buildForm()
 void TfrmAdvDigCtrl_VB::buildMenus()
 {
     apmMain = new QMenu(this);
+    agbMainMenu->setMenu(apmMain);
+    // In help mode the menu only opens its topic.
+    connect(apmMain, &QMenu::aboutToShow, this, [this] {
+        if (ShowContextHelp(4000))
+            QMetaObject::invokeMethod(apmMain, &QMenu::close, Qt::QueuedConnection);
+    });
     mnuEdit = apmMain->addMenu(QStringLiteral("&Edit"));
     for (TAction* a : {actCloseArea_EndLine, actDeleteLast, actDeleteAll})
         mnuEdit->addAction(a);
@@ -683,15 +716,62 @@ void TfrmAdvDigCtrl_VB::closeEvent(QCloseEvent* event)
     fRunner.CloseRequested();
 }
 
+void TfrmAdvDigCtrl_VB::sbInfoResize()
+{
+    const int tenth = sbInfoBar->width() / 10;
+    for (int i = 0; i < 4; ++i)
+        sbInfo[static_cast<std::size_t>(i)]->setFixedWidth((i == 0 || i == 3 ? 3 : 2) * tenth);
+}
+
+int TfrmAdvDigCtrl_VB::helpContextAt(const QWidget* w) const
+{
+    for (; w && w != this; w = w->parentWidget()) {
+        const QVariant v = w->property(kHelpContextProperty);
+        if (v.isValid())
+            return v.toInt();
+    }
+    return fHelpContext;
+}
+
+bool TfrmAdvDigCtrl_VB::helpClick(QWidget* w, QEvent* event)
+{
+    // A combo box opens its topic instead of its list: by a click or by
+    // the drop-down keys.
+    QComboBox* combo = qobject_cast<QComboBox*>(w);
+    if (!combo && w->parentWidget())
+        combo = qobject_cast<QComboBox*>(w->parentWidget()); // its edit field
+    if (combo) {
+        bool dropDown = event->type() == QEvent::MouseButtonPress;
+        if (event->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(event);
+            dropDown = k->key() == Qt::Key_F4 ||
+                       ((k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) && k->modifiers().testFlag(Qt::AltModifier));
+        }
+        return dropDown && ShowContextHelp(helpContextAt(combo));
+    }
+    // A click on a toolbar or a status bar (or on a label or box on one,
+    // which passes the click on) opens the bar's topic.
+    if (event->type() != QEvent::MouseButtonPress || !w->property(kHelpContextProperty).isValid())
+        return false;
+    return ShowContextHelp(w->property(kHelpContextProperty).toInt());
+}
+
 bool TfrmAdvDigCtrl_VB::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == pnlStylePaletteDock && event->type() == QEvent::Enter) {
         PaletteDockEntered();
         return false;
     }
+    if (watched == sbInfoBar && event->type() == QEvent::Resize) {
+        sbInfoResize();
+        return false;
+    }
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this)
         return false;
+    if (fHelpMode && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
+        helpClick(w, event))
+        return true;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         return true; // Escape never ends or cancels a takeoff
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
@@ -735,16 +815,44 @@ void TfrmAdvDigCtrl_VB::RestoreSettings()
 {
     // A window whose owner named no store keeps the defaults.
     if (hasSettingsStore()) {
+        // The store keeps device pixels of the screen named by "Last Screen
+        // Pixels per Inch"; the window scales them once, when it is shown.
+        FormPosSaver1->setPixelsPerInch(platform::ScreenPixelsPerInch());
         FormPosSaver1->Restore();
         QMRSaver3->Restore();
+        fPlacementPending = true;
     }
     fHaveRestored = true;
+}
+
+void TfrmAdvDigCtrl_VB::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && fPlacementPending)
+        placeOnShow();
+}
+
+void TfrmAdvDigCtrl_VB::placeOnShow()
+{
+    // Once after each restore: later shows keep where the user left the window.
+    fPlacementPending = false;
+    const int dpi = platform::ScreenPixelsPerInch();
+    if (FLastDPI > 0 && FLastDPI != dpi) {
+        const TPlacementRect r = FormPosSaver1->WindowPlacement().rcNormalPosition;
+        const double f = static_cast<double>(dpi) / FLastDPI;
+        const auto scaled = [f](int v) { return platform::RoundToInt(v * f); };
+        FormPosSaver1->SetWindowPosition(QPoint(scaled(r.Left), scaled(r.Top)));
+        FormPosSaver1->setWindowSize(QSize(scaled(r.Width()), scaled(r.Height())));
+        FLastDPI = dpi; // scaled for this screen now
+    }
+    FormPosSaver1->PlaceWindow(this);
 }
 
 void TfrmAdvDigCtrl_VB::SaveSettings()
 {
     if (!fHaveRestored || !hasSettingsStore())
         return;
+    FormPosSaver1->setPixelsPerInch(platform::ScreenPixelsPerInch());
     FormPosSaver1->Save();
     QMRSaver3->Save();
 }
@@ -820,6 +928,9 @@ void TfrmAdvDigCtrl_VB::EditShortcutsClick()
         return;
     fbtnBusy = true;
     ShortcutEditorDlg1->setHelpFile(fHelpFile);
+    // The editor shows in the window's font (kept here while it is set).
+    fEditorFont = platform::FontOfQFont(font());
+    ShortcutEditorDlg1->setFont(&fEditorFont);
     ShortcutEditorDlg1->Execute();
     fbtnBusy = false;
 }

@@ -27,14 +27,14 @@ bool oneOf(TDrawAction a, std::initializer_list<TDrawAction> set)
     return false;
 }
 
-bool isCommentLine(TDrawAction a)
-{
-    return oneOf(a, {daAnnotateStart, daAnnotateLine, daAnnotateEnd, daAnnotateFont});
-}
+bool isCommentLine(TDrawAction a) { return IsCommentAction(a); }
 
 bool circleOrRectInProgress(TDrawAction a) { return oneOf(a, {daCircle1, daCircle2, daRect1, daRect2}); }
 
 int lineCount(const TQMRPointList* list) { return list ? list->Count() : 0; }
+
+// A coordinate as a point line reads for measuring: four decimals.
+double round4(double v) { return static_cast<double>(platform::Round(v * 10000.0)) / 10000.0; }
 
 } // namespace
 
@@ -141,7 +141,14 @@ double TfrmAdvDigCtrl_VB::showLastSegment(bool Negative)
     const RXYCoord before = cached ? fSegmentCachePoint : fDrawList->MakeRXY(beforeLine);
     fSegmentCacheIndex = n - 1;
     fSegmentCacheLine = list->Strings(n - 1);
-    fSegmentCachePoint = fDrawList->MakeRXY(fSegmentCacheLine);
+    // The line just added is the point list's current line, which the list
+    // read when it became current: its point needs no second reading.
+    if (list->Index() == n - 1) {
+        const TQMRRealPoint p = list->RealPoint();
+        fSegmentCachePoint = fDrawList->PointRXY(TQMRRealPoint{round4(p.X), round4(p.Y)});
+    } else {
+        fSegmentCachePoint = fDrawList->MakeRXY(fSegmentCacheLine);
+    }
     const RXYCoord last = fSegmentCachePoint;
     double d = fDrawList->RoundLength(fDrawList->DualDistance(before, last));
     if (Negative)

@@ -3,6 +3,7 @@
 // close and cancel commands.
 #include "takeoff_windows/os_takeoff_base.h"
 
+#include "drawing_management/save_drawing.h"
 #include "drawings/ui/custom_viewer.h"
 #include "foundation/adv_message.h"
 #include "platform/core/paths.h"
@@ -887,6 +888,12 @@ void TfrmAdvOSTakeoff_Base::RedrawTakeoffMessage()
     UpdateStatusPanels();
 }
 
+void TfrmAdvOSTakeoff_Base::Annotation1OffsetScalePointEvent(double X, double Y, TPoint& thePoint)
+{
+    if (fSelectedViewer)
+        thePoint = fSelectedViewer->PointDrawingToScreen(MakeRealPoint(X, Y));
+}
+
 void TfrmAdvOSTakeoff_Base::ScalePromptMessage()
 {
     const int answer = QMRShowMessage(QStringLiteral("Scale"), QStringLiteral("Digitize 2 points a known distance apart."),
@@ -907,15 +914,7 @@ void TfrmAdvOSTakeoff_Base::ScalePromptMessage()
 // Close, cancel and the edit commands
 // ---------------------------------------------------------------------------
 
-int TfrmAdvOSTakeoff_Base::ExecuteSaveDrawingPrompt(bool& ShowAgain, bool& AlwaysSave)
-{
-    // Without the save dialog the question is asked through the message box.
-    Q_UNUSED(ShowAgain);
-    Q_UNUSED(AlwaysSave);
-    return QMRShowMessage(QStringLiteral("Save Drawing Changes"),
-                          QStringLiteral("The drawing has been changed. Save the changes?"), mtConfirmation,
-                          TMsgDlgButtons{mbYes, mbNo, mbCancel}, 0);
-}
+int TfrmAdvOSTakeoff_Base::ExecuteSaveDrawing(Tdlg_AdvSaveDrawing& Dialog) { return Dialog.ShowModal(); }
 
 void TfrmAdvOSTakeoff_Base::actCloseExecute()
 {
@@ -923,17 +922,22 @@ void TfrmAdvOSTakeoff_Base::actCloseExecute()
     fDrawListOS->setUsingBlank_or_NameChanged(false);
     if (fTabletAction == taNone && CanSaveDrawing() && (Rotation() != 0 || DrawingNeedsResize())) {
         if (fShowClosePrompt) {
-            bool showAgain = fShowClosePrompt;
-            bool alwaysSave = fAlwaysSaveChanges;
-            const int answer = ExecuteSaveDrawingPrompt(showAgain, alwaysSave);
+            Tdlg_AdvSaveDrawing dialog(this);
+            dialog.SetINIFile(FormPosSaver1->IniName());
+            dialog.SetUseINI(!FormPosSaver1->UseRegistry());
+            dialog.setHelpFile(fHelpFile);
+            dialog.setAlwaysSave(fAlwaysSaveChanges);
+            dialog.setShowAgain(fShowClosePrompt);
+            dialog.setFont(font());
+            const int answer = ExecuteSaveDrawing(dialog);
             if (answer == mrYes) {
                 if (!SaveDrawingChanges())
                     return;
             } else if (answer != mrNo) {
                 return;
             }
-            fShowClosePrompt = showAgain;
-            fAlwaysSaveChanges = alwaysSave;
+            fShowClosePrompt = dialog.ShowAgain();
+            fAlwaysSaveChanges = dialog.AlwaysSave();
         } else if (fAlwaysSaveChanges && !SaveDrawingChanges()) {
             return;
         }

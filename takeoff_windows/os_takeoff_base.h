@@ -29,6 +29,7 @@
 
 class TQMRAdvDrawListOS;
 class TdlgAdvScaleDist;
+class Tdlg_AdvSaveDrawing;
 
 class TfrmAdvOSTakeoff_Base : public TfrmAdvDigCtrl_VB {
     Q_OBJECT
@@ -236,6 +237,8 @@ public:
     // What the queued calls run.
     void ScalePromptMessage();
     void RedrawTakeoffMessage();
+    // The annotations' mapping of a drawing point to the viewer's screen point.
+    void Annotation1OffsetScalePointEvent(double X, double Y, TPoint& thePoint);
 
     // Key handling of the window: End closes, Ctrl+F4 closes, Alt+F4
     // cancels; true when the key was used.
@@ -340,9 +343,9 @@ protected:
 
     // The scale-distance dialog's modal run (the tests answer it here).
     virtual int ExecuteScaleDistance(TdlgAdvScaleDist& Dialog);
-    // The save-drawing prompt on close: mrYes, mrNo or anything else (stay
-    // open); reads and updates ShowClosePrompt and AlwaysSaveChanges.
-    virtual int ExecuteSaveDrawingPrompt(bool& ShowAgain, bool& AlwaysSave);
+    // The save-drawing dialog's modal run on close: mrYes, mrNo or anything
+    // else (stay open). The tests answer it here.
+    virtual int ExecuteSaveDrawing(Tdlg_AdvSaveDrawing& Dialog);
 
     void FormPosSaver1Restoring();
     void FormPosSaver1Saving();

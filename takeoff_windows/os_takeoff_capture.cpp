@@ -271,12 +271,12 @@ void TfrmAdvOSTakeoff_Base::FinishCapture()
     case taSecLine: setModalResult(lineCount(fDrawList->CurrentList()) == 1 ? 2 : 1); break;
     case taArea: {
         QApplication::processEvents();
-        if (!GetFirstPoint())
-            TfrmAdvDigCtrl_VB::CapturePoint(fFirst_X, fFirst_Y, true);
         // 1 when the area computes, else 2: never 0, which would leave the
         // window open with its capture closed.
         bool ok = false;
         try {
+            if (!GetFirstPoint())
+                TfrmAdvDigCtrl_VB::CapturePoint(fFirst_X, fFirst_Y, true);
             ok = CalcArea(false);
         } catch (const Exception& e) {
             QMRShowMessage(QString(), e.Message(), mtError, TMsgDlgButtons{mbOK}, e.HelpContext());

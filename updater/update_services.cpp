@@ -3,10 +3,8 @@
 #include "platform/core/known_folders.h"
 #include "platform/settings/ini_file.h"
 
-#include <QDir>
 #include <QTimer>
 
-#include <cstdlib>
 
 TTimerTickSource::TTimerTickSource() : fTimer(std::make_unique<QTimer>())
 {
@@ -58,9 +56,8 @@ bool TManualTickSource::Tick()
 
 QString MachineSettingsFile()
 {
-    const char* env = std::getenv(platform::KnownFolderEnvVar(platform::KnownFolder::CommonAppData));
-    const QString common = env && *env ? QDir::cleanPath(QString::fromLocal8Bit(env)) : QStringLiteral("/var/lib");
-    return common + QStringLiteral("/Quorvane/Planquill XL/PlanquillXL.ini");
+    return platform::MachineFolderPath(platform::KnownFolder::CommonAppData) +
+           QStringLiteral("/Quorvane/Planquill XL/PlanquillXL.ini");
 }
 
 TUpdateHttpSettings ReadUpdateHttpSettings()

@@ -28,7 +28,12 @@
 
 #include <QScrollBar>
 
+#include <vector>
+
 class TBusyDialog;
+
+// Pixel positions of a traced path (bitmap pixels, x = column, y = row).
+using TPointDynArray = std::vector<TPoint>;
 
 class TQMRLEADViewer : public TQMRCustomViewer {
     Q_OBJECT
@@ -75,6 +80,30 @@ public:
     void UpdateDrawingBitmap();
     // Sets up both scroll bars for the current destination.
     void UpdateScrollBars();
+
+    // --- colour line tracing -----------------------------------------------------
+    // A pixel is ink when its colour differs from the background given to the
+    // trace by more than 0.5 in |dHue| / 360 x 2 + |dSat| / 100 + |dVal| / 100.
+    // Pixels are read from the image's page (bilevel pages as 0 and 255
+    // grey); pixels outside the page count as background and are never read.
+    static constexpr int kNoTracePoint = -2147483647;
+    // The colour (red in the low byte) in hue (a grey has hue 300),
+    // saturation and value.
+    static THSV RGBToHSV(TColor theColor);
+    // An ink pixel next to the bitmap point (x, y): the first found on the
+    // square rings of radius 1 up to round(9 / Zoom) around it (nine screen
+    // pixels). No point (kNoTracePoint both ways) when the point itself is
+    // ink, no ring holds ink, the zoom is not above 0 or there is no page.
+    TPoint FindTracePoint(double x, double y, TColor BackColor) override;
+    // Follows ink from AStart (first towards ADir) to AEnd in steps of
+    // s = DpiX div ATraceRes pixels. Status: 0 traced, 1 no ink within s of
+    // AStart, 2 none within s of AEnd, 3 the path ran into itself or found
+    // nothing, 4 the path grew past 10001 points, no page or ATraceRes < 1.
+    // APoints gets the path (points more than s apart, then the end pixel)
+    // for statuses 0, 3 and 4 after the search began; otherwise it stays.
+    int AutoTrace(const TQMRRealPoint& AStart, const TQMRRealPoint& ADir, const TQMRRealPoint& AEnd, int ATraceRes,
+                  TColor BackColor, TPointDynArray& APoints);
+    const THSV& BackgroundHSV() const { return FBackgroundHSV; }
 
     // --- the viewer interface -------------------------------------------------
     int PaletteSize() override { return 8; }
@@ -214,6 +243,7 @@ private:
     int fLastX = -1, fLastY = -1;
     TBusyDialog* fBusyDialog = nullptr;
     bool fTraceIgnoreBoundaries = false;
+    THSV FBackgroundHSV;
     double fMaxColorVar = 0;
     bool fClipToView = false;
     int FHTrackPos = -1, FVTrackPos = -1;

@@ -1,7 +1,8 @@
 // Number texts: what TryStrToFloat and TryStrToInt read, the general and
 // fixed formats write so that it reads back the same; and any finite double
 // (the input's first eight bytes as one) is written as a text that reads
-// back finite, by FloatToStr, FloatToStrFixed and FormatSigDigits alike.
+// back finite, by FloatToStr, FloatToStrFixed and FormatSigDigits alike; a
+// FormatSigDigits text of up to 15 digits read back writes the same text.
 #include "foundation/qmr_strings.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/core/numbers.h"
@@ -24,6 +25,11 @@ void checkWrittenReadsBack(double v, int decimals, int digits)
     FUZZ_CHECK(TryStrToFloat(fixed, back) && std::isfinite(back), fuzz::show(fixed));
     const QString sig = FormatSigDigits(v, digits, FormatSettings::Invariant());
     FUZZ_CHECK(TryStrToFloat(sig, back) && std::isfinite(back), fuzz::show(sig));
+    // The zoom of a cell is written so: its rewrite must not change it
+    // (within the 15 digits a double holds; beyond them log10 decides the
+    // decimals on the last bit).
+    if (digits <= 15)
+        FUZZ_CHECK_EQ(FormatSigDigits(back, digits, FormatSettings::Invariant()), sig);
 }
 
 } // namespace

@@ -56,6 +56,12 @@ QString defaultPath(KnownFolder folder)
         const QString desk = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
         return desk.isEmpty() ? homeFolder() + QStringLiteral("/Desktop") : desk;
     }
+    case KnownFolder::System:
+        // The multiarch folder the build's libraries live in; plain /usr/lib
+        // on a system without multiarch.
+        return QStringLiteral(PQ_LIBRARY_ARCHITECTURE).isEmpty()
+                   ? QStringLiteral("/usr/lib")
+                   : QStringLiteral("/usr/lib/") + QStringLiteral(PQ_LIBRARY_ARCHITECTURE);
     }
     return {};
 }
@@ -78,6 +84,7 @@ const char* KnownFolderEnvVar(KnownFolder folder)
     case KnownFolder::Temp: return "PLANQUILL_TEMP";
     case KnownFolder::ProgramDir: return "PLANQUILL_PROGRAMDIR";
     case KnownFolder::Desktop: return "PLANQUILL_DESKTOP";
+    case KnownFolder::System: return "PLANQUILL_SYSTEM";
     }
     return "";
 }

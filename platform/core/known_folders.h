@@ -10,6 +10,8 @@
 //   Temp             PLANQUILL_TEMP             default $TMPDIR (/tmp)
 //   ProgramDir       PLANQUILL_PROGRAMDIR       default /opt/Quorvane (the maker's program folder)
 //   Desktop          PLANQUILL_DESKTOP          default the XDG desktop folder (~/Desktop)
+//   System           PLANQUILL_SYSTEM           default the system library folder of this
+//                                               architecture (/usr/lib/x86_64-linux-gnu)
 // The machine-wide folders (CommonDocuments, CommonAppData) fall back to the
 // per-user one (Documents, LocalAppData) when this user cannot write there.
 // Paths are absolute and carry no trailing delimiter; folders are not created.
@@ -25,6 +27,7 @@ enum class KnownFolder {
     Temp,
     ProgramDir,
     Desktop,
+    System,
 };
 
 QString KnownFolderPath(KnownFolder folder);

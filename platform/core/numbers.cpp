@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -48,11 +49,43 @@ void toDecimal17(double v, Decimal& d)
     d.exponent = exponent + 1;
 }
 
-Decimal toDecimal17(double v)
+// The value rounded to 15 significant digits, as toDecimal17 followed by
+// roundDigits(d, 15) gives it. The shortest text that reads back as the
+// value is much cheaper to make: for a normal value, shortest digits of at
+// most 15 are those 15 digits, and 17 shortest digits are the correctly
+// rounded 17 digits (the closest 17-digit text always reads back). 16
+// digits and subnormal values take the 17-digit way.
+void roundDigits(Decimal& d, int count);
+void toDecimal15(double v, Decimal& d)
 {
-    Decimal d;
-    toDecimal17(v, d);
-    return d;
+    const double a = std::fabs(v);
+    if (a < std::numeric_limits<double>::min() || !std::isfinite(a)) {
+        toDecimal17(v, d);
+        roundDigits(d, 15);
+        return;
+    }
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+    const std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
+    const auto ePos = s.find('e');
+    const std::size_t count = ePos > 1 ? ePos - 1 : 1; // "d.ddde+xx" or "de+xx"
+    if (count == 16) {
+        toDecimal17(v, d);
+        roundDigits(d, 15);
+        return;
+    }
+    d.negative = std::signbit(v);
+    d.digits.clear();
+    d.digits.append(s.substr(0, 1));
+    if (ePos > 1)
+        d.digits.append(s.substr(2, ePos - 2));
+    int exponent = 0;
+    const char* e = s.data() + ePos + 1;
+    if (*e == '+')
+        ++e;
+    std::from_chars(e, s.data() + s.size(), exponent);
+    d.exponent = exponent + 1;
+    roundDigits(d, 15);
 }
 
 // Keeps `count` significant digits (count may be <= 0), rounding half away
@@ -100,30 +133,54 @@ QString nonFinite(double v)
 // decimals (zeros padded) and no more than the digits hold.
 QString fixedText(const Decimal& d, int minDecimals, QChar sep)
 {
-    // Built in one buffer and copied into the text once: this runs for every
+    // Written straight into the text's own buffer: this runs for every
     // number a takeoff shows.
     const int n = static_cast<int>(d.digits.size());
     const int intDigits = n == 0 || d.exponent <= 0 ? 1 : d.exponent;
     const int fracDigits = std::max(minDecimals, n == 0 ? 0 : n - d.exponent);
-    std::u16string buf;
-    buf.reserve(static_cast<std::size_t>(2 + intDigits + fracDigits));
-    if (d.negative && n != 0)
-        buf += u'-';
+    const bool minus = d.negative && n != 0;
+    QString out(qsizetype(minus) + intDigits + (fracDigits > 0 ? 1 + fracDigits : 0), Qt::Uninitialized);
+    QChar* p = out.data();
+    if (minus)
+        *p++ = u'-';
     // The digit at `position` of the digit string; zeros outside it.
     const auto digitAt = [&](int position) -> char16_t {
         return position >= 0 && position < n ? char16_t(d.digits[static_cast<std::size_t>(position)]) : u'0';
     };
     if (n == 0 || d.exponent <= 0)
-        buf += u'0';
+        *p++ = u'0';
     else
         for (int k = 0; k < d.exponent; ++k)
-            buf += digitAt(k);
+            *p++ = digitAt(k);
     if (fracDigits > 0) {
-        buf += sep.unicode();
+        *p++ = sep;
         for (int k = 0; k < fracDigits; ++k)
-            buf += n == 0 ? u'0' : digitAt(d.exponent + k);
+            *p++ = n == 0 ? u'0' : digitAt(d.exponent + k);
     }
-    return QString::fromUtf16(buf.data(), static_cast<qsizetype>(buf.size()));
+    return out;
+}
+
+// `units` of 10^-decimals in fixed notation with exactly `decimals`
+// decimals; the sign only for a value that is not zero.
+QString fixedFromUnits(std::uint64_t units, int decimals, bool negative, QChar sep)
+{
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, units);
+    const int n = static_cast<int>(r.ptr - digits);
+    const bool minus = negative && units != 0;
+    const int intDigits = std::max(1, n - decimals);
+    QString out(qsizetype(minus) + intDigits + (decimals > 0 ? 1 + decimals : 0), Qt::Uninitialized);
+    QChar* p = out.data();
+    if (minus)
+        *p++ = u'-';
+    // Digit k of the number with `decimals` decimals, zeros before the digits.
+    const int lead = intDigits + decimals - n; // zeros in front
+    for (int k = 0; k < intDigits + decimals; ++k) {
+        if (k == intDigits)
+            *p++ = sep;
+        *p++ = k < lead ? u'0' : char16_t(digits[k - lead]);
+    }
+    return out;
 }
 
 } // namespace
@@ -145,8 +202,8 @@ QString FloatToStr(double value, const FormatSettings& fs)
 {
     if (!std::isfinite(value))
         return nonFinite(value);
-    Decimal d = toDecimal17(value);
-    roundDigits(d, 15);
+    thread_local Decimal d; // its buffer is kept between calls
+    toDecimal15(value, d);
     if (d.digits.empty())
         return QStringLiteral("0");
     // Value is 0.d1d2... * 10^exponent; in d1.d2... form the exponent is one less.
@@ -176,9 +233,22 @@ QString FloatToStrFixed(double value, int decimals, const FormatSettings& fs)
     // (so 1.005 is 1.01 with two decimals), then rounds at `decimals` places.
     // Whether it reaches 1E15 is decided on those 15 digits, so a value that
     // rounds up to 1E15 is written as 1E15 is.
+    // Most values shown are far from a rounding tie at `decimals` places:
+    // then rounding the value itself there gives what rounding its 15-digit
+    // form there gives, without making that form.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals < static_cast<int>(std::size(kPow10))) {
+        const double q = std::fabs(value) * kPow10[decimals];
+        if (q < 1e12) {
+            const double whole = std::floor(q);
+            const double fraction = q - whole;
+            if (std::fabs(fraction - 0.5) > 1e-3)
+                return fixedFromUnits(static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0), decimals,
+                                      value < 0, fs.DecimalSeparator);
+        }
+    }
     thread_local Decimal d; // its buffer is kept between calls
-    toDecimal17(value, d);
-    roundDigits(d, 15);
+    toDecimal15(value, d);
     if (!d.digits.empty() && d.exponent > 15)
         return FloatToStr(value, fs);
     roundDigits(d, d.exponent + decimals);
@@ -208,6 +278,13 @@ QString FloatToStrFixedPrecision(double value, int precision, int decimals, cons
     return fixedText(d, decimals, fs.DecimalSeparator);
 }
 
+QString FloatToStrF(double value, TFloatFormat format, int precision, int digits, const FormatSettings& fs)
+{
+    // ffFixed is the only format so far.
+    (void)format;
+    return FloatToStrFixedPrecision(value, precision, digits, fs);
+}
+
 namespace {
 
 // The blanks of the records: space and the control characters below it.
@@ -234,7 +311,7 @@ constexpr long double kLargestWrittenMagnitude = 2e308L;
 
 } // namespace
 
-bool TryStrToFloat(const QString& text, double& value, const FormatSettings& fs)
+bool TryStrToFloat(QStringView text, double& value, const FormatSettings& fs)
 {
     const QStringView s = trimBlanks(text);
     if (s.isEmpty())
@@ -310,13 +387,24 @@ bool TryStrToFloat(const QString& text, double& value, const FormatSettings& fs)
     return true;
 }
 
+bool TryStrToFloat(const QString& text, double& value, const FormatSettings& fs)
+{
+    return TryStrToFloat(QStringView(text), value, fs);
+}
+
+double StrToFloatDef(QStringView text, double def, const FormatSettings& fs)
+{
+    double v = 0;
+    return TryStrToFloat(text, v, fs) ? v : def;
+}
+
 double StrToFloatDef(const QString& text, double def, const FormatSettings& fs)
 {
     double v = 0;
     return TryStrToFloat(text, v, fs) ? v : def;
 }
 
-bool TryStrToInt64(const QString& text, std::int64_t& value)
+bool TryStrToInt64(QStringView text, std::int64_t& value)
 {
     const int n = text.size();
     if (n == 0)
@@ -350,7 +438,17 @@ bool TryStrToInt64(const QString& text, std::int64_t& value)
     return true;
 }
 
+bool TryStrToInt64(const QString& text, std::int64_t& value)
+{
+    return TryStrToInt64(QStringView(text), value);
+}
+
 bool TryStrToInt(const QString& text, int& value)
+{
+    return TryStrToInt(QStringView(text), value);
+}
+
+bool TryStrToInt(QStringView text, int& value)
 {
     std::int64_t v = 0;
     if (!TryStrToInt64(text, v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
@@ -360,6 +458,11 @@ bool TryStrToInt(const QString& text, int& value)
 }
 
 int StrToIntDef(const QString& text, int def)
+{
+    return StrToIntDef(QStringView(text), def);
+}
+
+int StrToIntDef(QStringView text, int def)
 {
     int v = 0;
     return TryStrToInt(text, v) ? v : def;

@@ -41,6 +41,17 @@ QString FloatToStrFixed(double value, int decimals, const FormatSettings& fs = F
 // FloatToStrFixedPrecision(1234.56789, 5, 4) gives "1234.6000".
 QString FloatToStrFixedPrecision(double value, int precision, int decimals,
                                  const FormatSettings& fs = FormatSettings::Invariant());
+// The formats of FloatToStrF.
+enum TFloatFormat : std::uint8_t {
+    // FloatToStrFixedPrecision: `precision` significant digits, `digits`
+    // decimals, scientific notation beyond `precision` digits before the point.
+    ffFixed,
+};
+// A number in one of the formats above. FloatToStrF(39369.996, ffFixed, 10,
+// 4) gives "39369.9960"; FloatToStrF(12345678901.5, ffFixed, 10, 4) gives
+// "1.234567890E+010".
+QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
+                    const FormatSettings& fs = FormatSettings::Invariant());
 
 // Strict parse: an optional sign, digits with one optional decimal separator,
 // an optional exponent ("E" or "e" with optional sign). Leading and trailing
@@ -51,12 +62,18 @@ QString FloatToStrFixedPrecision(double value, int precision, int decimals,
 // largest double, larger ones are refused.
 bool TryStrToFloat(const QString& text, double& value, const FormatSettings& fs = FormatSettings::Invariant());
 double StrToFloatDef(const QString& text, double def, const FormatSettings& fs = FormatSettings::Invariant());
+// The same on a part of a text (no copy).
+bool TryStrToFloat(QStringView text, double& value, const FormatSettings& fs = FormatSettings::Invariant());
+double StrToFloatDef(QStringView text, double def, const FormatSettings& fs = FormatSettings::Invariant());
 
 // Strict integer parse: an optional sign and decimal digits, nothing else
 // ("12abc", "" and " 12" are not integers); values out of range are refused.
 bool TryStrToInt(const QString& text, int& value);
 bool TryStrToInt64(const QString& text, std::int64_t& value);
 int StrToIntDef(const QString& text, int def);
+bool TryStrToInt(QStringView text, int& value);
+bool TryStrToInt64(QStringView text, std::int64_t& value);
+int StrToIntDef(QStringView text, int def);
 std::int64_t StrToInt64Def(const QString& text, std::int64_t def);
 
 // Rounds to the nearest integer, halves to even (0.5 -> 0, 1.5 -> 2,

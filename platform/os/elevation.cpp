@@ -1,15 +1,8 @@
 #include "platform/os/elevation.h"
 
-#include <QFile>
-
-#include <spawn.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/os/process_start.h"
 
 #include <cerrno>
-#include <vector>
-
-extern char** environ;
 
 namespace platform {
 
@@ -40,42 +33,15 @@ QStringList TPkexecElevator::ArgumentVector(const QString& file) const
 
 int TPkexecElevator::StartElevated(const QString& file)
 {
-    if (!file.startsWith(u'/'))
-        return ShellCodeFromErrno(ENOTDIR);
-    const QByteArray native = QFile::encodeName(file);
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0)
-        return ShellCodeFromErrno(errno);
-    if (!S_ISREG(st.st_mode))
-        return ShellCodeFromErrno(EACCES);
-    if (::access(native.constData(), X_OK) != 0)
-        return ShellCodeFromErrno(errno);
+    if (const int err = CheckExecutable(file))
+        return ShellCodeFromErrno(err);
     const int err = Spawn(ArgumentVector(file));
     return err == 0 ? kShellStartOk : ShellCodeFromErrno(err);
 }
 
 int TPkexecElevator::Spawn(const QStringList& argv)
 {
-    if (argv.isEmpty() || !argv.first().startsWith(u'/'))
-        return ENOENT;
-    std::vector<QByteArray> args;
-    for (const QString& a : argv)
-        args.push_back(QFile::encodeName(a));
-    std::vector<char*> ptrs;
-    for (QByteArray& a : args)
-        ptrs.push_back(a.data());
-    ptrs.push_back(nullptr);
-
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, ptrs[0], nullptr, &attr, ptrs.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    if (rc != 0)
-        return rc;
-    fLastPid = pid;
-    return 0;
+    return SpawnDetached(argv, &fLastPid);
 }
 
 } // namespace platform

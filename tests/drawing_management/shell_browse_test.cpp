@@ -14,12 +14,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -786,4 +790,171 @@ TEST_F(ShellBrowse, CaptionModesAndButtons)
     dlg->DetailsBtn->click();
     EXPECT_EQ(dlg->JamShellList1->ViewStyle(), 3);
     EXPECT_FALSE(dlg->JamShellList1->isHeaderHidden());
+}
+
+TEST_F(ShellBrowse, TheTreeListsFoldersOnlyAndTheComboTheFolderWithItsParents)
+{
+    show(files);
+    EXPECT_EQ(dlg->JamShellTree1->Path(), files);
+    const QAbstractItemModel* tree = dlg->JamShellTree1->model();
+    const QModelIndex here = dlg->JamShellTree1->currentIndex();
+    ASSERT_TRUE(here.isValid());
+    QStringList children;
+    for (int r = 0; r < tree->rowCount(here); ++r)
+        children << tree->index(r, 0, here).data().toString();
+    EXPECT_EQ(children, QStringList({"sub"}));
+
+    TQMRJamShellCombo* combo = dlg->JamShellCombo1;
+    EXPECT_EQ(combo->Path(), files);
+    ASSERT_GE(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), "files");
+    EXPECT_EQ(combo->itemData(1).toString(), QDir::cleanPath(root.path()));
+    EXPECT_EQ(combo->itemData(combo->count() - 1).toString(), QDir::rootPath());
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_EQ(dlg->CurrentFolder(), QDir::cleanPath(root.path()));
+    EXPECT_EQ(dlg->RecentFolders().value(0), QDir::cleanPath(root.path()));
+}
+
+TEST(ShellCombo, TheBorderIsDrawnOnlyWithAColourAndAfterPaintFollowsEveryPaint)
+{
+    TQMRJamShellCombo combo;
+    combo.resize(120, 24);
+    int painted = 0;
+    combo.OnAfterPaint = [&] { ++painted; };
+    EXPECT_EQ(combo.BorderColor(), TQMRJamShellCombo::kNoBorder);
+    const QImage plain = combo.grab().toImage();
+    EXPECT_EQ(painted, 1);
+    combo.setBorderColor(0x0000FF); // red, as BGR
+    const QImage framed = combo.grab().toImage();
+    EXPECT_EQ(painted, 2);
+    EXPECT_EQ(framed.pixelColor(0, 12), QColor(Qt::red));
+    EXPECT_EQ(framed.pixelColor(60, framed.height() - 1), QColor(Qt::red));
+    EXPECT_NE(plain.pixelColor(0, 12), QColor(Qt::red));
+    EXPECT_EQ(combo.ComboHandle(), &combo);
+}
+
+TEST_F(ShellBrowse, EnterInTheFileNameEditFollowsTheTypedFolder)
+{
+    dlg->setInitialPath(files);
+    dlg->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dlg->CurrentFolder(), files);
+    dlg->FilenameEd->setText("sub");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg->FilenameEd, &press);
+    EXPECT_EQ(dlg->CurrentFolder(), sub);
+    EXPECT_TRUE(dlg->isVisible());
+    dlg->done(mrCancel);
+}
+
+TEST_F(ShellBrowse, InHelpModeTheTypeListPageEditAndPreviewTakeNoClick)
+{
+    dialogtest::HelpScope help;
+    dlg->setHelpFile("open.chm");
+    dlg->setHelpContext(7000);
+    dlg->TypeCb->setProperty("HelpContext", 201);
+    dlg->pnlPreview->setProperty("HelpContext", 202);
+    struct Case {
+        QWidget* target;
+        int context;
+    };
+    const Case cases[] = {{dlg->TypeCb, 201},
+                          {dlg->sePage, 7000},
+                          {dlg->sePage->findChild<QLineEdit*>(), 7000},
+                          {dlg->Image1, 202},
+                          {dlg->pnlPreview, 202}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target->objectName().toStdString());
+        help.calls.clear();
+        platform::setScreenCursor(platform::crHelp);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(c.target, &press);
+        ASSERT_EQ(help.calls.size(), 1u);
+        EXPECT_EQ(help.calls[0].second, c.context);
+        EXPECT_EQ(platform::ScreenCursor(), platform::crDefault);
+    }
+    // Out of help mode a click passes and asks for nothing.
+    help.calls.clear();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg->pnlPreview, &press);
+    EXPECT_TRUE(help.calls.empty());
+}
+
+TEST_F(ShellBrowse, ThePlaceButtonsShareAFontSmallEnoughForDocuments)
+{
+    QFont big = dlg->sbMyDocs->font();
+    big.setPointSize(20);
+    for (QWidget* b : {static_cast<QWidget*>(dlg->sbMyComp), static_cast<QWidget*>(dlg->sbMyDocs),
+                       static_cast<QWidget*>(dlg->sbDesktop), static_cast<QWidget*>(dlg->sbCustom),
+                       static_cast<QWidget*>(dlg->sbTemp)})
+        b->setFont(big);
+    dlg->sbMyDocs->setFixedWidth(70);
+    dlg->show();
+    QCoreApplication::processEvents();
+    const QFont fitted = dlg->sbMyDocs->font();
+    EXPECT_LT(fitted.pointSize(), 20);
+    EXPECT_LE(QFontMetrics(fitted).horizontalAdvance("Documents"), 70 - 2);
+    EXPECT_EQ(dlg->sbTemp->font().pointSize(), fitted.pointSize());
+    EXPECT_EQ(dlg->sbMyComp->font().pointSize(), fitted.pointSize());
+    dlg->done(mrCancel);
+}
+
+TEST_F(ShellBrowse, MoveUpAndNewFolder)
+{
+    show(sub);
+    dlg->MoveUpBtn->click();
+    EXPECT_EQ(dlg->CurrentFolder(), files);
+    EXPECT_EQ(dlg->RecentFolders().value(0), files);
+    dlg->ShowFolder(sub, false); // read before
+    dlg->NewFolderBtnClick();
+    EXPECT_TRUE(QFileInfo(sub + "/New Folder").isDir());
+    dlg->NewFolderBtnClick();
+    EXPECT_TRUE(QFileInfo(sub + "/New Folder (2)").isDir());
+    dlg->ShowFolder(QDir::rootPath(), false);
+    dlg->MoveUpBtn->click();
+    EXPECT_EQ(dlg->CurrentFolder(), QDir::rootPath()) << "the root has no parent";
+}
+
+TEST_F(ShellBrowse, ADoubleClickConfirmsOnlyWhatTheRuleAllows)
+{
+    dlg->setLookForInvalid(true);
+    show(files);
+    struct Case {
+        const char* item;
+        bool confirmed;
+    };
+    const Case cases[] = {{"x=y.tif", false}, {"broken.tif", false}, {"notes.txt", false}, {"b.tif", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        dlg->setResult(0);
+        ASSERT_TRUE(dlg->JamShellList1->SelectPath(file(c.item)));
+        dlg->ListDoubleClick(); // before the posted selection ran
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dlg->result() == mrOk, c.confirmed);
+    }
+}
+
+TEST_F(ShellBrowse, ListHintsShowTheFullPathOnlyWhenOn)
+{
+    show(files);
+    dlg->setInitialPath(files);
+    dlg->show();
+    QCoreApplication::processEvents();
+    QTreeView* list = dlg->JamShellList1;
+    const QRect r = list->visualRect(list->model()->index(0, 0, list->rootIndex()));
+    ASSERT_TRUE(r.isValid());
+    const QString first = dlg->JamShellList1->Model()->filePath(list->model()->index(0, 0, list->rootIndex()));
+    QHelpEvent hint(QEvent::ToolTip, r.center(), list->viewport()->mapToGlobal(r.center()));
+    EXPECT_TRUE(dlg->ShowListHint());
+    dlg->setShowListHint(false);
+    QCoreApplication::sendEvent(list->viewport(), &hint);
+    EXPECT_TRUE(QToolTip::text().isEmpty());
+    dlg->setShowListHint(true);
+    QCoreApplication::sendEvent(list->viewport(), &hint);
+    EXPECT_EQ(QToolTip::text(), first);
+    QToolTip::hideText();
+    dlg->done(mrCancel);
 }

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSpinBox>
@@ -23,6 +24,12 @@ public:
     static double ResizeMult(const TdlgShellOpenAdv& d) { return d.fResizeMult; }
     static void SetResizeMult(TdlgShellOpenAdv& d, double m) { d.fResizeMult = m; }
     static bool PreviewCAD(TdlgShellOpenAdv& d, const QString& f, int l) { return d.PreviewCADFile(f, l); }
+    // The Acrobat buffer as a capture would have left it.
+    static void SetAcrobatBuffer(TdlgShellOpenAdv& d, const QString& f, int p)
+    {
+        d.fLoadedFileAcrobat = f;
+        d.fLoadedPageAcrobat = p;
+    }
 };
 
 namespace {
@@ -333,6 +340,83 @@ TEST_F(ShellOpenTest, VectorFailuresAreReportedAndNothingIsHeld)
         << messages[0].Caption.toStdString();
     EXPECT_TRUE(dlg.LoadedFileVector().isEmpty());
     EXPECT_NE(dlg.LEADBufferContents(), fo_Vector);
+}
+
+TEST_F(ShellOpenTest, LibraryErrorsAreReportedAsPdfErrorsWithTheLibrarysText)
+{
+    const QString folder = dir.filePath("folder.pdf");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.pdf"));
+    struct Case {
+        const char* name;
+        QString file;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"missing", dir.filePath("gone.pdf"), "File not found (411)"},
+        {"a folder", folder, "Could not open input file (401)"},
+        {"damaged", WriteBytes(dir, "bad.pdf", "%PDF-1.4 garbage"), "Invalid file structure, file is damaged (409)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        EXPECT_EQ(dlg.LoadVector(c.file, 1, 72, false), -1);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].Caption, "PDF Error");
+        EXPECT_EQ(messages[0].Text, c.text);
+        EXPECT_EQ(messages[0].Type, mtError);
+        EXPECT_TRUE(dlg.LoadedFileVector().isEmpty());
+    }
+    // Codes outside 101..998 have no library text.
+    EXPECT_EQ(TQMRVectorImage::GetQuickPDFErrorMsg(100), "Unknown error");
+    EXPECT_EQ(TQMRVectorImage::GetQuickPDFErrorMsg(999), "Unknown error");
+
+    // Opened for a raster default, the same failure goes through the load error.
+    messages.clear();
+    dlg.setDefaultPDFOpen(fo_LEAD);
+    dlg.setLoadedFileVector(dir.filePath("gone.pdf"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Caption, "Error Opening Drawing");
+    EXPECT_TRUE(messages[0].Text.contains(dir.filePath("gone.pdf")));
+}
+
+TEST_F(ShellOpenTest, ARenderErrorOfTheLibraryIsReportedAndThePageNotTaken)
+{
+    const QString f = pdf("r.pdf", 2);
+    ASSERT_EQ(dlg.LoadVector(f, 1, 72, false), 1);
+    messages.clear();
+    dlg.LeadImage()->setQuickPDFError(true);
+    EXPECT_EQ(dlg.LoadVector(f, 2, 72, false), -1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Caption, "PDF Library");
+    EXPECT_EQ(messages[0].Text, dlg.LeadImage()->ErrorMsg());
+    EXPECT_EQ(messages[0].Type, mtError);
+    EXPECT_EQ(dlg.LoadedPageVector(), 1) << "the page that failed is not taken";
+    dlg.LeadImage()->setQuickPDFError(false);
+    EXPECT_EQ(dlg.LoadVector(f, 2, 72, false), 1);
+    EXPECT_EQ(dlg.LoadedPageVector(), 2);
+}
+
+TEST_F(ShellOpenTest, ReleaseBuffersForgetsOnlyAnAcrobatPdf)
+{
+    const QString raster = tiff("keep.tif", 1);
+    ASSERT_TRUE(dlg.LoadLead(raster, 1));
+    TShellOpenTestAccess::SetAcrobatBuffer(dlg, "/plans/a.pdf", 3);
+    for (TpqFileType kind : {pqft_Unknown, pqft_LEAD, pqft_CAD, pqft_CAD2}) {
+        dlg.ReleaseBuffers(kind);
+        EXPECT_EQ(dlg.LoadedFilePDF(), "/plans/a.pdf") << kind;
+        EXPECT_EQ(dlg.LoadedPagePDF(), 3);
+    }
+    dlg.ReleaseBuffers(pqft_PDF);
+    EXPECT_TRUE(dlg.LoadedFilePDF().isEmpty());
+    EXPECT_EQ(dlg.LoadedPagePDF(), -1);
+    EXPECT_EQ(dlg.LoadedFileLEAD(), raster) << "the other buffers stay";
+    EXPECT_EQ(dlg.LEADBufferContents(), fo_LEAD);
+
+    TShellOpenTestAccess::SetAcrobatBuffer(dlg, "/plans/a.pdf", 2);
+    dlg.setLoadedFilePDF(QString());
+    EXPECT_TRUE(dlg.LoadedFilePDF().isEmpty());
+    EXPECT_EQ(dlg.LoadedPagePDF(), -1);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ShellOpenTest, VectorStreamIsNamedStream)
@@ -689,6 +773,19 @@ TEST_F(ShellOpenTest, AVectorFileSetAfterARasterPreviewOpensThroughTheLibrary)
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(dlg.LoadVector(f, 1, 72, false), 1);
     EXPECT_EQ(dlg.LeadImage()->BitmapWidth(), 144);
+}
+
+TEST_F(ShellOpenTest, WithARasterDefaultAPdfThatIsNoVectorDrawingOpensAsARaster)
+{
+    const QString f = pdf("plain.pdf", 2); // no layers: not a vector drawing
+    dlg.setDefaultPDFOpen(fo_LEAD);
+    ASSERT_FALSE(dlg.LeadImage()->UsingPDFLibrary());
+    dlg.setLoadedFileVector(f);
+    EXPECT_TRUE(messages.empty()) << "not reported: opened through the raster engine";
+    EXPECT_TRUE(dlg.UsePDFEngine());
+    EXPECT_TRUE(dlg.LoadedFileVector().isEmpty()) << "never taken as held vector";
+    EXPECT_EQ(dlg.LoadedFileLEAD(), f);
+    EXPECT_EQ(dlg.LastOpen(), fo_LEAD);
 }
 
 TEST_F(ShellOpenTest, ThePreviewFitsThePageInThePanel)

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -319,6 +320,49 @@ TEST_F(RouterFixture, ZoomModesSwapTheViewerCursorAndHideTheOutline)
     EXPECT_EQ(viewer.CursorNumber(), platform::crQMRHand);
     router.setZoomMode(zm_None);
     EXPECT_EQ(viewer.CursorNumber(), 1781);
+}
+
+TEST_F(RouterFixture, ZoomCursorsAreTheRegisteredCursorsOnTheDrawingSurface)
+{
+    // The owner registers its cursor resources; each zoom mode shows its own.
+    struct Mode {
+        TQMRZoomMode mode;
+        int id;
+    };
+    const Mode modes[] = {{zm_In, platform::crQMRZoomIn},
+                          {zm_Out, platform::crQMRZoomOut},
+                          {zm_Selection, platform::crQMRZoomSelection},
+                          {zm_Pan, platform::crQMRHand}};
+    std::vector<qint64> keys;
+    for (const Mode& m : modes) {
+        QPixmap pix(16, 16);
+        pix.fill(QColor::fromHsv(m.id % 360, 200, 200));
+        platform::RegisterCursor(m.id, QCursor(pix, 1, 1));
+        keys.push_back(platform::CursorById(m.id).pixmap().cacheKey());
+    }
+    viewer.setCursorNumber(platform::crCross);
+    for (size_t i = 0; i < std::size(modes); ++i) {
+        SCOPED_TRACE(modes[i].id);
+        router.setZoomMode(modes[i].mode);
+        EXPECT_EQ(viewer.CursorNumber(), modes[i].id);
+        EXPECT_EQ(viewer.DrawingSurface()->cursor().shape(), Qt::BitmapCursor);
+        EXPECT_EQ(viewer.DrawingSurface()->cursor().pixmap().cacheKey(), keys[i]);
+    }
+    // Leaving zoom puts back the cursor from before the first zoom mode,
+    // not the one of the mode left.
+    router.setZoomMode(zm_None);
+    EXPECT_EQ(viewer.CursorNumber(), platform::crCross);
+    EXPECT_EQ(viewer.DrawingSurface()->cursor().shape(), Qt::CrossCursor);
+    // A cursor set while no zoom mode saved one is left alone.
+    viewer.setCursorNumber(platform::crQMRCursor2);
+    router.setZoomMode(zm_None);
+    EXPECT_EQ(viewer.CursorNumber(), platform::crQMRCursor2);
+    for (const Mode& m : modes)
+        platform::UnregisterCursor(m.id);
+    // Unregistered, a zoom cursor is the arrow.
+    router.setZoomMode(zm_In);
+    EXPECT_EQ(viewer.DrawingSurface()->cursor().shape(), Qt::ArrowCursor);
+    router.setZoomMode(zm_None);
 }
 
 TEST_F(RouterFixture, TheCopyOutlineIsDrawnInXorAndErasedExactly)

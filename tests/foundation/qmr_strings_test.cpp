@@ -278,9 +278,20 @@ TEST(QMRStrings, FormatSigDigits)
         {1250.0, 2, "1200"},
         {1350.0, 2, "1400"},
         {-1250.0, 2, "-1200"},
-        // Rounding up may add a digit.
-        {999.96, 4, "1000.0"},
+        // Rounding up into a new leading digit keeps the digits asked for,
+        // so the text read back writes the same.
+        {999.96, 4, "1000"},
+        {99.996, 4, "100.0"},
+        {0.99996, 4, "1.000"},
+        {9.9996e-5, 4, "0.0001000"},
+        {-999.96, 4, "-1000"},
+        {9.5, 1, "10"},
         {9996.0, 3, "10000"},
+        // Too small for the 30 decimals written: written as 0 is.
+        {4.9e-324, 4, "0.000"},
+        {-4e-31, 4, "0.000"},
+        {1.5e-30, 4, "0.000000000000000000000000000002"},
+        {9.9996e-28, 4, "0.000000000000000000000000001000"},
         // Far beyond the integer range the value is whole already.
         {1e30, 25, "1E30"},
         // More digits than a Double holds.
@@ -311,6 +322,20 @@ TEST(QMRStrings, FormatSigDigitsNearTheLargestDoubleNeverWritesINF)
         ASSERT_TRUE(platform::TryStrToFloat(text, back)) << text.toStdString();
         EXPECT_TRUE(std::isfinite(back));
         EXPECT_EQ(back > 0, c.value > 0);
+    }
+}
+
+TEST(QMRStrings, FormatSigDigitsTextReadBackWritesTheSame)
+{
+    const FormatSettings fs = FormatSettings::Invariant();
+    for (const double v : {999.96, 99.996, 0.99996, 9.9996e-5, 4.9e-324, 1e-31, 1.5e-30, 123.45, 0.012345, 1234.5678,
+                           9999.6, 1.7975e308, -0.099996}) {
+        for (const int digits : {1, 2, 4, 6}) {
+            const QString once = FormatSigDigits(v, digits, fs);
+            double back = 0;
+            ASSERT_TRUE(platform::TryStrToFloat(once, back)) << once.toStdString();
+            EXPECT_EQ(FormatSigDigits(back, digits, fs), once) << v << " to " << digits;
+        }
     }
 }
 

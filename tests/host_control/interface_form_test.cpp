@@ -114,6 +114,16 @@ private:
     std::vector<TQMRShareMount> fMounts;
 };
 
+// The form without the update-check policy of the start-up call (its own
+// tests are in update_policy_test.cpp).
+class FormWithoutUpdatePolicy : public TPlanquill_IF_Adv {
+public:
+    using TPlanquill_IF_Adv::TPlanquill_IF_Adv;
+
+protected:
+    void RunUpdatePolicy() override {}
+};
+
 class InterfaceFormTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -166,7 +176,7 @@ protected:
 
     TPlanquill_IF_Adv& create(std::unique_ptr<TQMRMountTable> mounts = {})
     {
-        form = std::make_unique<TPlanquill_IF_Adv>(nullptr, std::move(mounts));
+        form = std::make_unique<FormWithoutUpdatePolicy>(nullptr, std::move(mounts));
         return *form;
     }
     // A value of "Main" as the settings file holds it.

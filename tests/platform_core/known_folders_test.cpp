@@ -44,7 +44,7 @@ private:
 
 const KnownFolder kAll[] = {KnownFolder::LocalAppData, KnownFolder::Documents, KnownFolder::CommonDocuments,
                             KnownFolder::CommonAppData, KnownFolder::Temp, KnownFolder::ProgramDir,
-                            KnownFolder::Desktop};
+                            KnownFolder::Desktop, KnownFolder::System};
 
 TEST(KnownFolders, EachFolderFollowsItsOverrideWithoutTrailingDelimiter)
 {
@@ -69,6 +69,15 @@ TEST(KnownFolders, DefaultsComeFromXdgLocations)
     EXPECT_EQ(KnownFolderPath(KnownFolder::LocalAppData), tmp.path() + QStringLiteral("/data"));
     EXPECT_EQ(KnownFolderPath(KnownFolder::Temp), tmp.path() + QStringLiteral("/scratch"));
     EXPECT_EQ(KnownFolderPath(KnownFolder::ProgramDir), QStringLiteral("/opt/Quorvane"));
+}
+
+TEST(KnownFolders, SystemFolderIsTheMultiarchLibraryFolder)
+{
+    ScopedEnv noSystem(KnownFolderEnvVar(KnownFolder::System), nullptr);
+    const QString sys = KnownFolderPath(KnownFolder::System);
+    EXPECT_TRUE(sys.startsWith(QStringLiteral("/usr/lib"))) << sys.toStdString();
+    // The C library of the running program lives there.
+    EXPECT_FALSE(QDir(sys).entryList({QStringLiteral("libc.so*")}, QDir::Files).isEmpty()) << sys.toStdString();
 }
 
 TEST(KnownFolders, MachineWideFolderThatCannotBeWrittenFallsBackToPerUser)

@@ -103,6 +103,12 @@ TEST(FloatToStrFixed, Table)
         // Whether the general format takes over is decided on the 15 digits.
         {999999999999999.5, 1, "1E15"}, {-999999999999999.5, 0, "-1E15"}, {999999999999999.0, 1, "999999999999999.0"},
         {1e15, 2, "1E15"},
+        // Values near and far from a rounding tie, small and large, signs.
+        {2.675, 2, "2.68"},   {-2.675, 2, "-2.68"}, {7.0710678118654755, 2, "7.07"}, {-0.006, 2, "-0.01"},
+        {-0.004, 2, "0.00"},  {-0.005, 2, "-0.01"}, {0.0049999, 2, "0.00"}, {123.456, 9, "123.456000000"},
+        {999999999999.996, 2, "1000000000000.00"}, {99999999999.996, 2, "100000000000.00"},
+        {4.35, 1, "4.4"},     {0.285, 2, "0.29"},   {1.4999999, 0, "1"},  {9.9996, 3, "10.000"},
+        {5e-324, 2, "0.00"},  {-5e-324, 0, "0"},    {12.3456789, 12, "12.345678900000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloatToStrFixed(c.value, c.decimals).toStdString(), c.text)
@@ -125,6 +131,24 @@ TEST(FloatToStrFixedPrecision, RoundsToThePrecisionFirst)
             << c.value << " precision " << c.precision;
     const FormatSettings comma{u',', u'.'};
     EXPECT_EQ(FloatToStrFixedPrecision(1.5, 10, 2, comma), QStringLiteral("1,50"));
+}
+
+TEST(FloatToStrF, FixedRoundsToSignificantDigitsAndPadsTheDecimals)
+{
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {39369.996, "39369.9960"},       {10.0, "10.0000"},
+        {1234.567890123, "1234.5679"},   {0.000123456789012, "0.0001"},
+        {-96, "-96.0000"},               {9999999999.0, "9999999999.0000"},
+        {12345678901.5, "1.234567890E+010"}, {1.23456789015, "1.2346"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToStrF(c.value, ffFixed, 10, 4).toStdString(), c.text) << c.value;
+    const FormatSettings comma{u',', u'.'};
+    EXPECT_EQ(FloatToStrF(1234.5, ffFixed, 10, 4, comma), QStringLiteral("1234,5000"));
+    EXPECT_EQ(FloatToStrF(12345678901.5, ffFixed, 10, 4, comma), QStringLiteral("1,234567890E+010"));
 }
 
 TEST(TryStrToFloat, AcceptsAndRefuses)

@@ -241,6 +241,28 @@ TEST(CellInfoRead, ShortAndMalformedStringsGiveTheDefaults)
     }
 }
 
+TEST(CellInfoRead, AZoomRewrittenOnceStaysTheSame)
+{
+    // Zooms whose four digits round into a new leading digit, and one too
+    // small for the decimals written: the first rewrite settles the text.
+    const struct {
+        const char* zoom;
+        const char* written;
+    } cases[] = {{"999.96", "1000"}, {"0.99996", "1.000"}, {"9.9996E-5", "0.0001000"}, {"4.9E-324", "0.000"},
+                 {"1.5", "1.500"}, {"1.79769313486232E308", "1.798E308"}};
+    for (const auto& c : cases) {
+        const QString line = QStringLiteral("A1=0,0,0,0,255,2,0,0,5,2,1:100,0.25,2,RFU,,,") + QString::fromLatin1(c.zoom) +
+                             QStringLiteral(",,,,,,0,,0,0,-1,1,,1,3,1,B3BF,,0,0,0,1,0,0,,0,4");
+        TQMRCellInfoOS r(1);
+        r.ExtractFromString(4, line);
+        const QString once = r.MakeCellInfoString(4);
+        EXPECT_EQ(once.split(u',').at(16), QString::fromLatin1(c.written)) << c.zoom;
+        TQMRCellInfoOS again(1);
+        again.ExtractFromString(4, once);
+        EXPECT_EQ(again.MakeCellInfoString(4), once) << c.zoom;
+    }
+}
+
 TEST(CellInfoRead, EmptyScaleKeepsScaleAndFactorOfTheRecord)
 {
     TQMRCellInfo r(1);

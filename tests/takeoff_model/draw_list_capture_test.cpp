@@ -42,11 +42,11 @@ public:
 
     void identityView(int height)
     {
-        lOrgX = 0;
-        lOrgY = height;
-        fDrawScale = 1;
+        storeOrgX(0);
+        storeOrgY(height);
+        storeDrawScale(1);
     }
-    void setSelectRad(double r) { fSelectRad = r; }
+    void setSelectRad(double r) { storeSelectRad(r); }
 
     int draws = 0;
     std::vector<QString> log;
@@ -127,6 +127,45 @@ TEST_F(CaptureFixture, ClicksAppendPointLinesAndDrawEachPiece)
         EXPECT_EQ(dl.log, expected) << c.text;
     }
     EXPECT_EQ(dl.LastPoint(), (TQMRRealPoint{90, 70}));
+}
+
+// What adding one line of each action draws at once and what it does to the
+// count of the figure being digitised (5 before): a figure start begins a new
+// count, middles and line ends add one, circle and rectangle ends redraw,
+// the end of a comment or highlight repaints the cell, the rest draw nothing.
+TEST_F(CaptureFixture, EachActionDrawsItsPieceAndKeepsTheFigureCount)
+{
+    dl.setTabletAction(taContLine);
+    struct Case {
+        TDrawAction action;
+        const char* drawn; // the first entry logged, "" for none
+        int count;
+    };
+    const Case cases[] = {
+        {daNone, "", 5},          {daMove, "", 1},          {daPoint, "", 1},         {daLine, "Line", 6},
+        {daClose, "Line", 6},     {daNegMove, "", 1},       {daArc2, "", 6},          {daArc3, "", 6},
+        {daCircle1, "", 1},       {daCircle2, "", 6},       {daCircle3, "Draw", 5},   {daRect1, "", 1},
+        {daRect2, "", 6},         {daRect3, "Draw", 5},     {daNegCircle1, "", 5},    {daNegRect1, "", 5},
+        {daArc0, "", 5},          {daCircle0, "", 5},       {daRect0, "", 5},         {daCloseArea, "", 5},
+        {daAnnotateStart, "", 5}, {daAnnotateLine, "", 5},  {daAnnotateEnd, "DrawCell", 5},
+        {daHighlightStart, "", 1}, {daHighlightLine, "Line", 6}, {daHighlightEnd, "DrawCell", 5},
+        {daNegPoint, "", 5},      {daAnnotateFont, "", 5},  {daArrowStart, "", 5},    {daArrowPoint, "", 5},
+        {daArrowEnd, "", 5},      {daCircleCtr, "", 5},     {daCircleRad, "", 5},     {daBez1, "", 5},
+        {daBez2, "", 5},          {daBez3, "", 5},          {daBez4, "", 5},
+    };
+    ASSERT_EQ(std::size(cases), std::size_t(TDrawActionCount));
+    for (const Case& c : cases) {
+        points().setText(QStringLiteral("1,10,20\r\n6,60,40\r\n"));
+        points().setPointCount(5);
+        dl.log.clear();
+        dl.AddPoint(30, 40, c.action);
+        const QString first = dl.log.empty() ? QString() : dl.log.front();
+        if (*c.drawn)
+            EXPECT_TRUE(first.startsWith(QString::fromLatin1(c.drawn))) << int(c.action) << " " << first.toStdString();
+        else
+            EXPECT_EQ(first, QStringLiteral("ChangeLastPoint")) << int(c.action);
+        EXPECT_EQ(points().PointCount(), c.count) << int(c.action);
+    }
 }
 
 TEST_F(CaptureFixture, NegativeFiguresDrawWhiteOutsideAreasAndAreaCloseRepaintsTheCell)

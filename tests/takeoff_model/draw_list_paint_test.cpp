@@ -43,12 +43,12 @@ public:
     // Drawing coordinates map 1:1 onto the linked control (origin top left).
     void identityView(int height)
     {
-        lOrgX = 0;
-        lOrgY = height;
-        fDrawScale = 1;
+        storeOrgX(0);
+        storeOrgY(height);
+        storeDrawScale(1);
     }
-    void setZoom(double z) { fZoom = z; }
-    double drawScale() const { return fDrawScale; }
+    void setZoom(double z) { storeZoom(z); }
+    double drawScale() const { return DrawScale(); }
 
     int draws = 0;
     bool failLines = false; // a line primitive that raises

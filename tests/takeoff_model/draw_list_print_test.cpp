@@ -3,6 +3,7 @@
 // the takeoff exported to a PDF file (page count, size, compression and the
 // page picture read back).
 #include "takeoff_model/draw_list_vb.h"
+#include "takeoff_model/draw_list_print_job.h"
 
 #include "platform/ui/screen.h"
 #include "takeoff_model/cell_list.h"
@@ -39,7 +40,7 @@ public:
         if (Rotate) {
             const int x = X;
             X = Y;
-            Y = fPageHeight - x;
+            Y = pageHeight() - x;
         }
     }
     void doPrintDrawing(int, int, double, double, bool, double&, double&, QRect&) override { ++drawingCalls; }
@@ -70,10 +71,15 @@ public:
     void Draw() override {}
     QString ExtDrawingName(const QString&) override { return {}; }
 
-    QPainter* printCanvas() const { return fPrintCanvas; }
+    QPainter* printCanvas() const { return TQMRCustomDrawList::printCanvas(); }
     // The page scale NewPrint would pass to the report page.
-    void setReportScale(double n) { fQRScale_N = n; }
-    bool firstPage() const { return fFirstPage; }
+    void setReportScale(double n)
+    {
+        TReportPage page = printJob().ReportPage();
+        page.ScaleN = n;
+        printJob().setReportPage(page);
+    }
+    bool firstPage() const { return FirstPage(); }
 
     int drawingCalls = 0;
     int styleCalls = 0;

@@ -40,10 +40,10 @@ public:
     // View state the on-screen subclass keeps.
     void setView(double orgX, double orgY, double drawScale, bool rotate)
     {
-        lOrgX = orgX;
-        lOrgY = orgY;
-        fDrawScale = drawScale;
-        fRotate = rotate;
+        storeOrgX(orgX);
+        storeOrgY(orgY);
+        storeDrawScale(drawScale);
+        storeRotated(rotate);
     }
 
     bool ownRoundUp = false;

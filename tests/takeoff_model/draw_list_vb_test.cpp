@@ -40,7 +40,7 @@ public:
         if (Rotate) {
             const int x = X;
             X = Y;
-            Y = fPageHeight - x;
+            Y = pageHeight() - x;
         }
     }
     void doPrintDrawing(int, int, double, double, bool, double&, double&, QRect&) override {}
@@ -71,12 +71,12 @@ public:
 
     void identityView(int height)
     {
-        lOrgX = 0;
-        lOrgY = height;
-        fDrawScale = 1;
+        storeOrgX(0);
+        storeOrgY(height);
+        storeDrawScale(1);
     }
-    void setDrawScaleValue(double s) { fDrawScale = s; }
-    void setPageHeight(int h) { fPageHeight = h; }
+    void setDrawScaleValue(double s) { storeDrawScale(s); }
+    void setPageHeight(int h) { storePageHeight(h); }
 
     int subTotals = 0;
     std::vector<std::vector<QPoint>> polylines;

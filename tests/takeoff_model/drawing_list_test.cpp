@@ -903,3 +903,95 @@ TEST(DrawingList, LookupsFollowEveryEditAsAPlainScanFindsThem)
             return;
     }
 }
+
+namespace {
+
+// The first row whose cell list holds a cell named ref, by reading every line.
+int scanForCell(const TQMRDrawingListOS& list, const QString& ref, int& line)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        if (const TQMRCellListOS* cells = list.getCells(i))
+            for (int k = 0; k < cells->Count(); ++k) {
+                const QString& text = cells->Strings(k);
+                const qsizetype eq = text.indexOf(u'=');
+                if (eq >= 0 && text.left(eq).compare(ref, Qt::CaseInsensitive) == 0) {
+                    line = k;
+                    return i;
+                }
+            }
+    line = -1;
+    return -1;
+}
+
+} // namespace
+
+// FindDrawingNo answers from an index over every drawing's cells; after each
+// edit of cells or drawings it names the row a scan of the lines names and
+// leaves the lists as looking through them in order leaves them.
+TEST(DrawingList, CellLookupAcrossDrawingsFollowsEveryEditAsAPlainScanFindsIt)
+{
+    std::mt19937 random(1818);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto ref = [&]() {
+        const QString r = QStringLiteral("C%1").arg(pick(12));
+        return pick(2) ? r.toLower() : r;
+    };
+    TQMRDrawingListOS list;
+    list.AddPath(QStringLiteral("C:\\a\\"));
+    const auto anyCells = [&]() -> TQMRCellListOS* {
+        for (int tries = 0; tries < 4 && list.Count() > 0; ++tries)
+            if (TQMRCellListOS* cells = list.getCells(pick(list.Count())))
+                return cells;
+        return nullptr;
+    };
+    for (int step = 0; step < 1500; ++step) {
+        const int n = list.Count();
+        TQMRCellListOS* cells = anyCells();
+        const int op = n == 0 ? 0 : pick(14);
+        if (op <= 1 || !cells) {
+            list.AddDrawingEntry(QStringLiteral("d%1.pdf").arg(n), 0, 200, 200, 100, 100, 0);
+        } else if (op <= 4) {
+            cells->newCellInfo(ref());
+        } else if (op == 5 && cells->Count() > 0) { // a cell renamed in its line
+            const int k = pick(cells->Count());
+            const QString line = cells->Strings(k);
+            cells->setStrings(k, ref() + line.mid(line.indexOf(u'=')));
+        } else if (op == 6 && cells->Count() > 0) {
+            cells->Delete(pick(cells->Count()));
+        } else if (op == 7) {
+            cells->Insert(pick(cells->Count() + 1), ref() + QStringLiteral("=inserted"));
+        } else if (op == 8 && pick(4) == 0) {
+            list.PurgePhantoms();
+        } else if (op == 9 && pick(3) == 0) {
+            cells->Clear();
+        } else if (op == 10 && pick(3) == 0) {
+            list.Delete(n - 1);
+        } else if (op == 11 && cells->Count() > 0) {
+            cells->setCellIndex(pick(cells->Count()));
+        } else if (op == 12) { // a drawing text loaded into its row again
+            const int row = pick(n);
+            list.setDrawingInfo(row, list.getDrawingInfo(row));
+        } else if (op == 13 && pick(20) == 0) {
+            list.Empty();
+            list.AddPath(QStringLiteral("C:\\a\\"));
+        } else if (cells) {
+            cells->FindCellInfo(ref()); // one list looked through alone
+        }
+        for (int probe = 0; probe < 3; ++probe) {
+            const QString wanted = probe == 2 ? QStringLiteral("Absent1") : ref();
+            int line = -1;
+            const int expected = scanForCell(list, wanted, line);
+            std::vector<int> before;
+            for (int i = 0; i < list.Count(); ++i)
+                before.push_back(list.getCells(i) ? list.getCells(i)->CellIndex() : -2);
+            ASSERT_EQ(list.FindDrawingNo(wanted), expected) << "step " << step << " " << wanted.toStdString();
+            for (int i = 0; i < list.Count(); ++i) {
+                const TQMRCellListOS* c = list.getCells(i);
+                if (!c)
+                    continue;
+                const int want = (expected < 0 || i < expected) ? -1 : (i == expected ? line : before[i]);
+                ASSERT_EQ(c->CellIndex(), want) << "step " << step << " row " << i;
+            }
+        }
+    }
+}

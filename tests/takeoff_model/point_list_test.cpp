@@ -466,14 +466,16 @@ TEST(PointList, DrawActionToStr)
 
 namespace {
 
-// The two markup sets of the action table: markup (comments and polygon
-// highlights) inside annotation (markup plus arrows and centre-radius
-// circles); no other number belongs to either.
+// The markup sets of the action table: comments inside markup (comments
+// and polygon highlights) inside annotation (markup plus arrows and
+// centre-radius circles); no other number belongs to any.
 TEST(PointListActions, MarkupAndAnnotationSets)
 {
     for (int a = -2; a < 300; ++a) {
+        const bool comment = (a >= daAnnotateStart && a <= daAnnotateEnd) || a == daAnnotateFont;
         const bool markup = (a >= daAnnotateStart && a <= daHighlightEnd) || a == daAnnotateFont;
         const bool annotation = markup || (a >= daArrowStart && a <= daCircleRad);
+        EXPECT_EQ(IsCommentAction(a), comment) << a;
         EXPECT_EQ(IsMarkupAction(a), markup) << a;
         EXPECT_EQ(IsAnnotationAction(a), annotation) << a;
     }

@@ -264,12 +264,24 @@ TEST(StyleSetRenumberTest, NewIndexesLieAboveEveryIndexOfTheSet)
          {g, d, "  A=1,0,0,1,4,2147483647,4,", "  B=1,0,0,1,4,2,4,"}},
         {"the first two lines are never renumbered", {"[Default]=0", "  Default=0,0,0,1,2,0"},
          {"[Default]=0", "  Default=0,0,0,1,2,0"}},
+        {"six values gain the comma after the index", {g, d, "  A=1,0,0,1,4,5"}, {g, d, "  A=1,0,0,1,4,5,"}},
+        {"an index is rewritten as a number", {g, d, "  A=1,0,0,1,4,007,4,", "  B=1,0,0,1,4,+8,4,"},
+         {g, d, "  A=1,0,0,1,4,7,4,", "  B=1,0,0,1,4,8,4,"}},
+        {"an index that is no number takes the position", {g, d, "  A=1,0,0,1,4,x,4,"}, {g, d, "  A=1,0,0,1,4,2,4,"}},
+        {"lines that are neither styles nor groups leave",
+         {g, "junk", d, "", " One space=1", "  A=1,0,0,1,4,5,4,", "[G]=3"},
+         {g, d, "  A=1,0,0,1,4,5,4,", "[G]=3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform::StringList list = platform::StringList::fromQStringList(c.in);
         NormalizeStyleSet(list);
         EXPECT_EQ(list.toQStringList(), c.out);
+        // Normal already: nothing is written again.
+        const auto revision = list.Revision();
+        NormalizeStyleSet(list);
+        EXPECT_EQ(list.toQStringList(), c.out);
+        EXPECT_EQ(list.Revision(), revision);
     }
 }
 

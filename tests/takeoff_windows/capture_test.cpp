@@ -4,6 +4,8 @@
 
 #include "common/qstring_printer.h"
 
+#include <QApplication>
+
 namespace {
 
 struct CaptureCase {
@@ -194,6 +196,29 @@ TEST_F(Capture, RunningLengthMatchesTheMeasuredLine)
         EXPECT_EQ(running, measured);
     }
     dl.setDualScale(false);
+}
+
+// A scale takes two points: the second ends the capture, but only once the
+// handler that delivered it has returned (a queued call).
+TEST_F(Capture, TheSecondScalePointEndsTheCaptureAfterItsHandler)
+{
+    int finishesAfterFirst = -1, finishesInHandler = -1, finishesAfterwards = -1;
+    QString prompt;
+    run(taScale, [&](TestTakeoffWindow& win) {
+        win.CapturePoint(10, 20, false);
+        QApplication::processEvents();
+        finishesAfterFirst = win.finishes;
+        prompt = win.prompt;
+        win.CapturePoint(40, 60, false);
+        finishesInHandler = win.finishes;
+        QApplication::processEvents();
+        finishesAfterwards = win.finishes;
+    });
+    EXPECT_EQ(finishesAfterFirst, 0);
+    EXPECT_EQ(prompt, QStringLiteral("Select end of known distance."));
+    EXPECT_EQ(finishesInHandler, 0);
+    EXPECT_EQ(finishesAfterwards, 1);
+    EXPECT_EQ(lines(), (QStringList{"1,10,20", "1,40,60"}));
 }
 
 TEST_F(Capture, ReScaleReturnsTheCellsQuantity)

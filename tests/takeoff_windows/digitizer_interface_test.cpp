@@ -137,6 +137,36 @@ TEST_F(InterfaceFixture, PropertiesForwardToTheWindowAndDrawList)
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(InterfaceFixture, WindowSettingsAndEventsGoToTheWindow)
+{
+    c.setButtonKey(QStringLiteral("software\\quorvane\\"));
+    EXPECT_EQ(w->FormPosSaver1->RegKey(), QStringLiteral("software\\quorvane\\Control Form"));
+    c.setRegKey(QStringLiteral("software\\x"));
+    EXPECT_EQ(c.RegKey(), QStringLiteral("software\\x"));
+    EXPECT_EQ(w->FormPosSaver1->RegKey(), QStringLiteral("software\\x"));
+    c.setINIFile(iniPath());
+    c.setINISection(QStringLiteral("Takeoff"));
+    EXPECT_EQ(w->INIFile(), iniPath());
+    EXPECT_EQ(w->INISection(), QStringLiteral("Takeoff"));
+    w->setHelpFile(QStringLiteral("/help/w.chm"));
+    EXPECT_EQ(c.HelpFile(), QStringLiteral("/help/w.chm"));
+
+    int about = 0;
+    c.setOnHelpAbout([&](TObject*) { ++about; });
+    ASSERT_TRUE(w->OnHelpAbout);
+    w->OnHelpAbout(w.get());
+    EXPECT_EQ(about, 1);
+    EXPECT_TRUE(static_cast<bool>(c.OnHelpAbout()));
+
+    c.setSelectionColor(0x00FF00);
+    EXPECT_EQ(w->SelectionColor(), TColor(0x00FF00));
+    c.setAllCells(false);
+    EXPECT_FALSE(w->AllCells());
+    EXPECT_EQ(c.DrawingIndex(), 0);
+    EXPECT_EQ(c.getCellCount(0), dl.DrawingListOS()->getCellCount(0));
+    EXPECT_EQ(c.getDrawingNameExt(QStringLiteral("B2")), dl.ExtDrawingName(QStringLiteral("B2")));
+}
+
 TEST_F(InterfaceFixture, FactorsGiveTheAdjustedFactorsWithAndWithoutDualScale)
 {
     struct Case {

@@ -177,6 +177,22 @@ TEST_F(OSFunctions, AreaEndClosesTheFigureAndGivesOneOrTwo)
     EXPECT_EQ(during, 2);
 }
 
+TEST_F(OSFunctions, AreaEndReportsAnErrorOfTheAreaAndGivesTwo)
+{
+    EXPECT_EQ(run(taArea,
+                  [](TestOSWindow& win) {
+                      win.click(0, 0);
+                      win.click(20, 0);
+                      win.click(20, 15);
+                      win.fDL->setXRes(0);
+                      win.FinishCapture();
+                  }),
+              2);
+    ASSERT_EQ(messages.log().size(), 1u);
+    EXPECT_EQ(messages.log()[0],
+              (TQMRMessageRequest{QString(), "XRes and/or YRes is 0.", mtError, TMsgDlgButtons{mbOK}, 0, mbClose}));
+}
+
 TEST_F(OSFunctions, DeskewEndsAfterTheSecondPoint)
 {
     QStringList during;
@@ -278,6 +294,30 @@ TEST_F(OSClosing, EachAnswerOfTheSaveDialog)
         EXPECT_EQ(w->ShowClosePrompt(), !c.closes);
         EXPECT_EQ(w->AlwaysSaveChanges(), c.closes);
     }
+    EXPECT_EQ(w->saveDialogIn.first(), QStringLiteral("Save Drawing Changes show again 1 always save 0"));
+}
+
+TEST_F(OSClosing, TheSaveDialogItselfAnswersYes)
+{
+    w->realSaveDialog = true;
+    bool shown = false;
+    const int r = run(taNone, [&](TestOSWindow& win) {
+        QTimer::singleShot(0, &win, [&] {
+            auto* d = qobject_cast<Tdlg_AdvSaveDrawing*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            shown = true;
+            d->CheckBox1->click(); // "Do not show this dialog again."
+            d->CheckBox2->click(); // "Always save changed drawings."
+            d->btnOK->click();     // Yes
+        });
+        win.actClose->trigger();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(w->saves, 1);
+    EXPECT_FALSE(w->ShowClosePrompt());
+    EXPECT_TRUE(w->AlwaysSaveChanges());
 }
 
 TEST_F(OSClosing, AlwaysSaveWithoutThePrompt)

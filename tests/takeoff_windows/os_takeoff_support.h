@@ -1,11 +1,10 @@
 #pragma once
-// A small on-screen takeoff window for the tests. Its viewer is a fake with
-// an exact mapping (a drawing point is twice the screen point) and a back
-// image the rubber band draws on; loading, saving, deskew and the two
-// dialogs of the scale and close ends are scripted. The fixture holds it with
+// A small on-screen takeoff window for the tests (os_takeoff_fakes.h) whose
+// scale and close dialogs are scripted and whose mouse is driven by press,
+// move and release. The fixture holds it with
 // a multi-drawing draw list on one raster drawing and cell B2, and runs
 // takeoffs whose steps are queued before the modal call.
-#include "takeoff_windows/os_takeoff_base.h"
+#include "os_takeoff_fakes.h"
 
 #include "common/kernel_state_guard.h"
 #include "drawings/ui/custom_viewer.h"
@@ -13,6 +12,7 @@
 #include "takeoff_model/draw_list_n.h"
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/point_list.h"
+#include "drawing_management/save_drawing.h"
 #include "takeoff_windows/scale_dist_dialog.h"
 
 #include <QCoreApplication>
@@ -28,98 +28,9 @@
 #include <memory>
 #include <vector>
 
-class FakeViewer : public TQMRCustomViewer {
+class TestOSWindow : public FakeOSWindow {
 public:
-    FakeViewer() : image(400, 400, QImage::Format_RGB32)
-    {
-        image.fill(Qt::white);
-        painter = std::make_unique<QPainter>(&image);
-    }
-    ~FakeViewer() override { painter->end(); }
-
-    TPoint PointDrawingToScreen(const TQMRRealPoint& p) override
-    {
-        return TPoint{static_cast<int>(std::lround(p.X / 2)), static_cast<int>(std::lround(p.Y / 2))};
-    }
-    TQMRRealPoint PointScreenToDrawing(const TPoint& p) override { return MakeRealPoint(p.x() * 2.0, p.y() * 2.0); }
-    QPainter* DrawCanvas() override { return painter.get(); }
-    void CanvasChanged(const QRect& r) override { changed.push_back(r); }
-    TCursor TakeoffCursor() override { return cursor; }
-    void setTakeoffCursor(TCursor v) override { cursor = v; }
-    QMenu* ViewPopupMenu() override { return popup; }
-    void setViewPopupMenu(QMenu* v) override { popup = v; }
-    bool ViewScrollBars() override { return scrollBars; }
-    void setViewScrollBars(bool v) override { scrollBars = v; }
-    bool SupportsZoomRectangle() override { return true; }
-    bool ZoomRectangle() override { return zoomRect; }
-    void setZoomRectangle(bool v) override { zoomRect = v; }
-
-    QImage image;
-    std::unique_ptr<QPainter> painter;
-    std::vector<QRect> changed;
-    TCursor cursor = 0;
-    QMenu* popup = nullptr;
-    bool scrollBars = false;
-    bool zoomRect = false;
-};
-
-class TestOSWindow : public TfrmAdvOSTakeoff_Base {
-public:
-    explicit TestOSWindow(TQMRAdvDrawListN* dl) : TfrmAdvOSTakeoff_Base(dl), fDL(dl)
-    {
-        CreateWindow();
-        setSelectedViewer(&viewer);
-    }
-
-    // Control window slots.
-    bool GetUseStyles() override { return false; }
-    int GetStyle() override { return 0; }
-    QString GetDrawingData() override { return {}; }
-    QString GetDrawingName() override { return {}; }
-    TQMRCustomDrawingList* GetDrawingList() override { return fDrawList->DrawingList(); }
-    void SetStyle(int) override {}
-    void ApplyCurrentStyle() override {}
-    void RefreshDrawing() override { ++refreshes; }
-    void SnapPoint() override {}
-
-    // On-screen slots.
-    QString GetFileName() override { return QStringLiteral("/plans/a.tif"); }
-    int GetPageNo() override { return 1; }
-    bool GetDrawingLoaded() override { return drawingLoaded; }
-    int GetDPI() override { return 100; }
-    int GetDrawingIndex() override { return 0; }
-    void SetDrawingIndex(int) override {}
-    void ShowDrawingInfo() override {}
-    void RestoreZoom() override { log << QStringLiteral("RestoreZoom"); }
-    void WaitForDrawing() override {}
-    void PrepareViewerType() override {}
-    void RestoreTakeoffCursor() override { ++cursorRestores; }
-    QString GetDrawingScale() override { return {}; }
-    bool GetEnableAcrobat() override { return false; }
-    TQMRRealPoint ScreenToDrawing(const TPoint& p) override { return viewer.PointScreenToDrawing(p); }
-    void DeskewFromPoints(const RXYCoord& P1, const RXYCoord& P2) override { deskews.push_back({P1, P2}); }
-    bool SaveDrawingChanges() override
-    {
-        ++saves;
-        return saveResult;
-    }
-    void UpdateViewActions() override {}
-    bool CanSaveDrawing() override { return true; }
-    bool DrawingNeedsResize() override { return needsResize; }
-    bool GetSnapEntityPoint() override { return false; }
-    void SetSnapEntityPoint(bool) override {}
-    void RestoreEntitySelection() override {}
-    int BrowseDrawingFile(QString&, int&, bool, bool) override { return 0; }
-    bool DoReplaceDrawing() override { return false; }
-    void doRestoretoFullSize() override {}
-    bool LoadBlank(const QString&, const QString&, int) override { return false; }
-    bool LoadDrawingFile(const QString& f, int page, bool) override
-    {
-        log << QStringLiteral("Load %1 %2").arg(f).arg(page);
-        drawingLoaded = loadResult;
-        return loadResult;
-    }
-    bool LoadDrawing(const QString&, int) override { return false; }
+    explicit TestOSWindow(TQMRAdvDrawListN* dl) : FakeOSWindow(dl) {}
 
     // The multi-drawing window runs the scale modally itself.
     int StartScale() override
@@ -160,7 +71,8 @@ public:
         d.rgUnits->setItemIndex(a.unitsIndex);
         return a.result;
     }
-    // Scripted save prompt: the answer and what the user left in the boxes.
+    // Scripted save dialog: the answer and what the user left in its boxes;
+    // what the window put into them is logged.
     struct SaveAnswer {
         int result;
         bool showAgain;
@@ -168,15 +80,23 @@ public:
     };
     std::deque<SaveAnswer> saveAnswers;
     int savePrompts = 0;
-    int ExecuteSaveDrawingPrompt(bool& ShowAgain, bool& AlwaysSave) override
+    QStringList saveDialogIn;
+    bool realSaveDialog = false; // show the dialog itself
+    int ExecuteSaveDrawing(Tdlg_AdvSaveDrawing& d) override
     {
+        if (realSaveDialog)
+            return FakeOSWindow::ExecuteSaveDrawing(d);
         ++savePrompts;
+        saveDialogIn << QStringLiteral("%1 show again %2 always save %3")
+                            .arg(d.windowTitle())
+                            .arg(d.ShowAgain())
+                            .arg(d.AlwaysSave());
         if (saveAnswers.empty())
             return mrCancel;
         const SaveAnswer a = saveAnswers.front();
         saveAnswers.pop_front();
-        ShowAgain = a.showAgain;
-        AlwaysSave = a.alwaysSave;
+        d.setShowAgain(a.showAgain);
+        d.setAlwaysSave(a.alwaysSave);
         return a.result;
     }
 
@@ -207,17 +127,6 @@ public:
     using TfrmAdvOSTakeoff_Base::actZoomSelectionExecute;
     using TfrmAdvOSTakeoff_Base::actZoomPanOffExecute;
 
-    TQMRAdvDrawListN* fDL;
-    FakeViewer viewer;
-    bool drawingLoaded = true;
-    bool loadResult = true;
-    bool needsResize = false;
-    bool saveResult = true;
-    int saves = 0;
-    int refreshes = 0;
-    int cursorRestores = 0;
-    QStringList log;
-    std::vector<std::pair<RXYCoord, RXYCoord>> deskews;
 };
 
 struct OSFixture : ::testing::Test {

@@ -6,7 +6,32 @@
 #include "platform/ui/timer_source.h"
 #include "takeoff_model/ui/style_palette.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMouseEvent>
+
 namespace {
+
+// A left click at (2, 2) of a widget, delivered as the application delivers
+// it (a widget that does not take it passes it to its parent).
+void click(QWidget* w)
+{
+    const QPointF p(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(w, &release);
+}
+
+void pressKey(QWidget* w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
 
 struct HelpLog : platform::HelpProvider {
     std::vector<int>* log;
@@ -63,6 +88,88 @@ TEST_F(Help, ToggledTwiceLeavesHelpMode)
     EXPECT_FALSE(w->HelpMode());
     EXPECT_FALSE(w->ShowContextHelp(5));
     EXPECT_TRUE(topics.empty());
+}
+
+// In help mode a click on a toolbar, on a label or box that sits on one, on
+// a status bar, or a combo box's drop-down opens that place's topic and
+// nothing else; out of help mode the same clicks open no topic.
+TEST_F(Help, ClicksOnToolbarsStatusBarsAndDropDownsOpenTheirTopic)
+{
+    w->show();
+    const auto label = [&](QWidget* bar, const char* text) -> QWidget* {
+        for (auto* l : bar->findChildren<QLabel*>())
+            if (l->text() == QString::fromUtf8(text))
+                return l;
+        return nullptr;
+    };
+    struct Case {
+        const char* name;
+        QWidget* target;
+        int topic;
+        bool key = false; // F4 instead of a click
+    };
+    const Case cases[] = {
+        {"measurement toolbar", w->atbMeasurement, 3610},
+        {"its label", label(w->atbMeasurement, "Count:"), 3610},
+        {"its length box", w->edtLength, 3610},
+        {"scale toolbar", w->atbScale, 3660},
+        {"rounding label", label(w->atbRounding, "Length Rounding:"), 3740},
+        {"view toolbar", w->atbView, 6650},
+        {"finish toolbar", w->atbFinish, 3790},
+        {"top status bar", w->sbInfo[1], 182},
+        {"bottom status bar", w->sbDigitizer[3], 182},
+        {"rounding drop-down", w->cmbRounding, 3740},
+        {"style drop-down", w->cmbStyle, 3690},
+        {"point style drop-down by key", w->cmbPointStyle, 3690, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.target, nullptr);
+        topics.clear();
+        w->ToggleHelpMode();
+        if (c.key)
+            pressKey(c.target, Qt::Key_F4);
+        else
+            click(c.target);
+        EXPECT_EQ(topics, std::vector<int>{c.topic});
+        EXPECT_FALSE(w->HelpMode());
+        if (auto* combo = qobject_cast<QComboBox*>(c.target)) {
+            EXPECT_FALSE(combo->view()->isVisible()); // the list stayed shut
+        } else {
+            click(c.target);
+            EXPECT_EQ(topics.size(), 1u);
+        }
+    }
+    // The main menu in help mode opens its topic and closes again.
+    topics.clear();
+    w->ToggleHelpMode();
+    w->apmMain->popup(w->mapToGlobal(QPoint(0, 0)));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(topics, std::vector<int>{4000});
+    EXPECT_FALSE(w->apmMain->isVisible());
+    EXPECT_FALSE(w->HelpMode());
+    w->hide();
+}
+
+// The top status bar's panels take 3, 2, 2 and 3 tenths of its width, the
+// tenth rounded down.
+TEST_F(Help, TopStatusBarPanelsKeepTheirProportions)
+{
+    w->show();
+    for (const int width : {1000, 1009, 597, 31}) {
+        SCOPED_TRACE(width);
+        w->sbInfoBar->resize(width, 20);
+        w->sbInfoBar->layout()->activate();
+        const int t = width / 10;
+        const int widths[] = {3 * t, 2 * t, 2 * t, 3 * t};
+        int x = 0;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(w->sbInfo[static_cast<std::size_t>(i)]->geometry(), QRect(x, 0, widths[i], 20)) << i;
+            x += widths[i];
+        }
+    }
+    w->hide();
 }
 
 struct Palette : WindowFixture {

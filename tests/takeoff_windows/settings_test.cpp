@@ -1,12 +1,15 @@
 // Settings and keyboard shortcuts of the takeoff window.
 #include "dig_ctrl_support.h"
 
+#include "common/dialog_test_support.h"
 #include "common/qstring_printer.h"
 #include "platform/settings/ini_file.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/virtual_keys.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QKeyEvent>
 
 namespace {
@@ -126,6 +129,67 @@ TEST_F(Settings, ShortcutEditorGetsTheReservedShortcuts)
     for (int i = 0; i < 8; ++i)
         used.push_back(w->ShortcutEditorDlg1->UsedShortCuts(i));
     EXPECT_EQ(used, (std::vector<int>{0x70, 0x8046, 0x8073, 0x4043, 0x4053, 0x4056, 0x4058, 0x4060}));
+}
+
+// "Edit Keyboard Shortcuts..." runs the editor in the window's font with
+// the window's help file.
+TEST_F(Settings, ShortcutEditorShowsInTheWindowsFont)
+{
+    QFont f = w->font();
+    f.setPixelSize(23);
+    w->SetFont(f);
+    w->setHelpFile(QStringLiteral("takeoff.chm"));
+    int size = 0;
+    dialogtest::onModal([&](QDialog* d) {
+        size = QFontInfo(d->font()).pixelSize();
+        d->reject();
+    });
+    w->EditShortcutsClick();
+    EXPECT_EQ(size, 23);
+    EXPECT_EQ(w->ShortcutEditorDlg1->HelpFile(), QStringLiteral("takeoff.chm"));
+    EXPECT_FALSE(w->fbtnBusy);
+}
+
+// The window opens where the settings put it, scaled from the DPI they were
+// saved at to the screen's; a later takeoff keeps where the user moved it.
+TEST_F(Settings, PlacementIsScaledToTheScreensDpiOnShow)
+{
+    struct Case {
+        const char* name;
+        int savedDpi, screenDpi;
+        QRect shown;
+    };
+    const Case cases[] = {
+        {"same DPI", 96, 96, QRect(100, 80, 1200, 600)},
+        {"96 to 144", 96, 144, QRect(150, 120, 1800, 900)},
+        {"144 to 96", 144, 96, QRect(67, 53, 800, 400)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(iniPath());
+        const QString s = QStringLiteral("Takeoff");
+        write(s, QStringLiteral("Left"), 100);
+        write(s, QStringLiteral("Top"), 80);
+        write(s, QStringLiteral("Width"), 1200);
+        write(s, QStringLiteral("Height"), 600);
+        write(s, QStringLiteral("WindowState"), 0);
+        write(s, QStringLiteral("Last Screen Pixels per Inch"), c.savedDpi);
+        platform::ScreenMetricsOverride screen({c.screenDpi, 3000, 2000, 1.0});
+        w = std::make_unique<TestTakeoffWindow>(&dl);
+        w->setINIFile(iniPath());
+        w->setINISection(s);
+        QRect first, second;
+        run(taCount, [&](TestTakeoffWindow& win) {
+            first = win.geometry();
+            win.setGeometry(QRect(300, 200, 900, 500)); // moved by the user
+        });
+        run(taCount, [&](TestTakeoffWindow& win) { second = win.geometry(); });
+        EXPECT_EQ(first, c.shown);
+        EXPECT_EQ(second, QRect(300, 200, 900, 500));
+        // Saved as this screen's pixels with this screen's DPI.
+        EXPECT_EQ(read(s, QStringLiteral("Left")), 300);
+        EXPECT_EQ(read(s, QStringLiteral("Last Screen Pixels per Inch")), c.screenDpi);
+    }
 }
 
 TEST_F(Settings, AShortcutHeldTwiceGoesToTheFirstAction)

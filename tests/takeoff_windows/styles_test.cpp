@@ -7,9 +7,12 @@
 #include "common/qstring_printer.h"
 #include "takeoff_model/ui/colour_dialog.h"
 #include "takeoff_model/ui/fill_style_dialog.h"
+#include "takeoff_model/ui/style_set_editor.h"
 #include "takeoff_model/ui/style_legend.h"
 #include "takeoff_model/ui/style_palette.h"
 #include "takeoff_model/ui/style_sets.h"
+
+#include <QPainter>
 
 namespace {
 
@@ -180,6 +183,168 @@ TEST_F(Styles, StyleLegendOpensAndClosesFromTheMenu)
     w->StyleLegendClick();
     EXPECT_FALSE(w->ShowStyleLegend());
     EXPECT_FALSE(w->StyleLegendDlg->LegendVisible());
+}
+
+// Edit Styles: the style current after the editor, else the style selected
+// in the combo before, else style 0 (the default style here). The editor
+// leaves the set's current style alone when a group is selected on OK.
+TEST_F(Styles, EditStylesFallsBackWhenTheCurrentStyleWasDeleted)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> deleted; // style indexes deleted in the editor
+        int editorCurrent;        // style selected in the editor on OK (-1: a group)
+        int selected;             // style selected in the window afterwards
+    };
+    const Case cases[] = {
+        {"the editor's current style", {}, 8, 8},
+        {"current deleted: the remembered style", {8}, -1, 9},
+        {"both deleted: style 0", {8, 9}, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->useStyles = true;
+        auto* set = w->StyleSetControl();
+        set->SetList()->Clear();
+        for (const char* line : {"[Default]=0", "  Default=0,0,0,1,2,0", "[Walls]=7", "  Exterior=255,2,1,2,3,8,4,",
+                                 "  Marker=16711680,12,1,2,5,9,4,AB"})
+            set->SetList()->Add(QString::fromUtf8(line));
+        w->ReloadStyles();
+        set->setStyleIndex(8);                // the set's current style
+        ASSERT_TRUE(w->SelectStyleIndex(9)); // the combo's: remembered when Edit Styles starts
+        dialogtest::onModal([&](QDialog* d) {
+            auto* dlg = dynamic_cast<TdlgAdvStyleSet*>(d);
+            ASSERT_NE(dlg, nullptr);
+            TfrmAdvStyleSet* frame = dlg->StyleFrame();
+            for (const int index : c.deleted) {
+                frame->setStyleIndex(index);
+                ASSERT_EQ(frame->StyleIndex(), index);
+                frame->btnDeleteClick();
+            }
+            if (c.editorCurrent >= 0)
+                frame->setStyleIndex(c.editorCurrent);
+            else
+                frame->Select(dynamic_cast<TStyleNode*>(frame->Root()->child(0)));
+            ASSERT_EQ(frame->StyleIndex(), c.editorCurrent);
+            dlg->btnOK->click();
+        });
+        w->actChangeStyles->trigger();
+        ASSERT_NE(w->SelectedStyleNode(), nullptr);
+        EXPECT_EQ(w->SelectedStyleNode()->StyleIndex(), c.selected);
+        EXPECT_EQ(w->StyleSetControl()->StyleIndex(), c.selected);
+        EXPECT_EQ(w->StylePalette->SelectedStyle(), c.selected);
+        EXPECT_TRUE(w->StylePreviewVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+// The point and line style combos draw their items: the style's glyph
+// (point styles from image 0, line styles from image 12) at the left, the
+// text after a square of the item's height and 2 pixels.
+TEST_F(Styles, StyleCombosDrawTheirGlyphs)
+{
+    ASSERT_EQ(w->ImageList1.Count(), 17);
+    for (int i = 0; i < 17; ++i) {
+        const QImage g = w->ImageList1.Image(i);
+        EXPECT_EQ(g.size(), QSize(24, 24)) << i;
+        int ink = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                ink += qAlpha(g.pixel(x, y)) > 0;
+        EXPECT_GT(ink, 4) << i; // something is drawn
+    }
+    // Glyphs of different styles differ.
+    EXPECT_NE(w->ImageList1.Image(0), w->ImageList1.Image(2));
+    EXPECT_NE(w->ImageList1.Image(12), w->ImageList1.Image(13));
+
+    struct Case {
+        TQMRAdvStyleComboBox* combo;
+        int item, image;
+    };
+    w->LoadStyleControls(); // fills the line-style items
+    for (const Case& c : {Case{w->cmbPointStyle, 2, 2}, Case{w->cmbLineStyle, 1, 13}}) {
+        SCOPED_TRACE(c.image);
+        QImage canvas(200, 24, QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        {
+            QPainter p(&canvas);
+            c.combo->DrawItem(p, c.item, QRect(0, 0, 200, 24), false);
+        }
+        const QImage glyph = w->ImageList1.Image(c.image);
+        const QColor base = c.combo->palette().base().color();
+        bool same = true;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const QColor expected = qAlpha(glyph.pixel(x, y)) == 255 ? QColor(glyph.pixel(x, y)) : base;
+                if (qAlpha(glyph.pixel(x, y)) == 255 || qAlpha(glyph.pixel(x, y)) == 0)
+                    same = same && canvas.pixelColor(x, y) == expected;
+            }
+        EXPECT_TRUE(same);
+        // The gap of 2 pixels after the glyph's square holds no text.
+        for (int y = 0; y < 24; ++y)
+            for (int x = 24; x < 26; ++x)
+                EXPECT_EQ(canvas.pixelColor(x, y), base) << x << "," << y;
+        int textInk = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 26; x < 120; ++x)
+                textInk += canvas.pixelColor(x, y) != base;
+        EXPECT_GT(textInk, 0);
+    }
+}
+
+// "Color ..." and "Selection Color...": the colour dialog starts at the
+// current colour; OK applies the chosen one, Cancel nothing; a busy window
+// opens no dialog.
+TEST_F(Styles, ColourAndSelectionColourDialogs)
+{
+    struct Case {
+        const char* name;
+        bool selection; // the selection colour, else the line colour
+        bool ok;
+    };
+    const Case cases[] = {{"colour OK", false, true}, {"colour Cancel", false, false},
+                          {"selection OK", true, true}, {"selection Cancel", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dl.setLineColor(0x0000FF);     // red
+        w->setSelectionColor(0x00FF00); // green
+        w->LoadStyleControls();
+        TColor shown = 1;
+        dialogtest::onModal([&](QDialog* d) {
+            auto* dlg = dynamic_cast<Tdlg_SelectColor*>(d);
+            ASSERT_NE(dlg, nullptr);
+            shown = dlg->SelectedColor();
+            EXPECT_TRUE(w->fbtnBusy); // busy while the dialog is open
+            dlg->StandardGridClick(0, 4); // white
+            if (c.ok)
+                dlg->btnOK->click();
+            else
+                dlg->btnCancel->click();
+        });
+        if (c.selection)
+            w->SelectionColorMenuClick();
+        else
+            w->ColorMenuClick();
+        EXPECT_FALSE(w->fbtnBusy);
+        EXPECT_EQ(shown, c.selection ? 0x00FF00u : 0x0000FFu);
+        const TColor white = 0xFFFFFF;
+        if (c.selection) {
+            EXPECT_EQ(dl.SelectionColor(), c.ok ? white : 0x00FF00u);
+            EXPECT_EQ(w->SelectionColorImage().pixelColor(10, 10), c.ok ? QColor(255, 255, 255) : QColor(0, 255, 0));
+            EXPECT_EQ(dl.LineColor(), 0x0000FFu);
+        } else {
+            EXPECT_EQ(dl.LineColor(), c.ok ? white : 0x0000FFu);
+            EXPECT_EQ(w->ColorBox1->SelectedColor(), c.ok ? white : 0x0000FFu);
+            EXPECT_EQ(w->FillStyleDisplay1->FillColor(), c.ok ? white : 0x0000FFu);
+            EXPECT_EQ(dl.SelectionColor(), 0x00FF00u);
+        }
+    }
+    // A window busy with another change opens neither dialog.
+    w->fbtnBusy = true;
+    w->ColorMenuClick();
+    w->SelectionColorMenuClick();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    w->fbtnBusy = false;
 }
 
 } // namespace
