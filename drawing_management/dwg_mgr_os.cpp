@@ -6,6 +6,8 @@
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/ui/comment_properties.h"
 #include "drawings/ui/adv_cad_viewer.h"
+#include "drawings/ui/layer_panel.h"
+#include "drawings/ui/vector_viewer.h"
 #include "drawings/ui/mouse_router.h"
 #include "drawings/ui/rubber_band.h"
 #include "takeoff_model/draw_list_n.h"
@@ -866,6 +868,9 @@ void TdlgAdvDwgMgr_OS::RestoreOwnSettings(TQMRSaver& Saver)
     fListPanelSize = Saver.restoreInteger(QStringLiteral("List Panel Size"), 330);
     fLayerPanelWidth = Saver.restoreInteger(QStringLiteral("Layer Panel Width"), 78);
     fShowLayerPanel = Saver.restoreBool(QStringLiteral("Show Layer Panel"), true);
+    actShowLayers->setChecked(fShowLayerPanel);
+    actLayers->setEnabled(actShowLayers->isEnabled() && !fShowLayerPanel);
+    splLayers->setSizes({fLayerPanelWidth, std::max(1, splLayers->width() - fLayerPanelWidth)});
     actShowHidden->setChecked(Saver.restoreBool(kShowAllDrawingsKey, true));
     splList->setSizes({fListPanelSize, std::max(1, splList->width() - fListPanelSize)});
     actDeleteAll->setEnabled(actShowHidden->isChecked());
@@ -876,6 +881,9 @@ void TdlgAdvDwgMgr_OS::SaveOwnSettings(TQMRSaver& Saver)
     if (isVisible() && !splList->sizes().isEmpty())
         fListPanelSize = splList->sizes().constFirst();
     Saver.saveInteger(QStringLiteral("List Panel Size"), fListPanelSize);
+    if (LayerPanel->isVisible())
+        fLayerPanelWidth = LayerPanel->width();
+    fShowLayerPanel = actShowLayers->isChecked();
     Saver.saveInteger(QStringLiteral("Layer Panel Width"), fLayerPanelWidth);
     Saver.saveBool(QStringLiteral("Show Layer Panel"), fShowLayerPanel);
     Saver.saveBool(kShowAllDrawingsKey, actShowHidden->isChecked());
@@ -886,6 +894,14 @@ void TdlgAdvDwgMgr_OS::FormShow()
     AnnotateDlg->setFont(&FormFont());
     AnnotateDlg->setAnnotationFont(FormFont());
     AnnotateDlg->setHelpFile(HelpFile());
+    // The viewers keep their windows' places in the manager's INI file.
+    for (TQMRCustomViewer* v : {static_cast<TQMRCustomViewer*>(LEADViewer), static_cast<TQMRCustomViewer*>(DXFViewer)}) {
+        v->setININame(INIFile());
+        v->setUseRegistry(false);
+        v->setHelpFile(HelpFile());
+        v->setFont(platform::FontToQFont(FormFont()));
+        v->Initialize();
+    }
     TdlgAdvDwgMgr_Base::FormShow();
     // Once the form is up: the drawing shown is selected and the list has
     // the focus.

@@ -35,6 +35,7 @@ class TQMRAdvDXFViewer;
 class TQMRAdvDrawListN;
 class TQMRAdvVectorViewer;
 class TQMRCustomViewer;
+class TQMRLayerPanel_II;
 class TQMRRubberband;
 class TQMRViewerMouseIF;
 class TAnnotation;
@@ -90,7 +91,7 @@ public:
     // --- the preview -----------------------------------------------------------
     QWidget* pnlLayer_Viewer = nullptr; // layer panel, splitter and viewer panel
     QSplitter* splLayers = nullptr;
-    QWidget* LayerPanel = nullptr; // the layer list's place (minimum width 120)
+    TQMRLayerPanel_II* LayerPanel = nullptr;
     QStackedLayout* fViewerStack = nullptr; // pnlViewer's layout: the one in front
     TQMRAdvVectorViewer* LEADViewer = nullptr;
     TQMRAdvDXFViewer* DXFViewer = nullptr;
@@ -324,5 +325,4 @@ private:
     TOSMouseAction fMouseAction = osm_None;
     bool FRestoreOnShow = false;
     bool fDrawingShown = false; // the last load put the drawing on screen
-    bool fHideEmptyLayers = false;
 };

@@ -8,6 +8,8 @@
 #include "drawing_management/shell_open.h"
 #include "drawing_management/update_drawing.h"
 #include "drawings/ui/adv_cad_viewer.h"
+#include "drawings/ui/layer_panel.h"
+#include "drawings/ui/layers_dialog.h"
 #include "drawings/ui/mouse_router.h"
 #include "drawings/ui/rubber_band.h"
 #include "drawings/ui/vector_viewer.h"
@@ -105,12 +107,38 @@ void TdlgAdvDwgMgr_OS::buildPreview()
     fViewerStack->addWidget(DXFViewer);
     fViewerStack->setCurrentWidget(pnlNoFile);
 
-    LayerPanel = new QWidget(splLayers);
+    LayerPanel = new TQMRLayerPanel_II(splLayers);
     LayerPanel->setMinimumWidth(120);
     SetWidgetHelpContext(LayerPanel, 4210);
     splLayers->insertWidget(0, LayerPanel);
     splLayers->setStretchFactor(1, 1);
     LayerPanel->hide();
+    LayerPanel->OnCloseClick = [this](TObject*) {
+        actShowLayers->setChecked(false);
+        actShowLayersExecute();
+    };
+    LayerPanel->OnHelpClick = [this](TObject*) {
+        platform::ShowHelpContext(HelpFile(), WidgetHelpContext(LayerPanel));
+    };
+    LayerPanel->OnGetLayerVisibility = [this](QString& v, TObject*) { v = fDrawingListOS->LayersVisible(); };
+    LayerPanel->OnUpdateLayerVisibility = [this](const QString& v, TObject*) { fDrawingListOS->setLayersVisible(v); };
+    LayerPanel->OnGetLayerFreeze = [this](QString& v, TObject*) { v = fDrawingListOS->LayersFrozen(); };
+    LayerPanel->OnUpdateLayerFreeze = [this](const QString& v, TObject*) { fDrawingListOS->setLayersFrozen(v); };
+    LayerPanel->OnInvalidateSnapMatrix = [this](TObject*) {
+        if (fSelectedViewer != nullptr && fSelectedViewer == LEADViewer)
+            LEADViewer->setSnapMatrixValid(false);
+    };
+    const auto repaint = [this] {
+        if (fSelectedViewer != nullptr && fSelectedViewer == LEADViewer)
+            LEADViewer->InvalidateControl();
+    };
+    LayerPanel->OnLayerClick = [repaint](int, bool, TObject*) { repaint(); };
+    LayerPanel->OnShowAllClick = [repaint](TObject*) { repaint(); };
+    LayerPanel->OnShowNoneClick = [repaint](TObject*) { repaint(); };
+    LayerPanel->RunDialog = [](TfrmAdvLayers_II& Dialog) {
+        Dialog.setHelpContext(4870);
+        return Dialog.ShowModal();
+    };
 
     const auto statusChange = [this](TObject*) { ViewerStatusChange(); };
     LEADViewer->OnStatusChange = statusChange;
@@ -227,7 +255,7 @@ bool TdlgAdvDwgMgr_OS::HideEmptyLayers() const { return actHideEmpty->isChecked(
 
 void TdlgAdvDwgMgr_OS::setHideEmptyLayers(bool v)
 {
-    fHideEmptyLayers = v;
+    LayerPanel->setHideEmptyLayers(v);
     actHideEmpty->setChecked(v);
 }
 
@@ -278,6 +306,7 @@ void TdlgAdvDwgMgr_OS::SelectViewer(TQMRCustomViewer* V)
     cbDualScale->setVisible(perDrawing);
     for (TAction* a : {actZoomInOut, actPan, actScrollBars, actZoomSel, actFitInWindow})
         a->setEnabled(perDrawing);
+    LayerPanel->setViewer(V);
 
     if (V == fSelectedViewer)
         return;
@@ -870,25 +899,46 @@ void TdlgAdvDwgMgr_OS::ArrangeLayerPanel()
 
 void TdlgAdvDwgMgr_OS::ShowCADLayers()
 {
+    // The panel is arranged and the drawing repainted also when filling
+    // the list fails.
+    struct Finish {
+        TdlgAdvDwgMgr_OS* form;
+        ~Finish()
+        {
+            form->ArrangeLayerPanel();
+            form->DXFViewer->InvalidateControl();
+        }
+    } finish{this};
+    LayerPanel->setViewer(DXFViewer);
+    SetWidgetHelpContext(LayerPanel, 3650);
+    LayerPanel->setPage(fDrawingListOS->Page());
     QString visible = fDrawingListOS->LayersVisible();
-    DXFViewer->UpdateLayersVisible(visible);
+    LayerPanel->HandleCADLayers(DXFViewer, visible, false, false);
     fDrawingListOS->setLayersVisible(visible);
-    ArrangeLayerPanel();
-    DXFViewer->InvalidateControl();
 }
 
 void TdlgAdvDwgMgr_OS::ShowPDFLayers(int Page)
 {
-    Q_UNUSED(Page);
     if (LEADViewer->IsVector()) {
+        LayerPanel->setViewer(LEADViewer);
+        SetWidgetHelpContext(LayerPanel, 2970);
+        LayerPanel->setPage(Page);
         QString visible = fDrawingListOS->LayersVisible();
-        LEADViewer->UpdateLayersVisible(visible);
+        LayerPanel->HandlePDFLayers(LEADViewer, visible, false);
         fDrawingListOS->setLayersVisible(visible);
     }
     ArrangeLayerPanel();
 }
 
-void TdlgAdvDwgMgr_OS::actLayersExecute() {}
+void TdlgAdvDwgMgr_OS::actLayersExecute()
+{
+    LayerPanel->setINIFile(INIFile());
+    LayerPanel->setINISection(QStringLiteral("Layers Dialog"));
+    LayerPanel->setUseINI(true);
+    LayerPanel->setAppColor(afsManager->AppColor());
+    LayerPanel->setTheme(afsManager->Style());
+    LayerPanel->ShowDialog();
+}
 
 void TdlgAdvDwgMgr_OS::actShowLayersExecute()
 {
@@ -896,4 +946,8 @@ void TdlgAdvDwgMgr_OS::actShowLayersExecute()
     ArrangeLayerPanel();
 }
 
-void TdlgAdvDwgMgr_OS::actHideEmptyExecute() { fHideEmptyLayers = actHideEmpty->isChecked(); }
+void TdlgAdvDwgMgr_OS::actHideEmptyExecute()
+{
+    LayerPanel->setHideEmptyLayers(!LayerPanel->HideEmptyLayers());
+    actHideEmpty->setChecked(LayerPanel->HideEmptyLayers());
+}
