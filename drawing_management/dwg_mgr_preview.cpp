@@ -306,7 +306,9 @@ void TdlgAdvDwgMgr_OS::SelectViewer(TQMRCustomViewer* V)
     cbDualScale->setVisible(perDrawing);
     for (TAction* a : {actZoomInOut, actPan, actScrollBars, actZoomSel, actFitInWindow})
         a->setEnabled(perDrawing);
-    LayerPanel->setViewer(V);
+    // Handing the panel its viewer empties the list: only a new viewer.
+    if (V != nullptr && LayerPanel->Viewer() != V)
+        LayerPanel->setViewer(V);
 
     if (V == fSelectedViewer)
         return;
@@ -547,6 +549,9 @@ bool TdlgAdvDwgMgr_OS::loadCAD(bool AReload, TpqFileType Kind)
     if (cmbLayouts->currentIndex() >= 0)
         DXFViewer->ChangeLayout(DXFViewer->getLayouts(cmbLayouts->currentData().toInt()));
     DXFViewer->setDrawingLoaded(true);
+    // The layer list goes by the drawing's viewer type.
+    if (list.ViewerType() != tv_CAD)
+        list.setViewerType(tv_CAD);
     ShowCADLayers();
     // The viewer shows the drawing's own colour, thick-line and background
     // choices, which the check boxes show.
@@ -586,6 +591,10 @@ bool TdlgAdvDwgMgr_OS::loadPDF(bool AReload)
         // it open as vector pages from now on.
         if (fOpenDialog->LoadVector(file, page, -1, false) != 1)
             return false;
+        // The page's layers are listed as for a drawing stored as vector.
+        LEADViewer->setLEADImage(image);
+        LEADViewer->setViewerType(tv_Vector);
+        ShowPDFLayers(page);
         break;
     default: {
         fOpenDialog->setUsePDFEngine(false);
@@ -909,7 +918,10 @@ void TdlgAdvDwgMgr_OS::ShowCADLayers()
             form->DXFViewer->InvalidateControl();
         }
     } finish{this};
-    LayerPanel->setViewer(DXFViewer);
+    if (LayerPanel->Viewer() != DXFViewer)
+        LayerPanel->setViewer(DXFViewer);
+    // The list leaves out empty layers as "Hide Empty" says.
+    LayerPanel->setHideEmptyLayers(actHideEmpty->isChecked());
     SetWidgetHelpContext(LayerPanel, 3650);
     LayerPanel->setPage(fDrawingListOS->Page());
     QString visible = fDrawingListOS->LayersVisible();
@@ -920,7 +932,8 @@ void TdlgAdvDwgMgr_OS::ShowCADLayers()
 void TdlgAdvDwgMgr_OS::ShowPDFLayers(int Page)
 {
     if (LEADViewer->IsVector()) {
-        LayerPanel->setViewer(LEADViewer);
+        if (LayerPanel->Viewer() != LEADViewer)
+            LayerPanel->setViewer(LEADViewer);
         SetWidgetHelpContext(LayerPanel, 2970);
         LayerPanel->setPage(Page);
         QString visible = fDrawingListOS->LayersVisible();

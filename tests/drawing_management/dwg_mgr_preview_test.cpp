@@ -12,6 +12,9 @@
 #include "drawing_management/shell_open.h"
 #include "drawing_management/update_drawing.h"
 #include "drawings/ui/adv_cad_viewer.h"
+#include "drawings/ui/layer_panel.h"
+#include "drawings/ui/layers_dialog.h"
+#include "../common/pdf_builder.h"
 #include "drawings/ui/vector_viewer.h"
 #include "platform/ui/file_dialogs.h"
 #include "takeoff_model/annotation.h"
@@ -546,4 +549,118 @@ TEST_F(PreviewTest, StatusChangeTakesZoomAndSetsTheSelectionRadius)
     EXPECT_TRUE(m.FormMouseWheel(inside, true));
     EXPECT_EQ(m.LEADViewer->WheelCount(), -1) << "one step down";
     EXPECT_FALSE(m.FormMouseWheel(m.lbDrawings->mapToGlobal(QPoint(2, 2)), true));
+}
+
+namespace {
+
+// One page with two optional-content layers, a line on each.
+QByteArray LayeredPdf()
+{
+    testsupport::PdfBuilder b;
+    const auto groups = b.AddGroups(2);
+    return b.SinglePage("/OC /oc0 BDC 10 10 m 300 300 l S EMC /OC /oc1 BDC 20 10 m 400 300 l S EMC",
+                        "/Resources << /Properties << " + groups.properties + ">> >>",
+                        "/OCProperties << /OCGs [" + groups.refs + "] /D << /Order [" + groups.refs + "] >> >>");
+}
+
+} // namespace
+
+TEST_F(PreviewTest, LayerPanelFollowsTheViewerTypeAndShowLayers)
+{
+    const QString plan = dxf("plan.dxf");
+    const QString a = tiff("a.tif", 20, 20);
+    const QString pdf = f->Dir.filePath("layers.pdf");
+    {
+        QFile out(pdf);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(LayeredPdf());
+    }
+    auto& m = *f->Mgr;
+    f->LoadDwgs({{plan}, {a}, {pdf}});
+    EXPECT_FALSE(m.LayerPanel->isHidden()) << "CAD with Show Layers";
+    EXPECT_FALSE(m.actLayers->isEnabled());
+    m.actShowLayers->trigger();
+    EXPECT_TRUE(m.LayerPanel->isHidden());
+    EXPECT_TRUE(m.actLayers->isEnabled()) << "Layers... while the list is not shown";
+    m.actShowLayers->trigger();
+    EXPECT_FALSE(m.LayerPanel->isHidden());
+
+    f->Select({1});
+    m.LoadSelectedDrawing(false);
+    EXPECT_TRUE(m.LayerPanel->isHidden()) << "a raster has no layers";
+    EXPECT_TRUE(m.atbCAD->isHidden());
+    EXPECT_TRUE(m.atbVectorPDF->isHidden());
+
+    f->Select({2});
+    m.LoadSelectedDrawing(false);
+    ASSERT_EQ(m.SelectedViewer(), m.LEADViewer);
+    ASSERT_TRUE(m.LEADViewer->IsVector());
+    EXPECT_FALSE(m.LayerPanel->isHidden()) << "a vector PDF with layers";
+    EXPECT_FALSE(m.atbVectorPDF->isHidden());
+    EXPECT_EQ(TdlgAdvDwgMgr_Base::WidgetHelpContext(m.LayerPanel), 2970);
+
+    // The panel's close button unchecks "Show Layers".
+    m.LayerPanel->sbClosePanelClick();
+    EXPECT_FALSE(m.actShowLayers->isChecked());
+    EXPECT_TRUE(m.LayerPanel->isHidden());
+}
+
+TEST_F(PreviewTest, LayerTextsAreStoredAsTheDrawingsLayersVisible)
+{
+    const QString plan = dxf("plan.dxf");
+    Project p = MakeProject({{plan}});
+    {
+        TQMRDrawingListOS l;
+        l.setPathData(p.PathData);
+        l.setDrawingInfo(0, p.Infos[0]);
+        l.setDrawingNo(0);
+        l.setLayersVisible("01");
+        p.Infos[0] = l.getDrawingInfo(0);
+    }
+    f->Load(p);
+    auto& m = *f->Mgr;
+    ASSERT_EQ(m.SelectedViewer(), m.DXFViewer);
+    ASSERT_EQ(m.DXFViewer->LayerCount(), 2);
+    EXPECT_FALSE(m.DXFViewer->getLayerVisible(0)) << "the stored text hides layer 0";
+    EXPECT_TRUE(m.DXFViewer->getLayerVisible(1));
+    EXPECT_EQ(TdlgAdvDwgMgr_Base::WidgetHelpContext(m.LayerPanel), 3650);
+
+    // A click on layer 1's bulb in the list hides it and the drawing keeps it.
+    const int row = m.LayerPanel->RowOfLayer(1);
+    ASSERT_GE(row, 0);
+    m.LayerPanel->GridClick(row, TQMRLayerPanel_II::colVisible);
+    EXPECT_FALSE(m.DXFViewer->getLayerVisible(1));
+    list().setDrawingNo(0);
+    EXPECT_TRUE(list().LayersVisible().startsWith("00")) << list().LayersVisible().toStdString();
+
+    // "Hide Empty" goes to the list and back to the check.
+    ASSERT_TRUE(m.actHideEmpty->isEnabled());
+    ASSERT_EQ(m.LayerPanel->Viewer(), m.DXFViewer);
+    m.actHideEmpty->trigger();
+    EXPECT_TRUE(m.LayerPanel->HideEmptyLayers());
+    EXPECT_TRUE(m.HideEmptyLayers());
+    m.setHideEmptyLayers(false);
+    EXPECT_FALSE(m.LayerPanel->HideEmptyLayers());
+    EXPECT_FALSE(m.actHideEmpty->isChecked());
+}
+
+TEST_F(PreviewTest, LayersDialogRunsWithTheManagersSection)
+{
+    const QString plan = dxf("plan.dxf");
+    f->LoadDwgs({{plan}});
+    auto& m = *f->Mgr;
+    QString file, section;
+    int help = 0;
+    onModal([&](QDialog* d) {
+        auto* dlg = qobject_cast<TfrmAdvLayers_II*>(d);
+        ASSERT_NE(dlg, nullptr);
+        file = dlg->INIFile();
+        section = dlg->INISection();
+        help = dlg->HelpContext();
+        dlg->reject();
+    });
+    m.actLayersExecute();
+    EXPECT_EQ(file, f->Ini());
+    EXPECT_EQ(section, QStringLiteral("Layers Dialog"));
+    EXPECT_EQ(help, 4870);
 }
