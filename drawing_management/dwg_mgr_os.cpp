@@ -15,6 +15,7 @@
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -655,6 +656,12 @@ bool TdlgAdvDwgMgr_OS::eventFilter(QObject* watched, QEvent* event)
     // The property panel's width reaches the path box through the layout.
     if (watched == edtPath && event->type() == QEvent::Resize)
         edtPath->setText(ShortenedPath(edtPath->toolTip()));
+    if (LEADViewer != nullptr && watched == LEADViewer->PaintBox() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const int dy = wheel->angleDelta().y();
+        if (dy != 0 && FormMouseWheel(wheel->globalPosition().toPoint(), dy < 0))
+            return true;
+    }
     if (watched == lbDrawings && event->type() == QEvent::FocusIn)
         fDrawingItemIndex = lbDrawings->ItemIndex();
     return TdlgAdvDwgMgr_Base::eventFilter(watched, event);

@@ -140,6 +140,8 @@ void TdlgAdvDwgMgr_OS::buildPreview()
         return Dialog.ShowModal();
     };
 
+    // The raster viewer's surface hands its wheel to the form.
+    LEADViewer->PaintBox()->installEventFilter(this);
     const auto statusChange = [this](TObject*) { ViewerStatusChange(); };
     LEADViewer->OnStatusChange = statusChange;
     DXFViewer->OnStatusChange = statusChange;

@@ -664,3 +664,29 @@ TEST_F(PreviewTest, LayersDialogRunsWithTheManagersSection)
     EXPECT_EQ(section, QStringLiteral("Layers Dialog"));
     EXPECT_EQ(help, 4870);
 }
+
+TEST_F(PreviewTest, TheWheelOverTheRasterViewerReachesTheFormOnlyThen)
+{
+    const QString a = tiff("a.tif", 400, 200);
+    const QString plan = dxf("plan.dxf");
+    f->LoadDwgs({{a}, {plan}});
+    auto& m = *f->Mgr;
+    m.resize(1200, 800);
+    m.show();
+    m.aoPagerManager->setCurrentWidget(m.aopDrawings);
+    QApplication::processEvents();
+    const auto wheel = [&](QWidget* w) {
+        const QPointF p(10, 10);
+        QWheelEvent e(p, w->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+    };
+    ASSERT_EQ(m.SelectedViewer(), m.LEADViewer);
+    wheel(m.LEADViewer->PaintBox());
+    EXPECT_EQ(m.LEADViewer->WheelCount(), -1) << "the surface's wheel goes to the form";
+
+    f->Select({1});
+    m.LoadSelectedDrawing(false);
+    ASSERT_EQ(m.SelectedViewer(), m.DXFViewer);
+    EXPECT_FALSE(m.FormMouseWheel(m.pnlViewer->mapToGlobal(QPoint(10, 10)), true)) << "not with the CAD viewer";
+}
