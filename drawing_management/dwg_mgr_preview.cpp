@@ -53,31 +53,31 @@ bool SameFileName(const QString& A, const QString& B)
     return QFileInfo(A).fileName() == QFileInfo(B).fileName();
 }
 
-} // namespace
-
 // The end of every load: the list is usable again, the drawings panel
 // paints and the cursor is back, whichever way the load ends.
-class TdlgAdvDwgMgr_OS_LoadScope {
+class LoadScope {
 public:
-    TdlgAdvDwgMgr_OS_LoadScope(bool& Ignore, QWidget* Panel) : fIgnore(Ignore), fPanel(Panel)
+    LoadScope(bool& Ignore, QWidget* Panel) : fIgnore(Ignore), fPanel(Panel)
     {
         fIgnore = true;
         fPanel->setUpdatesEnabled(false);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    ~TdlgAdvDwgMgr_OS_LoadScope()
+    ~LoadScope()
     {
         fIgnore = false;
         fPanel->setUpdatesEnabled(true);
         QApplication::restoreOverrideCursor();
     }
-    TdlgAdvDwgMgr_OS_LoadScope(const TdlgAdvDwgMgr_OS_LoadScope&) = delete;
-    TdlgAdvDwgMgr_OS_LoadScope& operator=(const TdlgAdvDwgMgr_OS_LoadScope&) = delete;
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
 
 private:
     bool& fIgnore;
     QWidget* fPanel;
 };
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Building
@@ -373,7 +373,7 @@ void TdlgAdvDwgMgr_OS::LoadSelectedDrawing(bool AReload)
     if (row < 0 || !lbDrawings->Selected(row))
         return;
 
-    const TdlgAdvDwgMgr_OS_LoadScope scope(fIgnoreLBChange, aopDrawings);
+    const LoadScope scope(fIgnoreLBChange, aopDrawings);
     fDrawingIndex = lbDrawings->Object(row);
     fDrawingListOS->setDrawingNo(fDrawingIndex);
     fDrawingItemIndex = row;

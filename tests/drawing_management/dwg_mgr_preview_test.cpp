@@ -48,6 +48,19 @@ private:
     QString fAnswer;
 };
 
+// A project of one drawing whose stored values `Change` sets.
+Project StoredProject(const Dwg& d, const std::function<void(TQMRDrawingListOS&)>& Change)
+{
+    Project p = MakeProject({d});
+    TQMRDrawingListOS l;
+    l.setPathData(p.PathData);
+    l.setDrawingInfo(0, p.Infos[0]);
+    l.setDrawingNo(0);
+    Change(l);
+    p.Infos[0] = l.getDrawingInfo(0);
+    return p;
+}
+
 class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -452,17 +465,11 @@ TEST_F(PreviewTest, CadDrawingTakesTheDefaultLayoutAndItsDisplayFlags)
 TEST_F(PreviewTest, CadLoadShowsTheDrawingsStoredDisplayFlags)
 {
     const QString plan = dxf("plan.dxf");
-    Project p = MakeProject({{plan}});
-    {
-        TQMRDrawingListOS l;
-        l.setPathData(p.PathData);
-        l.setDrawingInfo(0, p.Infos[0]);
-        l.setDrawingNo(0);
+    const Project p = StoredProject({plan}, [&](TQMRDrawingListOS& l) {
         l.setShowColors(false);
         l.setShowThickLines(true);
         l.setWhiteBackground(false);
-        p.Infos[0] = l.getDrawingInfo(0);
-    }
+    });
     f->Load(p);
     auto& m = *f->Mgr;
     ASSERT_EQ(m.SelectedViewer(), m.DXFViewer);
@@ -481,15 +488,9 @@ TEST_F(PreviewTest, PdfDrawingsOpenAsVectorPagesWhateverTheirStoredType)
     const TQMRViewerType types[] = {tv_Default, tv_Acrobat, tv_Vector, tv_RasterPDF};
     for (TQMRViewerType t : types) {
         SCOPED_TRACE(int(t));
-        Project p = MakeProject({{pdf, 2}});
-        {
-            TQMRDrawingListOS l;
-            l.setPathData(p.PathData);
-            l.setDrawingInfo(0, p.Infos[0]);
-            l.setDrawingNo(0);
+        const Project p = StoredProject({pdf, 2}, [&](TQMRDrawingListOS& l) {
             l.setViewerType(t);
-            p.Infos[0] = l.getDrawingInfo(0);
-        }
+        });
         f->Load(p);
         EXPECT_EQ(f->Mgr->SelectedViewer(), f->Mgr->LEADViewer);
         list().setDrawingNo(0);
@@ -608,15 +609,9 @@ TEST_F(PreviewTest, LayerPanelFollowsTheViewerTypeAndShowLayers)
 TEST_F(PreviewTest, LayerTextsAreStoredAsTheDrawingsLayersVisible)
 {
     const QString plan = dxf("plan.dxf");
-    Project p = MakeProject({{plan}});
-    {
-        TQMRDrawingListOS l;
-        l.setPathData(p.PathData);
-        l.setDrawingInfo(0, p.Infos[0]);
-        l.setDrawingNo(0);
+    const Project p = StoredProject({plan}, [&](TQMRDrawingListOS& l) {
         l.setLayersVisible("01");
-        p.Infos[0] = l.getDrawingInfo(0);
-    }
+    });
     f->Load(p);
     auto& m = *f->Mgr;
     ASSERT_EQ(m.SelectedViewer(), m.DXFViewer);
