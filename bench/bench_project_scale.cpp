@@ -2,6 +2,7 @@
 // runs. Each benchmark is named after the work it measures; its baseline is
 // the plain form of the same work on the same data (a line-and-field split,
 // a hash lookup, a vector erase). Sizes step by 10x so the growth shows.
+#include "foundation/geometry.h"
 #include "foundation/qmr_strings.h"
 #include "idle_draw_list.h"
 #include "takeoff_model/cell_list.h"
@@ -15,6 +16,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
 #include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -223,6 +227,59 @@ BENCHMARK(BM_PlainTextSplit)
     ->Args({20000, 0})
     ->Unit(benchmark::kMillisecond);
 
+// A whole project loaded: n drawing entries, then the drawing-data text of
+// 25 cells per drawing (each naming its drawing by number), against the
+// same texts split into lines and fields.
+QString projectCellText(int drawings)
+{
+    QString t = QStringLiteral("1,=1,1:100,0,4,OS\r\n");
+    for (int d = 0; d < drawings; ++d)
+        for (int c = 0; c < CellsPerDrawing; ++c)
+            t += QStringLiteral("2,") + cellRef(d * CellsPerDrawing + c)
+                 + QStringLiteral("=100,300,200,400,255,5,1,0,4,0,1:100,2.5,2,RFU,,,-1.000,,,,,,0,,0,0,")
+                 + QString::number(d) + QStringLiteral(",1,,1,3,1,80,,0,0,0,1,0,0,,0,4\r\n")
+                 + QStringLiteral("3,1,100,200\r\n");
+    return t;
+}
+
+void BM_LoadProject(benchmark::State& state)
+{
+    const int drawings = static_cast<int>(state.range(0));
+    const std::vector<QString> entries = drawingTexts(drawings);
+    const QString cells = projectCellText(drawings);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dl = std::make_unique<IdleDrawList>();
+        state.ResumeTiming();
+        dl->drawings().AddPath(QStringLiteral("C:\\Plans\\"));
+        for (const QString& text : entries)
+            dl->drawings().LoadDrawingInfo_V3(text);
+        dl->Load(cells);
+        benchmark::DoNotOptimize(dl->drawings().getCellCount(drawings - 1));
+        state.PauseTiming();
+        dl.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadProject)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_PlainProjectSplit(benchmark::State& state)
+{
+    const int drawings = static_cast<int>(state.range(0));
+    const std::vector<QString> entries = drawingTexts(drawings);
+    const QString cells = projectCellText(drawings);
+    for (auto _ : state) {
+        qsizetype fields = 0;
+        for (const QString& text : entries)
+            for (const QString& line : text.split(QStringLiteral("\r\n")))
+                fields += line.split(u',').size();
+        for (const QString& line : cells.split(QStringLiteral("\r\n")))
+            fields += line.split(u',').size();
+        benchmark::DoNotOptimize(fields);
+    }
+}
+BENCHMARK(BM_PlainProjectSplit)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 // Every field of one line of n fields popped in turn, as the record readers
 // read their lines, against a plain split of the same line.
 QString fieldLine(int n)
@@ -310,6 +367,67 @@ void BM_PlainVectorErase(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainVectorErase)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Hit tests on an unchanged 10,000-point figure (as the mouse moves): the
+// nearest line and the extent from the list, against the same distance loop
+// over points already in memory.
+constexpr int HitFigurePoints = 10000;
+
+void fillFigure(TQMRPointList& points, std::vector<TQMRRealPoint>* copy)
+{
+    for (int k = 0; k < HitFigurePoints; ++k) {
+        const double a = 2 * std::numbers::pi * k / HitFigurePoints;
+        const TQMRRealPoint p{std::round(3000 * std::cos(a) * 1000) / 1000, std::round(3000 * std::sin(a) * 1000) / 1000};
+        points.AddPoint(k == 0 ? daMove : (k + 1 == HitFigurePoints ? daClose : daLine), p);
+        if (copy)
+            copy->push_back(p);
+    }
+}
+
+void BM_HitTestFigure(benchmark::State& state)
+{
+    SetTolerance(1e-5);
+    TQMREditPointList points;
+    fillFigure(points, nullptr);
+    int k = 0;
+    for (auto _ : state) {
+        int a = -1;
+        int b = -1;
+        const TQMRRealPoint probe{double(k++ % 100), 2990};
+        benchmark::DoNotOptimize(points.ClosestLineDistance(probe, a, b, taArea));
+        double x0, y0, x1, y1;
+        points.GetMinMax(x0, y0, x1, y1);
+        benchmark::DoNotOptimize(x1);
+    }
+}
+BENCHMARK(BM_HitTestFigure)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainNearestLine(benchmark::State& state)
+{
+    TQMREditPointList points;
+    std::vector<TQMRRealPoint> pts;
+    fillFigure(points, &pts);
+    int k = 0;
+    for (auto _ : state) {
+        const TQMRRealPoint probe{double(k++ % 100), 2990};
+        double best = 1e300;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const TQMRRealPoint& p = pts[i];
+            const TQMRRealPoint& q = pts[(i + 1) % pts.size()];
+            const double dx = q.X - p.X;
+            const double dy = q.Y - p.Y;
+            const double len = std::sqrt(dx * dx + dy * dy);
+            if (len > 0)
+                best = std::min(best, std::abs(dy * probe.X - dx * probe.Y + q.X * p.Y - q.Y * p.X) / len);
+        }
+        double x1 = -1e300;
+        for (const TQMRRealPoint& p : pts)
+            x1 = std::max(x1, p.X);
+        benchmark::DoNotOptimize(best);
+        benchmark::DoNotOptimize(x1);
+    }
+}
+BENCHMARK(BM_PlainNearestLine)->Unit(benchmark::kMicrosecond);
 
 // Style lookup by index in a 500-style set against a hash lookup.
 constexpr int StyleCount = 500;
@@ -446,6 +564,115 @@ void BM_PlainStyleFileRead(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainStyleFileRead)->Unit(benchmark::kMillisecond);
+
+// Painting again into a 1920 x 1080 image (as a view repaints unchanged
+// cells): an area cell of n points (one closed figure) and a count cell of
+// 2,000 box points, through the draw list,
+// against the same figures drawn directly with QPainter (one filled polygon;
+// one rectangle per point).
+class PaintDrawList : public IdleDrawList {
+public:
+    explicit PaintDrawList(QImage& image)
+    {
+        drawings().AddDrawing(QStringLiteral("C:\\Plans\\A1.tif"), 1, 4, 1);
+        setSRC(QStringLiteral("Sheet1!$B$2"));
+        setLinkedControl(&image);
+        // Drawing units are pixels, origin at the top left.
+        storeOrgX(0);
+        storeOrgY(image.height());
+        storeDrawScale(1);
+        TQMRCustomCellList& cells = *drawings().celllist();
+        cells.setMinX(0);
+        cells.setMinY(0);
+    }
+    void cell(TTabletAction kind, const std::vector<TQMRRealPoint>& pts)
+    {
+        setTabletAction(kind);
+        TQMRCustomCellList& cells = *drawings().celllist();
+        cells.setStyleInfo(0, 0xFF0000, platform::psSolid, 2, kxpsBox);
+        TQMRPointList& list = *cells.pointlist();
+        list.Clear();
+        for (std::size_t k = 0; k < pts.size(); ++k) {
+            const TDrawAction a = kind == taCount ? daPoint : (k == 0 ? daMove : (k + 1 == pts.size() ? daClose : daLine));
+            list.AddPoint(a, pts[k]);
+        }
+    }
+};
+
+// Pixels not white: shows that both sides painted the same figures.
+double inkOf(const QImage& image)
+{
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ink += (row[x] & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+    }
+    return ink;
+}
+
+std::vector<TQMRRealPoint> areaOutline(int n)
+{
+    std::vector<TQMRRealPoint> pts;
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * std::numbers::pi * k / n;
+        const double r = 400 + 50 * std::sin(25 * a);
+        pts.push_back({std::round(960 + r * std::cos(a)), std::round(540 + r * std::sin(a))});
+    }
+    pts.push_back(pts.front());
+    return pts;
+}
+
+std::vector<TQMRRealPoint> countPoints()
+{
+    std::vector<TQMRRealPoint> pts;
+    for (int k = 0; k < 2000; ++k)
+        pts.push_back({double(40 + (k % 50) * 36), double(40 + (k / 50) * 25)});
+    return pts;
+}
+
+void BM_PaintCells(benchmark::State& state)
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    PaintDrawList dl(image);
+    dl.cell(taArea, areaOutline(static_cast<int>(state.range(0))));
+    dl.setSRC(QStringLiteral("Sheet1!$B$3"));
+    dl.cell(taCount, countPoints());
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        dl.SetDrawCanvas(&painter);
+        dl.setSRC(QStringLiteral("Sheet1!$B$2"));
+        dl.DrawCell();
+        dl.setSRC(QStringLiteral("Sheet1!$B$3"));
+        dl.DrawCell();
+        dl.SetDrawCanvas(nullptr);
+    }
+    state.counters["ink"] = inkOf(image);
+}
+BENCHMARK(BM_PaintCells)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_PlainQPainterCells(benchmark::State& state)
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    const std::vector<TQMRRealPoint> area = areaOutline(static_cast<int>(state.range(0)));
+    const std::vector<TQMRRealPoint> counts = countPoints();
+    QPolygon polygon;
+    for (const TQMRRealPoint& p : area)
+        polygon << QPoint(int(p.X), int(p.Y));
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(0, 0, 255), 2));
+        painter.setBrush(QColor(0, 0, 255)); // the cell's fill style 0: solid
+        painter.drawPolygon(polygon);
+        painter.setBrush(Qt::NoBrush);
+        for (const TQMRRealPoint& p : counts)
+            painter.drawRect(QRect(int(p.X) - 6, int(p.Y) - 6, 12, 12));
+    }
+    state.counters["ink"] = inkOf(image);
+}
+BENCHMARK(BM_PlainQPainterCells)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

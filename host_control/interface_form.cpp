@@ -557,6 +557,11 @@ TPlanquill_IF_Adv::TPlanquill_IF_Adv(QWidget* parent, std::unique_ptr<TQMRMountT
     ScaleDlg_CAD->setShowHelpButton(false);
     ScaleDlg_CAD->setFormStyler(afsMain);
     ScaleDlg_CAD->OnMessageEvent = relay;
+    for (TQMRAdvScaleDlg_base* dialog : {static_cast<TQMRAdvScaleDlg_base*>(ScaleDlg),
+                                         static_cast<TQMRAdvScaleDlg_base*>(ScaleDlg_CAD)}) {
+        dialog->OnChangeUnits = [this](TObject* s, int) { ScaleDlgChangeUnits(s); };
+        dialog->OnDigitizeScale = [this](TObject* s) { return ScaleDlgDigitizeScale(s); };
+    }
     CreditsDlg = new TQMRAdvCreditsDlg(this);
     CreditsDlg->setCaption(QStringLiteral("PlanquillXL Credits"));
     CreditsDlg->setFormStyler(afsMain);

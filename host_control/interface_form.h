@@ -40,12 +40,21 @@
 
 #include <memory>
 
+class TQMRAdvScaleDlg_base;
 class TQMRAdvScaleDlg_v2;
 class TQMRAdvScaleDlg_CAD;
 class TQMRCellInfoOS;
+class TQMRDrawingListOS;
 class TdlgShellOpenAdv;
 
 enum TQMRLastScaleType : std::uint8_t { ls_Unknown = 0, ls_CAD = 1, ls_NotCAD = 2 };
+
+// The drawing-data text of the current cell is too long for a spreadsheet
+// cell (TPlanquill_IF_Adv::MaxDrawingDataLength).
+class eDwgTooLargeException : public Exception {
+public:
+    using Exception::Exception;
+};
 
 class TVyk_IF_Adv : public QWidget, public TObject {
     Q_OBJECT
@@ -222,6 +231,101 @@ public:
     void AboutBoxDoubleClick(TObject* Sender);
     void QMRDigitizer_InterfaceOSMMapRedirect(const QString& Redirect, QString& Mapped);
 
+    // --- the current cell and the takeoff commands (interface_form_takeoff.cpp)
+    //
+    // The add-in names the current spreadsheet cell (SRC), runs a takeoff on
+    // it and reads the quantity, the status and the read-outs back. Status
+    // values: 1 done, 2 not done (a gate declined, the takeoff cancelled or
+    // no drawing), 3 error (shown once, the control stays usable).
+
+    // The longest drawing-data text a spreadsheet cell takes (UTF-16 code
+    // units, the marker and its line break included).
+    static constexpr int MaxDrawingDataLength = 32760;
+    static inline const QString DrawingDataMarker = QStringLiteral("//Drawing Data//");
+
+    // The current cell's reference (no sheet, no "$"). Writing a reference
+    // ("Sheet 1!$B$7", "'My Sheet'!C3", "D4") makes that cell current: a
+    // stored cell is read from its cell-list entry, a new one is captured
+    // from the current drawing; the same reference again changes nothing.
+    QString SRC() const;
+    void setSRC(const QString& Value);
+
+    int digitize_Area(double& Area);
+    int digitize_ContLen(double& Length);
+    int digitize_Count(double& Count);
+    int digitize_SecLen(double& Length);
+    // The scale dialog for the current cell's drawing; 3 when no drawing is
+    // loaded.
+    int digitize_Scale();
+    // Re-scales the current takeoff; 2.0 when a gate is declined.
+    double digitize_ChangeScale(int iUnits, const QString& sScale, const QString& sScaleY, double fFactor,
+                                double fFactorY);
+    // Gives the current cell the style when both gates pass; Style itself
+    // is never changed.
+    void digitize_ChangeStyle(int& Style);
+    bool digitize_Test();
+    void AddSelectedCell(const QString& SRC);
+    void ResetTabletAction();
+
+    // Read-outs of the current cell.
+    // The marker, CR LF and the takeoff's drawing-data text (no length check).
+    QString DrawingData();
+    QString CellType() const;
+    QString CellScale() const;
+    // The factors as shown to the estimator: divided for a CAD drawing into
+    // real units, 4 decimals, in the user's number format.
+    QString FactorString() const;
+    QString Scale() const;
+    QString ScaleY() const;
+    double Factor() const;
+    double Factory() const;
+    int Units() const;
+    int Get_CurrentCellStyle() const;
+    TColor LineColor() const;
+    bool NewCell() const;
+    // OldType -1 takes the cell's dual-scale flag (0 or 1) and gives true;
+    // another value gives whether it equals the flag.
+    bool IsSameScaleType(int& OldType) const;
+
+    // The gates of every takeoff: a drawing is loaded, a scale is set; each
+    // asks and runs the open or scale dialog when not.
+    bool CheckDrawingLoaded();
+    bool CheckScaleSet();
+    // The scale dialog driver: CAD or raster/PDF dialog, one or two passes
+    // (dual scales); the last dialog's or question's result (1 or 4 accepted).
+    int RunScaleDialog(bool NoSRC, bool Dual, bool FromManager);
+    // Hands the current cell to the takeoff interface before a takeoff.
+    void PushCellInfo();
+    // Status 1: the current cell takes the finished takeoff back.
+    void StoreTakeoffResult(int Status, TTabletAction TabletAction);
+    // Fill a cell record from the drawing list's current drawing: scale
+    // values as stored (CaptureCellInfo) or as the drawing list's values in
+    // force now (CaptureDrawingCellInfo).
+    void CaptureCellInfo(TQMRCellInfoOS& Cell);
+    void CaptureDrawingCellInfo(TQMRCellInfoOS& Cell);
+    // The scale forms' unit change and AutoScale button (Sender: the form).
+    void ScaleDlgChangeUnits(TObject* Sender);
+    int ScaleDlgDigitizeScale(TObject* Sender);
+
+    // The project's units (the project header sets them).
+    int ProjectUnits() const { return fProjectUnits; }
+    void setProjectUnits(int Value) { fProjectUnits = Value; }
+    TQMRLastScaleType LastScaleType() const { return fLastScaleType; }
+
+protected:
+    // Opens a drawing for the "Load Drawing" gate; true when one was opened.
+    // Nothing is opened here (the drawing operations override it).
+    virtual bool digitize_OpenDwgFile() { return false; }
+    // Copies the drawing manager's drawings into the takeoff interface; the
+    // index of the drawing to scale.
+    virtual int CopyManagerDrawings();
+    // Runs a configured scale dialog component; its modal result.
+    virtual int ExecuteScaleComponent(TQMRAdvScaleDlg_base& Dialog);
+    int ExecuteScaleDialog(TQMRAdvScaleDlg_base& Dialog, int& Units, QString& Scale, double& Factor, double& Skew,
+                           bool XScale, bool DualScales);
+    int RunNonCADScaleDialog(int& Units, QString& Scale, double& Factor, double& Skew, bool XScale, bool DualScales);
+    int RunCADScaleDialog(int& Units, QString& Scale, double& Factor, double& Skew, bool XScale, bool DualScales);
+
 protected:
     host_control::TMainSettings CollectMainSettings() const override;
     void ApplyMainSettings(const host_control::TMainSettings& s) override;
@@ -236,4 +340,10 @@ private:
     double fLastFactor = 0;
     int fOldDrawingIndex = -1;
     int FDwgMgrVisibleTab = 0;
+    int fProjectUnits = 1;
+
+    TQMRDrawingListOS* drawingList() const;
+    int runTakeoffCommand(TTabletAction Action, double& Value, int (TTakeoffInterface::*Call)(double&));
+    void captureCell(TQMRCellInfoOS& Cell, bool StoredValues);
+    void showError(const std::exception& e, int HelpContext);
 };

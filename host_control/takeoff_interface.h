@@ -2,8 +2,14 @@
 // TTakeoffInterface: what the interface form asks of its takeoff interface
 // component (the multi-drawing digitizer interface the takeoff windows run
 // in). The form sets the component up at creation, hands it the "Main"
-// settings, runs its setup dialog and tears it down; nothing here opens a
-// window but Digitize_Setup.
+// settings, runs its setup dialog and tears it down. For a takeoff it hands
+// over the current cell (SRC, DrawingIndex, the scale values, the cell string
+// in the drawing list's current cell list) and runs one of the takeoff
+// calls. Digitize_Setup, the four takeoff calls and Digitize_Scale_N run
+// modal windows; the rest only set and read values.
+//
+// Every member carries the name of the component's own member, so that an
+// adapter to the component forwards each in one line.
 //
 // The component is made by the factory installed with
 // SetTakeoffInterfaceFactory (the takeoff windows install theirs); without
@@ -18,7 +24,10 @@
 #include <memory>
 
 class QWidget;
+class TAdvFormStyler;
 class TdlgShellOpenAdv;
+class TQMRAdvDrawListOS;
+class TQMRDrawingListOS;
 
 using platform::TFont;
 
@@ -56,6 +65,19 @@ using platform::TFont;
     X(QString, InternalStyleFile)                                                                                    \
     X(bool, TakeoffCursorColorBlue)
 
+// The takeoff values of the current cell the form hands over and reads back.
+#define PQ_TAKEOFF_CELL_VALUES(X)                                                                                  \
+    X(QString, SRC)                                                                                                  \
+    X(int, DrawingIndex)                                                                                             \
+    X(bool, ShowHint)                                                                                                \
+    X(int, Units)                                                                                                    \
+    X(QString, Scale)                                                                                                \
+    X(QString, ScaleY)                                                                                               \
+    X(double, Factor)                                                                                                \
+    X(double, FactorY)                                                                                               \
+    X(double, ScaleSkew)                                                                                             \
+    X(bool, DualScale)
+
 class TTakeoffInterface : public TObject {
 public:
     ~TTakeoffInterface() override = default;
@@ -64,6 +86,7 @@ public:
     virtual Type Name() const = 0;                                                                                   \
     virtual void set##Name(const Type& Value) = 0;
     PQ_TAKEOFF_INTERFACE_VALUES(PQ_TAKEOFF_DECLARE)
+    PQ_TAKEOFF_CELL_VALUES(PQ_TAKEOFF_DECLARE)
 #undef PQ_TAKEOFF_DECLARE
 
     // The dialog font of the form (not owned; the form keeps it alive).
@@ -72,6 +95,34 @@ public:
     virtual void setOpenDialog(TdlgShellOpenAdv* Dialog) = 0;
     // Runs the setup dialog; its modal result.
     virtual int Digitize_Setup() = 0;
+
+    // The selected drawing: its file name and whether its format leaves the
+    // scale to be measured (AutoScale).
+    virtual QString FileName() const = 0;
+    virtual bool UseAutoScale() const = 0;
+    // The styler of the takeoff window (null: none).
+    virtual TAdvFormStyler* FormStyler() const = 0;
+    // The takeoff window's draw list and the project's drawing list (null
+    // without a takeoff window).
+    virtual TQMRAdvDrawListOS* DrawList() const = 0;
+    virtual TQMRDrawingListOS* DrawingList() const = 0;
+    // The drawing-data text of the current cell ("" without a window).
+    virtual QString compressDrawing() = 0;
+
+    // The takeoff calls: 1 done (the value is then written), 2 cancelled or
+    // no drawing, 3 error.
+    virtual int Digitize_Count(double& nCount) = 0;
+    virtual int Digitize_SecLength(double& nLength) = 0;
+    virtual int Digitize_ContLength(double& nLength) = 0;
+    virtual int Digitize_Area(double& nArea) = 0;
+    // The scale measured on the drawing (1 done).
+    virtual int Digitize_Scale_N(int& iUnits, QString& sScale, double& nFactor, double& nSkew) = 0;
+    // Re-scales the current takeoff with the scale values set.
+    virtual double Digitize_ChangeScale() = 0;
+    // True while a takeoff window exists.
+    virtual bool Digitize_Test() = 0;
+    // Adds a cell (row/column form) to the takeoff selection.
+    virtual void AddSelectedCell(const QString& sRowCol) = 0;
 
     // Assigned by the form.
     TNotifyEvent OnHelpAbout;
@@ -82,13 +133,16 @@ public:
     TQMRMessageDialogEvent OnMessageEvent;
 };
 
-// Keeps the values; the stand-in until a takeoff component is installed.
+// Keeps the values; the stand-in until a takeoff component is installed. It
+// has no takeoff window: no drawing lists, an empty drawing-data text, and
+// the takeoff calls give 3, as the component gives without a window.
 class TTakeoffInterfaceValues : public TTakeoffInterface {
 public:
 #define PQ_TAKEOFF_STORE(Type, Name)                                                                                 \
     Type Name() const override { return f##Name; }                                                                   \
     void set##Name(const Type& Value) override { f##Name = Value; }
     PQ_TAKEOFF_INTERFACE_VALUES(PQ_TAKEOFF_STORE)
+    PQ_TAKEOFF_CELL_VALUES(PQ_TAKEOFF_STORE)
 #undef PQ_TAKEOFF_STORE
 
     void setFont(const TFont* Font) override { fFont = Font; }
@@ -97,9 +151,25 @@ public:
     TdlgShellOpenAdv* OpenDialog() const { return fOpenDialog; }
     int Digitize_Setup() override { return mrCancel; }
 
+    QString FileName() const override { return QString(); }
+    bool UseAutoScale() const override { return false; }
+    TAdvFormStyler* FormStyler() const override { return nullptr; }
+    TQMRAdvDrawListOS* DrawList() const override { return nullptr; }
+    TQMRDrawingListOS* DrawingList() const override { return nullptr; }
+    QString compressDrawing() override { return QString(); }
+    int Digitize_Count(double&) override { return 3; }
+    int Digitize_SecLength(double&) override { return 3; }
+    int Digitize_ContLength(double&) override { return 3; }
+    int Digitize_Area(double&) override { return 3; }
+    int Digitize_Scale_N(int&, QString&, double&, double&) override { return 3; }
+    double Digitize_ChangeScale() override { return 0; }
+    bool Digitize_Test() override { return false; }
+    void AddSelectedCell(const QString&) override {}
+
 private:
 #define PQ_TAKEOFF_FIELD(Type, Name) Type f##Name{};
     PQ_TAKEOFF_INTERFACE_VALUES(PQ_TAKEOFF_FIELD)
+    PQ_TAKEOFF_CELL_VALUES(PQ_TAKEOFF_FIELD)
 #undef PQ_TAKEOFF_FIELD
     const TFont* fFont = nullptr;
     TdlgShellOpenAdv* fOpenDialog = nullptr;

@@ -126,6 +126,7 @@ public:
     double Factor_Dwg() const { return fFactor; }
     double FactorY_Dwg() const { return fFactorY; }
     bool DualScale_Dwg() const { return fDualScale; }
+    double ScaleSkew_Dwg() const { return fScaleSkew; }
     int Units_Dwg() const { return fUnits; }
     int Rounding_Dwg() const { return fRounding; }
     bool RoundUp_Dwg() const { return fRoundUp; }

@@ -14,6 +14,18 @@ std::vector<TFigureStep> ReadFigureSteps(const TQMRPointList& List, int First, i
     std::vector<TFigureStep> steps;
     if (last >= first)
         steps.reserve(static_cast<size_t>(last - first + 1));
+    if (last < first)
+        return steps;
+    // Reading most of the list: from the parsed lines the list keeps (their
+    // upkeep costs at most the lines read); a few lines: each read alone.
+    if (2 * (last - first + 1) >= n) {
+        const std::vector<TQMRPointList::ParsedLine>& lines = List.ParsedLines();
+        for (int i = first; i <= last; ++i) {
+            const TQMRPointList::ParsedLine& p = lines[static_cast<std::size_t>(i)];
+            steps.push_back(FigureStepOf(i, p.action, p.point));
+        }
+        return steps;
+    }
     for (int i = first; i <= last; ++i)
         steps.push_back(FigureStepOf(i, List.getPointAction(i), List.getPoint(i)));
     return steps;

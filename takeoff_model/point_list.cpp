@@ -216,6 +216,7 @@ void TQMRPointList::Assign(const TQMRPointList& Source)
     fAction = Source.fAction;
     fPoint = Source.fPoint;
     fLocaleSettings = Source.fLocaleSettings;
+    fParsed.revision = UINT64_MAX;
     Clear();
     StringList::Assign(Source);
 }
@@ -274,14 +275,41 @@ QString TQMRPointList::MakePointLine(TDrawAction AAction, const TQMRRealPoint& A
     return QString::number(static_cast<int>(AAction)) + u',' + CoordToStr(APoint.X) + u',' + CoordToStr(APoint.Y);
 }
 
-TQMRPointList::ParsedLine TQMRPointList::parseLine(int line) const
+TQMRPointList::ParsedLine TQMRPointList::parseLine(int line) const { return parseText(Strings(line)); }
+
+TQMRPointList::ParsedLine TQMRPointList::parseText(const QString& line) const
 {
-    QString rest = Strings(line);
+    QString rest = line;
     ParsedLine p;
     p.action = recordtext::ReadByteEnum<TDrawAction>(PopComma(rest), daNone);
     p.point.X = getCoord(PopComma(rest));
     p.point.Y = getCoord(PopComma(rest));
     return p;
+}
+
+const std::vector<TQMRPointList::ParsedLine>& TQMRPointList::parsedLines() const
+{
+    ParsedCache& c = fParsed;
+    if (c.revision == Revision())
+        return c.parsed;
+    const int n = Count();
+    const std::size_t before = c.revision == UINT64_MAX ? 0 : c.lines.size();
+    c.lines.resize(static_cast<std::size_t>(n));
+    c.parsed.resize(static_cast<std::size_t>(n));
+    // Lines before the first changed one are as they were parsed; of the
+    // others only those whose text is no longer the parsed one are read.
+    for (int i = c.revision == UINT64_MAX ? 0 : std::min(FirstChangedLine(), n); i < n; ++i) {
+        const QString& stored = Strings(i);
+        QString& cached = c.lines[static_cast<std::size_t>(i)];
+        if (static_cast<std::size_t>(i) < before && cached.size() == stored.size()
+            && cached.constData() == stored.constData())
+            continue;
+        cached = stored;
+        c.parsed[static_cast<std::size_t>(i)] = parseText(stored);
+    }
+    MarkLinesSeen();
+    c.revision = Revision();
+    return c.parsed;
 }
 
 TDrawAction TQMRPointList::actionOf(int line) const
@@ -428,13 +456,14 @@ void TQMRPointList::GetMinMax(double& MinX, double& MinY, double& MaxX, double& 
         if (y1 > MaxY)
             MaxY = y1;
     };
+    const std::vector<ParsedLine>& lines = parsedLines();
     for (int i = 0; i < Count(); ++i) {
-        const ParsedLine p = parseLine(i);
+        const ParsedLine& p = lines[static_cast<std::size_t>(i)];
         if (flagsOf(p.action) & fNoBox)
             continue;
         if (p.action == daCircle3 && i >= 2) {
-            const TQMRRealPoint a = parseLine(i - 2).point;
-            const TQMRRealPoint b = parseLine(i - 1).point;
+            const TQMRRealPoint a = lines[static_cast<std::size_t>(i) - 2].point;
+            const TQMRRealPoint b = lines[static_cast<std::size_t>(i) - 1].point;
             RCircle c;
             CircleEquation(1, RXYCoord{a.X, a.Y}, RXYCoord{b.X, b.Y}, RXYCoord{p.point.X, p.point.Y}, c);
             if (GetGeomError() == 0) {
@@ -515,8 +544,11 @@ double TQMRPointList::PointLineDistance(const TQMRRealPoint& APoint, int AStartI
 {
     checkEditIndex(AStartIndex);
     checkEditIndex(AEndIndex);
-    const ParsedLine s = parseLine(AStartIndex);
-    const ParsedLine e = parseLine(AEndIndex);
+    return segmentDistance(APoint, parseLine(AStartIndex), parseLine(AEndIndex));
+}
+
+double TQMRPointList::segmentDistance(const TQMRRealPoint& APoint, const ParsedLine& s, const ParsedLine& e) const
+{
     if (!IsSegmentAction(s.action) || !IsSegmentAction(e.action))
         return DBL_MAX;
     const TQMRRealPoint p1 = s.point;
@@ -540,8 +572,10 @@ double TQMRPointList::ClosestLineDistance(const TQMRRealPoint& APoint, int& Star
                                           TTabletAction TakeoffType) const
 {
     double best = DBL_MAX;
+    const std::vector<ParsedLine>& lines = parsedLines();
     auto measure = [&](int a, int b) {
-        const double d = std::fabs(PointLineDistance(APoint, a, b));
+        const double d = std::fabs(segmentDistance(APoint, lines[static_cast<std::size_t>(a)],
+                                                   lines[static_cast<std::size_t>(b)]));
         if (d < best) {
             best = d;
             StartIndex = a;
@@ -558,8 +592,9 @@ double TQMRPointList::ClosestLineDistance(const TQMRRealPoint& APoint, int& Star
 double TQMRPointList::ClosestPointDistance(const TQMRRealPoint& APoint, int& Index) const
 {
     double best = DBL_MAX;
+    const std::vector<ParsedLine>& lines = parsedLines();
     for (int i = 0; i < Count(); ++i) {
-        const double d = RealPointDistance(APoint, parseLine(i).point);
+        const double d = RealPointDistance(APoint, lines[static_cast<std::size_t>(i)].point);
         if (d < best) {
             best = d;
             Index = i;

@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 // Index errors of point lists and cell lists.
 class eCellRefException : public Exception {
@@ -194,7 +195,11 @@ public:
 
     // Separators of the coordinate text; "." unless the owner sets others.
     const platform::FormatSettings& LocaleSettings() const { return fLocaleSettings; }
-    void setLocaleSettings(const platform::FormatSettings& fs) { fLocaleSettings = fs; }
+    void setLocaleSettings(const platform::FormatSettings& fs)
+    {
+        fLocaleSettings = fs;
+        fParsed.revision = UINT64_MAX; // the lines read differently now
+    }
 
     // Parses line `line` into Action and RealPoint.
     virtual void ExtractPoint(int line);
@@ -231,6 +236,15 @@ public:
     // Point List index"; -1 raises the string list's own index error.
     TQMRRealPoint getPoint(int Index) const;
     TDrawAction getPointAction(int Index) const;
+    // The action and point of every line, as getPointAction and getPoint
+    // give them, parsed once and again only for lines changed since: for
+    // readers of many lines (a reader of one line after each edit pays for
+    // the lines from the edited one on).
+    struct ParsedLine {
+        TDrawAction action = daNone;
+        TQMRRealPoint point;
+    };
+    const std::vector<ParsedLine>& ParsedLines() const { return parsedLines(); }
     // Rewrites the line's coordinates; the action text and the fields after
     // the third stay as they are.
     void setPoint(int Index, const TQMRRealPoint& Value);
@@ -253,13 +267,20 @@ public:
     double ClosestPointDistance(const TQMRRealPoint& APoint, int& Index) const;
 
 private:
-    struct ParsedLine {
-        TDrawAction action = daNone;
-        TQMRRealPoint point;
-    };
     ParsedLine parseLine(int line) const;
+    ParsedLine parseText(const QString& line) const;
     // The action of a line alone (its first field), as parseLine reads it.
     TDrawAction actionOf(int line) const;
+    // Every line parsed, for the readers of the whole list (extent, nearest
+    // point and line); lines are parsed again only when changed since.
+    const std::vector<ParsedLine>& parsedLines() const;
+    double segmentDistance(const TQMRRealPoint& APoint, const ParsedLine& s, const ParsedLine& e) const;
+    struct ParsedCache {
+        std::vector<QString> lines; // shares each parsed line's data while it is unchanged
+        std::vector<ParsedLine> parsed;
+        std::uint64_t revision = UINT64_MAX;
+    };
+    mutable ParsedCache fParsed;
     // Checks an editing index: eCellRefException below -1 or past the end,
     // the string list's error for -1.
     void checkEditIndex(int Index) const;

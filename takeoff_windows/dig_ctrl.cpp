@@ -244,12 +244,13 @@ void TfrmAdvDigCtrl_VB::buildForm()
         bar->setProperty(kHelpContextProperty, fHelpContext);
         return bar;
     };
-    // The top bar places its panels itself (3, 2, 2 and 3 tenths of its width).
-    sbInfoBar = new QFrame(this);
-    for (auto& p : sbInfo)
-        p = new QLabel(sbInfoBar);
-    sbInfoBar->setMinimumHeight(sbInfo[0]->sizeHint().height());
-    sbInfoBar->setProperty(kHelpContextProperty, fHelpContext);
+    // The top bar's panels get their widths when it is resized (sbInfoResize);
+    // the bar itself never holds the window wider than the user makes it.
+    sbInfoBar = statusBar(sbInfo);
+    sbInfoBar->layout()->setContentsMargins(0, 0, 0, 0);
+    sbInfoBar->layout()->setSpacing(0);
+    static_cast<QHBoxLayout*>(sbInfoBar->layout())->addStretch();
+    sbInfoBar->setMinimumWidth(1);
     sbInfoBar->installEventFilter(this);
     layout->addWidget(sbInfoBar);
 
@@ -335,7 +336,7 @@ void TfrmAdvDigCtrl_VB::buildForm()
             ChangeLineColor(ColorBox1->SelectedColor());
     };
     atbStyle_Simple->addWidget(new QLabel(QStringLiteral("Point:"), atbStyle_Simple));
-    cmbPointStyle = new QComboBox(atbStyle_Simple);
+    cmbPointStyle = new TQMRAdvStyleComboBox(atbStyle_Simple);
     cmbPointStyle->setToolTip(QStringLiteral("Select Point Style"));
     cmbPointStyle->addItems({QStringLiteral("Cross"), QStringLiteral("X"), QStringLiteral("Box"),
                              QStringLiteral("Circle"), QStringLiteral("Triangle"), QStringLiteral("Diamond"),
@@ -347,9 +348,16 @@ void TfrmAdvDigCtrl_VB::buildForm()
             ChangePointStyle(i);
     });
     atbStyle_Simple->addWidget(new QLabel(QStringLiteral("Line:"), atbStyle_Simple));
-    cmbLineStyle = new QComboBox(atbStyle_Simple);
+    cmbLineStyle = new TQMRAdvStyleComboBox(atbStyle_Simple);
     cmbLineStyle->setToolTip(QStringLiteral("Select Line Style"));
     atbStyle_Simple->addWidget(cmbLineStyle);
+    buildStyleImages();
+    for (auto [combo, offset] : {std::pair{cmbPointStyle, 0}, std::pair{cmbLineStyle, 12}}) {
+        combo->setImageList(&ImageList1);
+        combo->setImageOffset(offset);
+        combo->OnDrawItem = [this, offset](TQMRAdvStyleComboBox* c, int i, const QRect& r, bool selected,
+                                           QPainter& canvas) { drawStyleItem(c, offset, i, r, selected, canvas); };
+    }
     connect(cmbLineStyle, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!fDestroying && i >= 0)
             ChangeLineStyle(i);
@@ -708,16 +716,11 @@ void TfrmAdvDigCtrl_VB::closeEvent(QCloseEvent* event)
     fRunner.CloseRequested();
 }
 
-void TfrmAdvDigCtrl_VB::placeInfoPanels()
+void TfrmAdvDigCtrl_VB::sbInfoResize()
 {
     const int tenth = sbInfoBar->width() / 10;
-    const int h = sbInfoBar->height();
-    int x = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int w = (i == 0 || i == 3 ? 3 : 2) * tenth;
-        sbInfo[static_cast<std::size_t>(i)]->setGeometry(x, 0, w, h);
-        x += w;
-    }
+    for (int i = 0; i < 4; ++i)
+        sbInfo[static_cast<std::size_t>(i)]->setFixedWidth((i == 0 || i == 3 ? 3 : 2) * tenth);
 }
 
 int TfrmAdvDigCtrl_VB::helpContextAt(const QWidget* w) const
@@ -760,7 +763,7 @@ bool TfrmAdvDigCtrl_VB::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (watched == sbInfoBar && event->type() == QEvent::Resize) {
-        placeInfoPanels();
+        sbInfoResize();
         return false;
     }
     auto* w = qobject_cast<QWidget*>(watched);

@@ -21,6 +21,7 @@
 #include "foundation/qmr_saver.h"
 #include "foundation/shortcut_editor.h"
 #include "foundation/themed_controls.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/modal_runner.h"
 #include "platform/ui/timer_source.h"
 #include "takeoff_model/draw_list.h"
@@ -315,8 +316,8 @@ public:
     QLabel* Label3 = nullptr; // factor
     QComboBox* cmbStyle = nullptr;
     TQMRAdvColorLookup* ColorBox1 = nullptr;
-    QComboBox* cmbPointStyle = nullptr;
-    QComboBox* cmbLineStyle = nullptr;
+    TQMRAdvStyleComboBox* cmbPointStyle = nullptr;
+    TQMRAdvStyleComboBox* cmbLineStyle = nullptr;
     QSpinBox* seWidth = nullptr;
     TQMRAdvFillStyleLookup* FillStyleDisplay1 = nullptr;
     TQMRAdvRoundingCombo* cmbRounding = nullptr;
@@ -363,6 +364,14 @@ public:
     TStyleNode* SelectedStyleNode() const;
     // The style preview is shown (a style node is selected).
     bool StylePreviewVisible() const { return fStylePreviewVisible; }
+
+    // The style glyphs, 24 by 24: the twelve point styles (TKXPointStyle
+    // order), then the five line styles (TPenStyle order, from 12).
+    platform::ImageList ImageList1{24, 24};
+    // Draws a style combo's item: its glyph at the left, its text after a
+    // square of the item's height and 2 pixels.
+    void drawStyleItem(TQMRAdvStyleComboBox* Combo, int Offset, int Index, const QRect& Rect, bool Selected,
+                       QPainter& Canvas) const;
 
     // The swatch of "Selection Color..." (20 by 20, outlined).
     QImage SelectionColorImage() const { return fSelectionColorImage; }
@@ -419,8 +428,9 @@ protected:
     virtual void cbRoundUpClick();
     void applyRounding(int Code);
     void timAutoHideTimer();
-    // The top status bar's panels: 3, 2, 2 and 3 tenths of its width.
-    void placeInfoPanels();
+    // The top status bar's panel widths, on each resize of the bar: 3, 2, 2
+    // and 3 tenths of its width (a derived window may lay them out its own way).
+    virtual void sbInfoResize();
     // Help mode: a click on a toolbar, a status bar or a combo box's
     // drop-down opens its topic (true when the event is used up).
     bool helpClick(QWidget* w, QEvent* event);
@@ -463,6 +473,7 @@ protected:
     void buildActions();
     void buildForm();
     void buildMenus();
+    void buildStyleImages();
 
     // The draw list's own-cell and drawing-visibility services (the draw lists
     // of the takeoff windows have them; null for a bare draw list).

@@ -4,7 +4,9 @@
 // rounding toolbar and menu.
 #include "takeoff_windows/dig_ctrl.h"
 
+#include "foundation/drawing_helpers.h"
 #include "takeoff_model/colour_tables.h"
+#include "takeoff_model/style_example_paint.h"
 #include "takeoff_model/ui/colour_dialog.h"
 #include "takeoff_model/ui/fill_style_dialog.h"
 #include "takeoff_model/ui/style_legend.h"
@@ -269,6 +271,57 @@ void TfrmAdvDigCtrl_VB::OptionsMenuPopup()
     mnuLineStyle->menuAction()->setEnabled(measuring);
     mnuPointStyle->menuAction()->setEnabled(measuring);
     mnuEditShortcuts->setEnabled(!actSelectObject->isChecked());
+}
+
+// ---------------------------------------------------------------------------
+// Style glyphs
+// ---------------------------------------------------------------------------
+
+void TfrmAdvDigCtrl_VB::buildStyleImages()
+{
+    ImageList1.Clear();
+    const auto blank = [] {
+        QImage image(24, 24, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    for (int ps = 0; ps < 12; ++ps) {
+        QImage image = blank();
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        TStyleExampleValues v;
+        v.PointStyle = static_cast<TKXPointStyle>(ps);
+        PaintStyleGlyph(p, v, 8, 12, 12, platform::TFont{});
+        p.end();
+        ImageList1.Add(image);
+    }
+    for (int ls = 0; ls <= static_cast<int>(platform::psDashDotDot); ++ls) {
+        QImage image = blank();
+        QPainter p(&image);
+        p.setPen(CreateStylePen(platform::clBlack, 1, static_cast<platform::TPenStyle>(ls)));
+        p.drawLine(1, 12, 22, 12);
+        p.end();
+        ImageList1.Add(image);
+    }
+}
+
+void TfrmAdvDigCtrl_VB::drawStyleItem(TQMRAdvStyleComboBox* Combo, int Offset, int Index, const QRect& Rect,
+                                      bool Selected, QPainter& Canvas) const
+{
+    if (Index < 0 || Index >= Combo->count())
+        return;
+    Canvas.save();
+    const QPalette& pal = Combo->palette();
+    Canvas.fillRect(Rect, Selected ? pal.highlight() : pal.base());
+    const QImage glyph = ImageList1.Image(Index + Offset);
+    if (!glyph.isNull())
+        Canvas.drawImage(Rect.topLeft(), glyph);
+    Canvas.setPen(Selected ? pal.highlightedText().color() : pal.text().color());
+    Canvas.setFont(Combo->font());
+    const QRect text(Rect.left() + Rect.height() + 2, Rect.top(), std::max(0, Rect.width() - Rect.height() - 2),
+                     Rect.height());
+    Canvas.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Combo->itemText(Index));
+    Canvas.restore();
 }
 
 // ---------------------------------------------------------------------------

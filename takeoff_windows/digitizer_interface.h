@@ -27,6 +27,9 @@
 #include <QObject>
 #include <QPointer>
 
+class TdlgAdvSetup_Base;
+class TStyleStringList;
+
 // A call that is not allowed in the component's current state.
 class eInvalidCall : public Exception {
 public:
@@ -172,6 +175,9 @@ protected:
     int FMessageResult = 0;
     // The copy of the caller's print cells the draw list prints from.
     platform::StringList fPrintCells;
+    // The setup dialog, only while Digitize_Setup runs (created and freed
+    // by the class that creates the dialog).
+    TdlgAdvSetup_Base* fSetupDialog = nullptr;
 };
 
 class TQMRAdvCustomDigitizerInterfaceVB : public TQMRAdvCustomDigitizerInterface {
@@ -249,6 +255,12 @@ public:
     virtual void LoadW(const QString& buffer) = 0;
     virtual QString compressDrawing() = 0;
     virtual void Clear();
+    // The general level of the setup call: fills fSetupDialog (created by
+    // the caller) from the component and the window, shows it and, on OK,
+    // copies the values back; any other result reloads the style sets so
+    // style edits made in the dialog are dropped. Returns the dialog's
+    // modal result; 3 without a window or dialog.
+    virtual int Digitize_Setup();
 
     // Static operations.
     bool getHidden(int iDwg);
@@ -257,7 +269,15 @@ public:
     void Load(const QString& buffer) { LoadW(buffer); }
     int getCellCount(int DrawingNo);
 
+    // The dialog's request to switch to another style-set file: the window
+    // takes the file (mapped through OnMapRedirect; the file itself when
+    // nobody maps it) and NewSetList receives the style set's list.
+    void ChangeStyleFile(const QString& NewStyleFile, TStyleStringList*& NewSetList, TObject* Sender);
+
 protected:
+    // Shows the setup dialog modally (tests answer it here).
+    virtual int ExecuteSetupDialog(TdlgAdvSetup_Base& Dialog);
+
     QString fStyleSet;
     QString fReportTitle1;
     QString fReportTitle2;

@@ -278,6 +278,13 @@ QString FloatToStrFixedPrecision(double value, int precision, int decimals, cons
     return fixedText(d, decimals, fs.DecimalSeparator);
 }
 
+QString FloatToStrF(double value, TFloatFormat format, int precision, int digits, const FormatSettings& fs)
+{
+    // ffFixed is the only format so far.
+    (void)format;
+    return FloatToStrFixedPrecision(value, precision, digits, fs);
+}
+
 namespace {
 
 // The blanks of the records: space and the control characters below it.

@@ -41,6 +41,17 @@ QString FloatToStrFixed(double value, int decimals, const FormatSettings& fs = F
 // FloatToStrFixedPrecision(1234.56789, 5, 4) gives "1234.6000".
 QString FloatToStrFixedPrecision(double value, int precision, int decimals,
                                  const FormatSettings& fs = FormatSettings::Invariant());
+// The formats of FloatToStrF.
+enum TFloatFormat : std::uint8_t {
+    // FloatToStrFixedPrecision: `precision` significant digits, `digits`
+    // decimals, scientific notation beyond `precision` digits before the point.
+    ffFixed,
+};
+// A number in one of the formats above. FloatToStrF(39369.996, ffFixed, 10,
+// 4) gives "39369.9960"; FloatToStrF(12345678901.5, ffFixed, 10, 4) gives
+// "1.234567890E+010".
+QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
+                    const FormatSettings& fs = FormatSettings::Invariant());
 
 // Strict parse: an optional sign, digits with one optional decimal separator,
 // an optional exponent ("E" or "e" with optional sign). Leading and trailing

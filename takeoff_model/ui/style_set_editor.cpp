@@ -303,7 +303,8 @@ void TfrmAdvStyleSet::Initialize()
     clearTree();
     fRoot = newNode(kRootCaption);
     fRoot->setIsGroup(true);
-    fModel->appendRow(fRoot);
+    // The tree is built before it joins the model: one insertion for the
+    // view instead of one per line (large style libraries open at once).
     for (int i = 0; i < fSetList->Count(); ++i) {
         const QString line = fSetList->Strings(i);
         const QString name = StyleLineName(line);
@@ -331,6 +332,7 @@ void TfrmAdvStyleSet::Initialize()
         }
         fLastIndex = std::max(fLastIndex, node->StyleIndex());
     }
+    fModel->appendRow(fRoot);
     StyleTreeView->expandAll();
     nodeSelected();
 }

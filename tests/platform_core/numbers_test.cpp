@@ -133,6 +133,24 @@ TEST(FloatToStrFixedPrecision, RoundsToThePrecisionFirst)
     EXPECT_EQ(FloatToStrFixedPrecision(1.5, 10, 2, comma), QStringLiteral("1,50"));
 }
 
+TEST(FloatToStrF, FixedRoundsToSignificantDigitsAndPadsTheDecimals)
+{
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {39369.996, "39369.9960"},       {10.0, "10.0000"},
+        {1234.567890123, "1234.5679"},   {0.000123456789012, "0.0001"},
+        {-96, "-96.0000"},               {9999999999.0, "9999999999.0000"},
+        {12345678901.5, "1.234567890E+010"}, {1.23456789015, "1.2346"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToStrF(c.value, ffFixed, 10, 4).toStdString(), c.text) << c.value;
+    const FormatSettings comma{u',', u'.'};
+    EXPECT_EQ(FloatToStrF(1234.5, ffFixed, 10, 4, comma), QStringLiteral("1234,5000"));
+    EXPECT_EQ(FloatToStrF(12345678901.5, ffFixed, 10, 4, comma), QStringLiteral("1,234567890E+010"));
+}
+
 TEST(TryStrToFloat, AcceptsAndRefuses)
 {
     struct Case {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -159,6 +160,7 @@ TEST_F(Help, TopStatusBarPanelsKeepTheirProportions)
     for (const int width : {1000, 1009, 597, 31}) {
         SCOPED_TRACE(width);
         w->sbInfoBar->resize(width, 20);
+        w->sbInfoBar->layout()->activate();
         const int t = width / 10;
         const int widths[] = {3 * t, 2 * t, 2 * t, 3 * t};
         int x = 0;

@@ -12,6 +12,8 @@
 #include "takeoff_model/ui/style_palette.h"
 #include "takeoff_model/ui/style_sets.h"
 
+#include <QPainter>
+
 namespace {
 
 struct Styles : WindowFixture {
@@ -233,6 +235,60 @@ TEST_F(Styles, EditStylesFallsBackWhenTheCurrentStyleWasDeleted)
         EXPECT_EQ(w->StylePalette->SelectedStyle(), c.selected);
         EXPECT_TRUE(w->StylePreviewVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+// The point and line style combos draw their items: the style's glyph
+// (point styles from image 0, line styles from image 12) at the left, the
+// text after a square of the item's height and 2 pixels.
+TEST_F(Styles, StyleCombosDrawTheirGlyphs)
+{
+    ASSERT_EQ(w->ImageList1.Count(), 17);
+    for (int i = 0; i < 17; ++i) {
+        const QImage g = w->ImageList1.Image(i);
+        EXPECT_EQ(g.size(), QSize(24, 24)) << i;
+        int ink = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                ink += qAlpha(g.pixel(x, y)) > 0;
+        EXPECT_GT(ink, 4) << i; // something is drawn
+    }
+    // Glyphs of different styles differ.
+    EXPECT_NE(w->ImageList1.Image(0), w->ImageList1.Image(2));
+    EXPECT_NE(w->ImageList1.Image(12), w->ImageList1.Image(13));
+
+    struct Case {
+        TQMRAdvStyleComboBox* combo;
+        int item, image;
+    };
+    w->LoadStyleControls(); // fills the line-style items
+    for (const Case& c : {Case{w->cmbPointStyle, 2, 2}, Case{w->cmbLineStyle, 1, 13}}) {
+        SCOPED_TRACE(c.image);
+        QImage canvas(200, 24, QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        {
+            QPainter p(&canvas);
+            c.combo->DrawItem(p, c.item, QRect(0, 0, 200, 24), false);
+        }
+        const QImage glyph = w->ImageList1.Image(c.image);
+        const QColor base = c.combo->palette().base().color();
+        bool same = true;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const QColor expected = qAlpha(glyph.pixel(x, y)) == 255 ? QColor(glyph.pixel(x, y)) : base;
+                if (qAlpha(glyph.pixel(x, y)) == 255 || qAlpha(glyph.pixel(x, y)) == 0)
+                    same = same && canvas.pixelColor(x, y) == expected;
+            }
+        EXPECT_TRUE(same);
+        // The gap of 2 pixels after the glyph's square holds no text.
+        for (int y = 0; y < 24; ++y)
+            for (int x = 24; x < 26; ++x)
+                EXPECT_EQ(canvas.pixelColor(x, y), base) << x << "," << y;
+        int textInk = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 26; x < 120; ++x)
+                textInk += canvas.pixelColor(x, y) != base;
+        EXPECT_GT(textInk, 0);
     }
 }
 

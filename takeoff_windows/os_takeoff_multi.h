@@ -1,0 +1,284 @@
+#pragma once
+// TfrmAdvOSTakeoffMulti: the takeoff window every on-screen takeoff runs in.
+//
+// Any drawing of the project's drawing list can be shown, each in the viewer
+// of its kind: LEADViewer (raster drawings and PDF pages) or DXFViewer (CAD
+// drawings). One of them is the selected viewer at any time; SelectViewer
+// switches and re-links the draw list to it, so that the takeoff is painted
+// where that viewer shows the drawing. Drawings are decoded by the
+// drawing-open dialog (OpenDialog, set by the owner and not owned) and handed
+// to the viewer; the last raster and PDF drawings stay decoded in the
+// drawing cache.
+//
+// The window owns its draw list (QMRDrawListOS1). The viewers' mouse events
+// go to the base's point capture; moves only draw the rubber band on the
+// viewer's back image and never repaint the takeoffs.
+//
+// Loaders the window does not have yet (vector PDF, Acrobat, CAD), browsing,
+// replacing and blank sheets answer "nothing done" (false).
+#include "takeoff_windows/os_takeoff_base.h"
+
+#include "foundation/qmr_base_const.h"
+
+#include <memory>
+
+class TQMRAdvDrawListN;
+class TQMRAdvVectorViewer;
+class TQMRAdvDXFViewer;
+class TQMRDrawingCache;
+class TdlgShellOpenAdv;
+
+namespace takeoff_multi_detail {
+// Owns the window's draw list; a base of the window so that the list is made
+// before and freed after the window's base classes, which use it.
+struct DrawListHolder {
+    DrawListHolder();
+    ~DrawListHolder();
+    std::unique_ptr<TQMRAdvDrawListN> fOwnedDrawList;
+};
+} // namespace takeoff_multi_detail
+
+// Memory figures for the memory-information box (bytes).
+struct TMemoryStatus {
+    int MemoryLoad = 0;
+    quint64 TotalPhys = 0;
+    quint64 AvailPhys = 0;
+    quint64 TotalPageFile = 0;
+    quint64 AvailPageFile = 0;
+    quint64 TotalVirtual = 0;
+    quint64 AvailVirtual = 0;
+    quint64 AvailExtendedVirtual = 0;
+};
+// Reads a /proc/meminfo text: physical total and available, swap as the
+// paging file, virtual = physical + swap.
+TMemoryStatus MemoryStatusFromMeminfo(const QString& Text);
+// The memory-information text of a status.
+QString MemoryInfoText(const TMemoryStatus& Status);
+// The largest zoom (percent) of an image whose larger side has Pixels pixels.
+double MaxRasterZoom(int Pixels);
+// Shortens a path for a width: leading folders become "..." until it fits
+// (`TextWidth` measures a text).
+QString MinimizeName(const QString& FileName, int MaxWidth, const std::function<int(const QString&)>& TextWidth);
+
+class TfrmAdvOSTakeoffMulti : private takeoff_multi_detail::DrawListHolder, public TfrmAdvOSTakeoff_Base {
+public:
+    explicit TfrmAdvOSTakeoffMulti(QWidget* parent = nullptr);
+    ~TfrmAdvOSTakeoffMulti() override;
+
+    // --- components -------------------------------------------------------------------
+    TQMRAdvDrawListN* QMRDrawListOS1 = nullptr;
+    TQMRAdvVectorViewer* LEADViewer = nullptr;
+    TQMRAdvDXFViewer* DXFViewer = nullptr;
+    std::unique_ptr<TQMRDrawingCache> DrawingCache;
+    QWidget* pnlTakeoff = nullptr;
+    QToolBar* atbVector = nullptr;
+    TAction* actLayerList = nullptr;
+    TAction* actSelectLayers = nullptr;
+    TAction* actDeskew = nullptr;
+    TAction* actEnableTrace = nullptr;
+    QMenu* mnuTraceResolution = nullptr;
+    std::array<QAction*, 3> mnuTraceResolutionItems{};
+    QAction* mnuViewPanWindow = nullptr;
+    QAction* mnuViewMagnifierWindow = nullptr;
+    QAction* mnuOptPanningShowTakeoff = nullptr;
+    QAction* mnuViewDrawingComments = nullptr;
+
+    // --- properties ------------------------------------------------------------------
+    TdlgShellOpenAdv* OpenDialog() const { return fOpenDialog; }
+    void setOpenDialog(TdlgShellOpenAdv* v) { fOpenDialog = v; }
+    bool EnableAutoScroll() const { return fEnableAutoScroll; }
+    void setEnableAutoScroll(bool v) { fEnableAutoScroll = v; }
+    bool EnableTrace() const { return FEnableTrace; }
+    void setEnableTrace(bool v);
+    int TraceResolution() const { return FTraceResolution; }
+    void setTraceResolution(int v);
+    // Distance between two traced points in drawing pixels: 0.05, 0.1 or
+    // 0.2 inch at the drawing's resolution.
+    double TraceDistance() const { return fMoveDelta; }
+    TpqFileType File_Type() const { return fFileType; }
+    bool HideEmptyLayers() const { return fHideEmptyLayers; }
+    void setHideEmptyLayers(bool v) { fHideEmptyLayers = v; }
+    int LastPaperSize() const { return fLastPaperSize; }
+    void setLastPaperSize(int v) { fLastPaperSize = v; }
+    int RubberbandWidth() const;
+    void setRubberbandWidth(int v);
+    bool ShowLayerPanel() const;
+    void setShowLayerPanel(bool v);
+    bool UseAcrobat() { return GetUseAcrobat(); }
+    void setUseAcrobat(bool v) { fUseAcrobat = v; }
+    bool UseVector() { return GetUseVector(); }
+    void setUseVector(bool v) { fUseVector = v; }
+    bool UsingBlank_or_NameChanged() const;
+    int ViewBufferID() const;
+    QString StyleFile() const { return TfrmAdvDigCtrl_VB::StyleFile(); }
+    bool FirstTime() const { return fFirstTime; }
+    bool MultiOpen() const { return fMultiOpen; }
+    void setMultiOpen(bool v) { fMultiOpen = v; }
+    bool IgnoreViewChanges() const { return fIgnoreViewChanges; }
+    bool RestoreAfterShow() const { return FRestoreAfterShow; }
+    bool ShowPointNumbers() const { return fShowPointNumbers; }
+    // How often the takeoff was painted on the viewer (mouse moves never do).
+    int TakeoffPaintCount() const { return fTakeoffPaints; }
+    // The axis units OpenTabletContext chose (1 inches, 2 centimetres).
+    int AxisUnits() const { return fAxisUnits; }
+
+    TNotifyEvent OnAfterRotate;
+
+    // --- public operations ---------------------------------------------------------
+    void PurgeCache();
+    void ZoomAt(int X, int Y, double AZoom);
+    int VisibleToAbsolute(int i);
+    int AbsoluteToVisible(int i);
+    int SelectDrawing(int) { return 0; }
+    bool SaveDialog(QString&) { return false; }
+
+    // --- virtual operations introduced here --------------------------------------------
+    virtual QString GetDrawingInfoText();
+    virtual void RotateDrawing(int Angle);
+    virtual void SelectViewer(TQMRCustomViewer* Viewer);
+    virtual bool GetUseAcrobat();
+    virtual bool GetUseVector() { return fUseVector; }
+    virtual void SelectLayout(int) {}
+    virtual bool LoadCADDrawing(const QString&, const QString&, int, int&, bool) { return false; }
+    virtual bool LoadRasterDrawing(const QString& DisplayName, const QString& LoadName, int DisplayPage, int& LoadPage,
+                                   bool UsePDFEngine);
+    virtual bool LoadAcrobatDrawing(const QString&, const QString&, int, int&) { return false; }
+    virtual bool LoadVectorDrawing(const QString&, const QString&, int, int&) { return false; }
+    virtual bool LoadDwg(const QString& DisplayName, const QString& LoadName, int DisplayPage, int& LoadPage);
+
+    // Opens a drawing of the list: the settings restored once, the viewer of
+    // its kind, a drawing already on screen kept, a missing file refused.
+    bool OpenDrawingEntry(const QString& FileName, int Page);
+    // The draw list's current drawing changed (a cell of another drawing was
+    // made current): that drawing is opened when it is not the one shown.
+    void DrawListChangeDrawingFile();
+    // The draw list asks whether its current drawing can be shown.
+    void OnTestDrawingLoaded(bool& bLoaded);
+    // The status bar's drawing name (panel 0, its hint and panel 2).
+    void ShowDrawingName(const QString& FileName, int Page, TQMRViewerType ViewerType);
+    // The memory-information box (Shift on the drawing-information item).
+    void ShowMemoryInfo();
+    void mnuHelpDrawingInfoClick(bool Shift);
+    // The queued message run after the window shows: pan and magnifier
+    // windows and the viewer's takeoff mode.
+    void ShowMagPanWindows();
+    // Viewer events.
+    void ViewerMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ViewerMouseMove(TShiftState Shift, int X, int Y);
+    void ViewerMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void ViewerMouseEnter();
+    void ViewerMouseExit();
+    void ViewerStatusChange();
+    void ViewerResize();
+    void ViewerDraw();
+    // Style controls: a chosen style reaches the draw list; the simple
+    // controls also set the drawing list's defaults for the next cell.
+    void StyleSetItemClick(int StyleIndex);
+    void SimpleLineColorChange(TColor Color);
+    void SimpleLineWidthChange(int Width);
+    void SimpleLineStyleChange(int Style);
+    void SimpleFillStyleChange(int Style);
+    void SimplePointStyleChange(int Style);
+    // The trace-resolution menu item with Tag 0, 1 or 2.
+    void mnuTraceResolutionClick(int Tag);
+
+    // --- overrides -------------------------------------------------------------------
+    bool GetUseStyles() override;
+    void SetUseStyles(bool Value) override;
+    int GetStyle() override;
+    void SetStyle(int Value) override;
+    QString GetDrawingData() override;
+    QString GetDrawingName() override;
+    TQMRCustomDrawingList* GetDrawingList() override;
+    void SetAllCells(bool Value) override;
+    void AddAnnotation(double X, double Y) override;
+    void ApplyCurrentStyle() override;
+    void SelectStyleFromCombo() override;
+    void FinishCapture() override;
+    int OpenTabletContext() override;
+    void CapturePoint(double X, double Y, bool Closing) override;
+    int ShowTakeoff() override;
+    void RefreshDrawing() override;
+    void ChangeLineColor(TColor Color) override;
+    void ChangeLineStyle(int Value) override;
+    void ChangePointStyle(int Value) override;
+    void ChangeFillStyle(int Value) override;
+    void ChangeLineWidth(int Value) override;
+    void SetINIFile(const QString& Value) override;
+    void SetUseRegistry(bool Value) override;
+    void PrepareWindow() override;
+    void SnapPoint() override {}
+    int StartFunction(const QString& sCaption, TTabletAction tAction) override;
+    void RubberBandOff() override;
+    void ViewChanged() override;
+    QString GetFileName() override;
+    int GetPageNo() override;
+    bool GetDrawingLoaded() override;
+    int GetDPI() override;
+    bool GetCADScaling() override;
+    int GetDrawingIndex() override;
+    void SetDrawingIndex(int Value) override;
+    void UpdateStatusPanels() override;
+    TQMRRealPoint TrackPoint(double X, double Y) override;
+    void ShowDrawingInfo() override;
+    int StartScale() override;
+    void RestoreZoom() override;
+    void WaitForDrawing() override;
+    void PrepareViewerType() override;
+    void RestoreTakeoffCursor() override;
+    QString GetDrawingScale() override;
+    bool GetEnableAcrobat() override;
+    TQMRRealPoint ScreenToDrawing(const TPoint& ScreenPoint) override;
+    void DeskewFromPoints(const RXYCoord& P1, const RXYCoord& P2) override;
+    bool SaveDrawingChanges() override { return true; }
+    void UpdateViewActions() override {}
+    bool CanSaveDrawing() override { return false; }
+    bool DrawingNeedsResize() override { return false; }
+    bool GetSnapEntityPoint() override;
+    void SetSnapEntityPoint(bool Value) override;
+    void RestoreEntitySelection() override {}
+    int BrowseDrawingFile(QString&, int&, bool, bool) override { return 0; }
+    bool DoReplaceDrawing() override { return false; }
+    void doRestoretoFullSize() override;
+    bool IsSameDrawingType(int& OldType) override;
+    bool LoadBlank(const QString&, const QString&, int) override { return false; }
+    bool LoadDrawingFile(const QString& sFileName, int iPage, bool bPreview) override;
+    bool LoadDrawing(const QString& sFileName, int iPage) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+    void FormPosSaver1RestoringMulti();
+    void FormPosSaver1SavingMulti();
+    // Recomputes the trace distance from the resolution and the drawing.
+    void UpdateTraceDistance();
+    // MessageEvent text of a message box shown by the window.
+    void PostMagPanMessage();
+
+    bool fRestoring = false;
+    bool fIgnoreSizeChange = false;
+    bool fDialogsInitialized = false;
+    bool fEnableAutoScroll = true;
+    bool FRestoreAfterShow = false;
+    int FTraceResolution = 1;
+    bool fFileSaved = false;
+    int fLastPaperSize = 0;
+    bool fUseAcrobat = false;
+    bool fUseVector = true;
+    bool fHideEmptyLayers = true;
+    int fLayerPanelWidth = 78;
+    bool fShowLayerPanel = true;
+    bool fFirstTime = false;
+    bool fMultiOpen = false;
+    bool fHaveSaved = false;
+    bool fPaletteModified = false;
+    bool fSuppressAlt = false;
+    bool fShiftDown = false;
+    TpqFileType fFileType = pqft_Unknown;
+    QPointer<TdlgShellOpenAdv> fOpenDialog;
+    TCursor fTakeoffCursor = 1781;
+    bool fShowPointNumbers = true;
+    int fAxisUnits = 1;
+    int fTakeoffPaints = 0;
+};
