@@ -100,7 +100,11 @@ namespace com_control_detail {
 void ThrowNotYetServed(DISPID dispid, std::uint16_t kind)
 {
     const MemberInfo* m = TIPlanquill_IF::Members().Find(dispid, kind);
-    const QString name = m ? m->Name : QString::number(dispid);
+    QString name = m ? m->Name : QString::number(dispid);
+    if (kind == DISPATCH_PROPERTYGET)
+        name += QStringLiteral(" (read)");
+    else if (kind == DISPATCH_PROPERTYPUT)
+        name += QStringLiteral(" (write)");
     throw EOleSysError(QStringLiteral("%1 is not available in this build of the Planquill XL control.").arg(name),
                        E_NOTIMPL);
 }
@@ -142,11 +146,9 @@ const SafecallContext& TIPlanquill_IF::Safecall() const
 QStringList TIPlanquill_IF::MembersNotYetServed()
 {
     QStringList names;
-#define PQ_NAME_Form(DispName)
-#define PQ_NAME_NotYetServed(DispName)                                                                            \
-    if (!names.contains(QStringLiteral(#DispName)))                                                              \
-        names.append(QStringLiteral(#DispName));
-#define PQ_COLLECT(Kind, VtName, DispName, Dispid, Server, Sig, VtParams, VtArgs, Names) PQ_NAME_##Server(DispName)
+#define PQ_NAME_Form(VtName)
+#define PQ_NAME_NotYetServed(VtName) names.append(QStringLiteral(#VtName));
+#define PQ_COLLECT(Kind, VtName, DispName, Dispid, Server, Sig, VtParams, VtArgs, Names) PQ_NAME_##Server(VtName)
 #define PQ_SKIP(n)
     PQ_IIPLANQUILL_IF_MEMBERS(PQ_COLLECT, PQ_SKIP)
 #undef PQ_COLLECT
@@ -263,6 +265,48 @@ std::int32_t TIPlanquill_IF::Do_get_ExcelVersion() { return Form().ExcelVersion(
 void TIPlanquill_IF::Do_put_ExcelVersion(std::int32_t Value) { Form().setExcelVersion(Value); }
 bool TIPlanquill_IF::Do_get_AutomaticConversion() { return Form().AutomaticConversion(); }
 void TIPlanquill_IF::Do_put_WebShell(std::int32_t Value) { Form().ShellToWeb(Value); }
+
+// The current cell and the takeoff commands.
+std::int32_t TIPlanquill_IF::Do_digitize_Area(double* Area) { return Form().digitize_Area(*Area); }
+std::int32_t TIPlanquill_IF::Do_digitize_ContLen(double* Length) { return Form().digitize_ContLen(*Length); }
+std::int32_t TIPlanquill_IF::Do_digitize_Count(double* Count) { return Form().digitize_Count(*Count); }
+std::int32_t TIPlanquill_IF::Do_digitize_SecLen(double* Length) { return Form().digitize_SecLen(*Length); }
+std::int32_t TIPlanquill_IF::Do_digitize_Scale() { return Form().digitize_Scale(); }
+bool TIPlanquill_IF::Do_digitize_Test() { return Form().digitize_Test(); }
+double TIPlanquill_IF::Do_digitize_ChangeScale(std::int32_t iUnits, const QString& sScale, const QString& sScaleY,
+                                               double fFactor, double fFactorY)
+{
+    return Form().digitize_ChangeScale(iUnits, sScale, sScaleY, fFactor, fFactorY);
+}
+void TIPlanquill_IF::Do_digitize_ChangeStyle(std::int32_t* Style)
+{
+    int style = *Style;
+    Form().digitize_ChangeStyle(style);
+    *Style = style;
+}
+void TIPlanquill_IF::Do_ResetTabletAction() { Form().ResetTabletAction(); }
+void TIPlanquill_IF::Do_AddSelectedCell(const QString& SRC) { Form().AddSelectedCell(SRC); }
+QString TIPlanquill_IF::Do_get_SRC() { return Form().SRC(); }
+void TIPlanquill_IF::Do_put_SRC(const QString& Value) { Form().setSRC(Value); }
+QString TIPlanquill_IF::Do_get_DrawingData() { return Form().DrawingData(); }
+QString TIPlanquill_IF::Do_get_CellType() { return Form().CellType(); }
+QString TIPlanquill_IF::Do_get_CellScale() { return Form().CellScale(); }
+QString TIPlanquill_IF::Do_get_FactorString() { return Form().FactorString(); }
+QString TIPlanquill_IF::Do_get_Scale() { return Form().Scale(); }
+QString TIPlanquill_IF::Do_get_ScaleY() { return Form().ScaleY(); }
+double TIPlanquill_IF::Do_get_Factor() { return Form().Factor(); }
+double TIPlanquill_IF::Do_get_Factory() { return Form().Factory(); }
+std::int32_t TIPlanquill_IF::Do_get_Units() { return Form().Units(); }
+std::int32_t TIPlanquill_IF::Do_get_CellStyle() { return Form().Get_CurrentCellStyle(); }
+OLE_COLOR TIPlanquill_IF::Do_get_LineColor() { return OLE_COLOR(Form().LineColor()); }
+bool TIPlanquill_IF::Do_get_NewCell() { return Form().NewCell(); }
+bool TIPlanquill_IF::Do_get_IsSameScaleType(std::int32_t* OldType)
+{
+    int oldType = *OldType;
+    const bool same = Form().IsSameScaleType(oldType);
+    *OldType = oldType;
+    return same;
+}
 
 // ---------------------------------------------------------------------------
 // The server module

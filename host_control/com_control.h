@@ -128,7 +128,8 @@ public:
     ~TIPlanquill_IF();
 
     static const platform::com::DispatchTable& Members();
-    // The names of the members the form does not serve yet.
+    // The vtable names (get_X, put_X for properties) of the members the form
+    // does not serve yet.
     static QStringList MembersNotYetServed();
 
     // The safecall context with the form's help file of the moment.

@@ -16,11 +16,11 @@
 // are all expanded from this one list.
 
 #define PQ_IIPLANQUILL_IF_MEMBERS(X, R)                                                                         \
-    X(Method, digitize_Area, digitize_Area, 0xCB, NotYetServed, std::int32_t(double*),                          \
+    X(Method, digitize_Area, digitize_Area, 0xCB, Form, std::int32_t(double*),                          \
       (double* Area, std::int32_t* Value), (Area, Value), (u"Area"))                                            \
-    X(Method, digitize_ContLen, digitize_ContLen, 0xCC, NotYetServed, std::int32_t(double*),                    \
+    X(Method, digitize_ContLen, digitize_ContLen, 0xCC, Form, std::int32_t(double*),                    \
       (double* Length, std::int32_t* Value), (Length, Value), (u"Length"))                                      \
-    X(Method, digitize_Count, digitize_Count, 0xCD, NotYetServed, std::int32_t(double*),                        \
+    X(Method, digitize_Count, digitize_Count, 0xCD, Form, std::int32_t(double*),                        \
       (double* Count, std::int32_t* Value), (Count, Value), (u"Count"))                                         \
     X(Method, digitize_OpenDwgFile, digitize_OpenDwgFile, 0xCE, NotYetServed, bool(), (VARIANT_BOOL* Value),    \
       (Value), ())                                                                                              \
@@ -32,13 +32,13 @@
       (VARIANT_BOOL* Value), (Value), ())                                                                       \
     X(Method, digitize_Print, digitize_Print, 0xD4, NotYetServed, std::int32_t(), (std::int32_t* Value),        \
       (Value), ())                                                                                              \
-    X(Method, digitize_Scale, digitize_Scale, 0xD5, NotYetServed, std::int32_t(), (std::int32_t* Value),        \
+    X(Method, digitize_Scale, digitize_Scale, 0xD5, Form, std::int32_t(), (std::int32_t* Value),        \
       (Value), ())                                                                                              \
-    X(Method, digitize_SecLen, digitize_SecLen, 0xD6, NotYetServed, std::int32_t(double*),                      \
+    X(Method, digitize_SecLen, digitize_SecLen, 0xD6, Form, std::int32_t(double*),                      \
       (double* Length, std::int32_t* Value), (Length, Value), (u"Length"))                                      \
     X(Method, digitize_Setup, digitize_Setup, 0xD7, Form, std::int32_t(), (std::int32_t* Value), (Value), ())   \
-    X(Method, digitize_Test, digitize_Test, 0xD8, NotYetServed, bool(), (VARIANT_BOOL* Value), (Value), ())     \
-    X(Method, digitize_ChangeScale, digitize_ChangeScale, 0xD9, NotYetServed,                                   \
+    X(Method, digitize_Test, digitize_Test, 0xD8, Form, bool(), (VARIANT_BOOL* Value), (Value), ())     \
+    X(Method, digitize_ChangeScale, digitize_ChangeScale, 0xD9, Form,                                   \
       double(std::int32_t, const QString&, const QString&, double, double),                                     \
       (std::int32_t iUnits, BSTR sScale, BSTR sScaleY, double fFactor, double fFactorY, double* Value),         \
       (iUnits, sScale, sScaleY, fFactor, fFactorY, Value), (u"iUnits", u"sScale", u"sScaleY", u"fFactor",       \
@@ -54,7 +54,7 @@
       (u"DwgData"))                                                                                             \
     X(Method, Print_Initiate, Print_Initiate, 0xF1, NotYetServed, void(), (), (), ())                           \
     X(Method, Print_Setup, Print_Setup, 0xF2, NotYetServed, void(), (), (), ())                                 \
-    X(Method, digitize_ChangeStyle, digitize_ChangeStyle, 0xF6, NotYetServed, void(std::int32_t*),              \
+    X(Method, digitize_ChangeStyle, digitize_ChangeStyle, 0xF6, Form, void(std::int32_t*),              \
       (std::int32_t* Style), (Style), (u"Style"))                                                               \
     X(Method, IsSameDrawingType, IsSameDrawingType, 0xFC, NotYetServed, bool(std::int32_t*),                    \
       (std::int32_t* OldType, VARIANT_BOOL* Value), (OldType, Value), (u"OldType"))                             \
@@ -77,15 +77,15 @@
     X(Put, put_HelpFile, HelpFile, 0x109, Form, void(const QString&), (BSTR Value), (Value), (u"Value"))        \
     X(Get, get_InstallPath, InstallPath, 0x10A, Form, QString(), (BSTR* Value), (Value), ())                    \
     X(Put, put_InstallPath, InstallPath, 0x10A, Form, void(const QString&), (BSTR Value), (Value), (u"Value"))  \
-    X(Get, get_CellType, CellType, 0x123, NotYetServed, QString(), (BSTR* Value), (Value), ())                  \
-    X(Get, get_CellScale, CellScale, 0x122, NotYetServed, QString(), (BSTR* Value), (Value), ())                \
-    X(Get, get_LineColor, LineColor, 0xDC, NotYetServed, OLE_COLOR(), (OLE_COLOR* Value), (Value), ())          \
-    X(Get, get_Factor, Factor, 0xDB, NotYetServed, double(), (double* Value), (Value), ())                      \
-    X(Get, get_DrawingData, DrawingData, 0xD1, NotYetServed, QString(), (BSTR* Value), (Value), ())             \
+    X(Get, get_CellType, CellType, 0x123, Form, QString(), (BSTR* Value), (Value), ())                  \
+    X(Get, get_CellScale, CellScale, 0x122, Form, QString(), (BSTR* Value), (Value), ())                \
+    X(Get, get_LineColor, LineColor, 0xDC, Form, OLE_COLOR(), (OLE_COLOR* Value), (Value), ())          \
+    X(Get, get_Factor, Factor, 0xDB, Form, double(), (double* Value), (Value), ())                      \
+    X(Get, get_DrawingData, DrawingData, 0xD1, Form, QString(), (BSTR* Value), (Value), ())             \
     X(Put, put_DrawingData, DrawingData, 0xD1, NotYetServed, void(const QString&), (BSTR Value), (Value),       \
       (u"Value"))                                                                                               \
-    X(Get, get_SRC, SRC, 0xC9, NotYetServed, QString(), (BSTR* Value), (Value), ())                             \
-    X(Put, put_SRC, SRC, 0xC9, NotYetServed, void(const QString&), (BSTR Value), (Value), (u"Value"))           \
+    X(Get, get_SRC, SRC, 0xC9, Form, QString(), (BSTR* Value), (Value), ())                             \
+    X(Put, put_SRC, SRC, 0xC9, Form, void(const QString&), (BSTR Value), (Value), (u"Value"))           \
     X(Method, digitize_ManageDrawings, digitize_ManageDrawings, 0xCA, NotYetServed, bool(VARIANT_BOOL),         \
       (VARIANT_BOOL NewCell, VARIANT_BOOL* Value), (NewCell, Value), (u"NewCell"))                              \
     X(Get, get_VisibleDrawingIndex, VisibleDrawingIndex, 0xDA, NotYetServed, std::int32_t(),                    \
@@ -121,8 +121,8 @@
       (std::int32_t Index, BSTR* Value), (Index, Value), (u"Index"))                                            \
     X(Get, get_VisibleFullDrawingName, VisibleFullDrawingName, 0xF3, NotYetServed, QString(std::int32_t),       \
       (std::int32_t Index, BSTR* Value), (Index, Value), (u"Index"))                                            \
-    X(Get, get_CellStyle, CellStyle, 0xF5, NotYetServed, std::int32_t(), (std::int32_t* Value), (Value), ())    \
-    X(Get, get_NewCell, NewCell, 0xF7, NotYetServed, bool(), (VARIANT_BOOL* Value), (Value), ())                \
+    X(Get, get_CellStyle, CellStyle, 0xF5, Form, std::int32_t(), (std::int32_t* Value), (Value), ())    \
+    X(Get, get_NewCell, NewCell, 0xF7, Form, bool(), (VARIANT_BOOL* Value), (Value), ())                \
     X(Get, get_ShowHints, ShowHints, 0xDD, Form, bool(), (VARIANT_BOOL* Value), (Value), ())                    \
     X(Put, put_ShowHints, ShowHints, 0xDD, Form, void(VARIANT_BOOL), (VARIANT_BOOL Value), (Value), (u"Value")) \
     X(Get, get_DefaultHeader, DefaultHeader, 0xDE, NotYetServed, QString(), (BSTR* Value), (Value), ())         \
@@ -139,15 +139,15 @@
     X(Get, get_DrawingListItemChange, DrawingListItemChange, 0xFD, NotYetServed, bool(), (VARIANT_BOOL* Value), \
       (Value), ())                                                                                              \
     X(Method, NewProject, NewProject, 0x100, NotYetServed, void(), (), (), ())                                  \
-    X(Get, get_Units, Units, 0x103, NotYetServed, std::int32_t(), (std::int32_t* Value), (Value), ())           \
+    X(Get, get_Units, Units, 0x103, Form, std::int32_t(), (std::int32_t* Value), (Value), ())           \
     X(Method, ClearCells, ClearCells, 0x104, NotYetServed, void(), (), (), ())                                  \
     X(Get, get_AbsoluteFullDrawingName, AbsoluteFullDrawingName, 0x105, NotYetServed, QString(std::int32_t),    \
       (std::int32_t Index, BSTR* Value), (Index, Value), (u"Index"))                                            \
-    X(Get, get_Factory, Factory, 0x10B, NotYetServed, double(), (double* Value), (Value), ())                   \
-    X(Get, get_Scale, Scale, 0x10C, NotYetServed, QString(), (BSTR* Value), (Value), ())                        \
-    X(Get, get_ScaleY, ScaleY, 0x10D, NotYetServed, QString(), (BSTR* Value), (Value), ())                      \
+    X(Get, get_Factory, Factory, 0x10B, Form, double(), (double* Value), (Value), ())                   \
+    X(Get, get_Scale, Scale, 0x10C, Form, QString(), (BSTR* Value), (Value), ())                        \
+    X(Get, get_ScaleY, ScaleY, 0x10D, Form, QString(), (BSTR* Value), (Value), ())                      \
     X(Method, CellsLoaded, CellsLoaded, 0x10E, NotYetServed, void(), (), (), ())                                \
-    X(Get, get_FactorString, FactorString, 0x10F, NotYetServed, QString(), (BSTR* Value), (Value), ())          \
+    X(Get, get_FactorString, FactorString, 0x10F, Form, QString(), (BSTR* Value), (Value), ())          \
     X(Get, get_LastTakeoffInfo, LastTakeoffInfo, 0x110, Form, QString(), (BSTR* Value), (Value), ())            \
     X(Put, put_LastTakeoffInfo, LastTakeoffInfo, 0x110, Form, void(const QString&), (BSTR Value), (Value),      \
       (u"Value"))                                                                                               \
@@ -156,13 +156,13 @@
       (u"Value"))                                                                                               \
     X(Get, get_AutomaticConversion, AutomaticConversion, 0x111, Form, bool(), (VARIANT_BOOL* Value), (Value),   \
       ())                                                                                                       \
-    X(Get, get_IsSameScaleType, IsSameScaleType, 0x112, NotYetServed, bool(std::int32_t*),                      \
+    X(Get, get_IsSameScaleType, IsSameScaleType, 0x112, Form, bool(std::int32_t*),                      \
       (std::int32_t* OldType, VARIANT_BOOL* Value), (OldType, Value), (u"OldType"))                             \
     X(Put, put_WebShell, WebShell, 0x113, Form, void(std::int32_t), (std::int32_t Value), (Value), (u"Value"))  \
     X(Get, get_XRefSearchPaths, XRefSearchPaths, 0x114, NotYetServed, QString(std::int32_t),                    \
       (std::int32_t DrawingNo, BSTR* Value), (DrawingNo, Value), (u"DrawingNo"))                                \
     X(Put, put_XRefSearchPaths, XRefSearchPaths, 0x114, NotYetServed, void(std::int32_t, const QString&),       \
       (std::int32_t DrawingNo, BSTR Value), (DrawingNo, Value), (u"DrawingNo", u"Value"))                       \
-    X(Method, ResetTabletAction, ResetTabletAction, 0x115, NotYetServed, void(), (), (), ())                    \
-    X(Method, AddSelectedCell, AddSelectedCell, 0x116, NotYetServed, void(const QString&), (BSTR SRC), (SRC),   \
+    X(Method, ResetTabletAction, ResetTabletAction, 0x115, Form, void(), (), (), ())                    \
+    X(Method, AddSelectedCell, AddSelectedCell, 0x116, Form, void(const QString&), (BSTR SRC), (SRC),   \
       (u"SRC"))

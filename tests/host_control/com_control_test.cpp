@@ -580,9 +580,11 @@ TEST_F(ComControlTest, EveryMemberGivesTheSameThroughTheVtableAndLateBound)
         EXPECT_EQ(a.outputs, b.outputs);
         EXPECT_EQ(a.description, b.description);
         EXPECT_EQ(earlyLog, log);
-        if (pending.contains(QString::fromLatin1(m.name))) {
+        if (pending.contains(QString::fromLatin1(m.vtName))) {
             EXPECT_EQ(a.hr, E_NOTIMPL);
-            EXPECT_TRUE(a.description.startsWith(QString::fromLatin1(m.name) + " is not available"))
+            EXPECT_TRUE(a.description.startsWith(QString::fromLatin1(m.name)))
+                << a.description.toStdString();
+            EXPECT_TRUE(a.description.contains(" is not available"))
                 << a.description.toStdString();
         } else {
             EXPECT_EQ(a.hr, S_OK) << a.description.toStdString();
