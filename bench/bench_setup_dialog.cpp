@@ -4,8 +4,9 @@
 // should stay within 3x of loading the set. An empty base dialog shown to
 // its first paint gives the floor every dialog of the control starts from.
 #include "takeoff_model/ui/style_sets.h"
-#include "takeoff_windows/os_takeoff_fakes.h"
-#include "takeoff_windows/setup_dialog_support.h"
+#include "drawing_management/shell_open.h"
+#include "takeoff_windows/digitizer_osm.h"
+#include "takeoff_windows/os_takeoff_multi.h"
 #include "takeoff_windows/setup_dialog.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ private:
     QWidget* fDialog;
 };
 
-class BenchInterface : public setuptest::StubOnScreenInterface {
+class BenchInterface : public TQMRAdvDigitizer_InterfaceOSM {
 public:
     QElapsedTimer clock;
     qint64 untilPaint = 0;
@@ -84,25 +85,18 @@ protected:
     }
 };
 
-class StylesWindow : public FakeOSWindow {
-public:
-    using FakeOSWindow::FakeOSWindow;
-    bool GetUseStyles() override { return true; }
-};
-
 void BM_DigitizeSetupToFirstPaint(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString file = writeStyleFile(dir);
-    TQMRAdvDrawListN dl;
-    StylesWindow w(&dl);
+    BenchInterface c;
+    TfrmAdvOSTakeoffMulti& w = *c.Window();
     w.StyleSetControl()->setStyleFile(file);
     w.StyleSetControl()->LoadStyleSets();
     w.setStyleFile(file);
     w.setInternalStyleFile(file);
     w.setHaveRestored(true);
-    BenchInterface c;
-    c.setFrmDigCtrl(&w);
+    c.setUseStyles(true);
     for (auto _ : state) {
         c.clock.start();
         c.Digitize_Setup();
@@ -110,7 +104,6 @@ void BM_DigitizeSetupToFirstPaint(benchmark::State& state)
     }
     if (c.styleRows != kGroups * kPerGroup)
         state.SkipWithError("the style frame was not filled");
-    c.setFrmDigCtrl(nullptr);
 }
 BENCHMARK(BM_DigitizeSetupToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,8 @@
 #include "takeoff_model/draw_list_n.h"
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_windows/os_takeoff_multi.h"
+#include "takeoff_windows/setup_dialog.h"
+#include "takeoff_windows/setup_dialog_component.h"
 
 #include <QWidget>
 
@@ -502,3 +504,50 @@ void TQMRAdvDigitizer_InterfaceOSM::PurgeCache()
         w->PurgeCache();
 }
 bool TQMRAdvDigitizer_InterfaceOSM::SaveDialog(QString& sFileName) { return Window() && Window()->SaveDialog(sFileName); }
+
+// ---------------------------------------------------------------------------
+// Setup
+// ---------------------------------------------------------------------------
+
+int TQMRAdvCustomDigitizer_InterfaceOnScreen::Digitize_Setup()
+{
+    auto* dialog = dynamic_cast<TdlgAdvOSSetup_V4*>(fSetupDialog);
+    TfrmAdvOSTakeoff_Base* w = osWindow();
+    if (!dialog || !w)
+        return 3;
+    const TOnScreenSetupFields fields{fDefaultCADColor, fDefaultCADBonW, fDefaultCADThickLines, fDualScaleDefault};
+    return RunOnScreenSetupLevel(*dialog, *w, FormStyler(), fields,
+                                 [this] { return TQMRAdvCustomDigitizerInterfaceVB::Digitize_Setup(); });
+}
+
+int TQMRAdvDigitizer_InterfaceOSM::Digitize_Setup()
+{
+    TfrmAdvOSTakeoffMulti* w = Window();
+    if (!w)
+        return 3;
+    TSetupWindowHooks hooks;
+    hooks.Before = [w](TdlgAdvOSSetup_V4& d) {
+        d.setShowLayerPanel(w->ShowLayerPanel());
+        d.setUseAcrobat(w->UseAcrobat());
+        d.setUseVector(w->UseVector());
+        d.setEnableAutoScroll(w->EnableAutoScroll());
+        d.setRubberbandWidth(w->RubberbandWidth());
+        d.setEnableTrace(w->EnableTrace());
+        d.setTraceResolution(w->TraceResolution());
+    };
+    hooks.AfterDisplay = [w](TdlgAdvOSSetup_V4& d) {
+        w->setUseAcrobat(d.UseAcrobat());
+        w->setUseVector(d.UseVector());
+        w->setShowLayerPanel(d.ShowLayerPanel());
+        w->setEnableAutoScroll(d.EnableAutoScroll());
+    };
+    hooks.AfterTrace = [w](TdlgAdvOSSetup_V4& d) {
+        w->setRubberbandWidth(d.RubberbandWidth());
+        w->setEnableTrace(d.EnableTrace());
+        w->setTraceResolution(d.TraceResolution());
+    };
+    const TOuterSetupFields fields{fSuppressAutoscale, FTakeoffCursorColorBlue};
+    return RunOuterSetupLevel(
+        w, fSetupDialog, fields, hooks, [] { return std::make_unique<TdlgAdvOSSetup_V4>(); },
+        [this](TdlgAdvOSSetup_V4&) { return TQMRAdvCustomDigitizer_InterfaceOnScreen::Digitize_Setup(); });
+}

@@ -81,6 +81,9 @@ public:
     void LoadW(const QString& buffer) override;
     QString compressDrawing() override;
     void Clear() override;
+    // The on-screen level of the setup call around the general one; needs
+    // the setup dialog of the class that creates it (3 without one).
+    int Digitize_Setup() override;
 
     // --- methods ------------------------------------------------------------------
     [[noreturn]] int Digitize_Scale();
@@ -161,6 +164,8 @@ public:
     QString getDrawingInfo(int DrawingNo) override;
     void setDrawingInfo(int DrawingNo, const QString& Value) override;
     int Digitize_Scale_N(int& iUnits, QString& sScale, double& nFactor, double& nSkew) override;
+    // The setup dialog from start to end: 1 OK, 2 cancel, 3 not possible.
+    int Digitize_Setup() override;
 
     void AddSelectedCell(const QString& sRowCol);
     QString getDrawingDescription(int iDwg);

@@ -162,9 +162,9 @@ TdlgAdvSetup_Base::TdlgAdvSetup_Base(QWidget* parent) : TdlgAdvBaseNP(parent)
     cbAcrobat = new TQMRAdvOfficeRadioButton(pg);
     cbAcrobat->setText(QStringLiteral("Use Acrobat"));
     cbAcrobat->setGeometry(440, 218, 120, 22);
-    auto* pdfGroup = new QButtonGroup(this);
-    pdfGroup->addButton(cbVector);
-    pdfGroup->addButton(cbAcrobat);
+    fPdfGroup = new QButtonGroup(this);
+    fPdfGroup->addButton(cbVector);
+    fPdfGroup->addButton(cbAcrobat);
     // No Acrobat automation here: "Use Acrobat" stays off unless enabled.
     cbAcrobat->setEnabled(false);
 
@@ -935,18 +935,20 @@ void TdlgAdvOSSetup_V4::setShowSave(bool v)
 bool TdlgAdvOSSetup_V4::UseVector() const { return cbVector->isChecked(); }
 void TdlgAdvOSSetup_V4::setUseVector(bool v)
 {
+    fPdfGroup->setExclusive(false);
+    cbVector->setChecked(v);
     if (v)
-        cbVector->setChecked(true);
-    else
-        cbAcrobat->setChecked(true);
+        cbAcrobat->setChecked(false);
+    fPdfGroup->setExclusive(true);
 }
 bool TdlgAdvOSSetup_V4::UseAcrobat() const { return cbAcrobat->isChecked(); }
 void TdlgAdvOSSetup_V4::setUseAcrobat(bool v)
 {
+    fPdfGroup->setExclusive(false);
+    cbAcrobat->setChecked(v);
     if (v)
-        cbAcrobat->setChecked(true);
-    else
-        cbVector->setChecked(true);
+        cbVector->setChecked(false);
+    fPdfGroup->setExclusive(true);
 }
 bool TdlgAdvOSSetup_V4::EnableAcrobat() const { return cbAcrobat->isEnabled(); }
 void TdlgAdvOSSetup_V4::setEnableAcrobat(bool v) { cbAcrobat->setEnabled(v); }

@@ -266,6 +266,7 @@ protected:
     int fLastPage = spOptions;
     int fClosingResult = 0;
     bool fFrameReady = false;
+    QButtonGroup* fPdfGroup = nullptr;
 };
 
 class TdlgAdvOSSetup_V4 : public TdlgAdvSetup_Base {
@@ -290,6 +291,8 @@ public:
     void setAlwaysSave(bool v);
     bool ShowSave() const;
     void setShowSave(bool v);
+    // "Use Vector" and "Use Acrobat" are one choice; False clears that item
+    // (a window may use neither: PDFs as rasters).
     bool UseVector() const;
     void setUseVector(bool v);
     bool UseAcrobat() const;

@@ -22,19 +22,7 @@ public:
     bool useStyles = true;
 };
 
-class SetupInterface : public setuptest::StubOnScreenInterface {
-public:
-    // The dialog is answered here instead of shown.
-    std::function<int(TdlgAdvOSSetup_V4&)> answer;
-    QPointer<TdlgAdvSetup_Base> lastDialog;
-
-protected:
-    int ExecuteSetupDialog(TdlgAdvSetup_Base& Dialog) override
-    {
-        lastDialog = &Dialog;
-        return answer ? answer(static_cast<TdlgAdvOSSetup_V4&>(Dialog)) : 2;
-    }
-};
+using SetupInterface = AnsweredSetup<StubOnScreenInterface>;
 
 struct SetupComponent : OSFixture {
     std::unique_ptr<StylesWindow> sw;

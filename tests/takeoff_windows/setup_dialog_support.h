@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+
+#include <functional>
 
 #include <deque>
 #include <memory>
@@ -125,6 +128,22 @@ private:
     bool fCADThick = true;
     bool fAutoscale = false;
     bool fCursorBlue = false;
+};
+
+// A component whose setup dialog is answered by `answer` instead of shown
+// (Cancel without one); lastDialog follows the dialog until it is freed.
+template <class Component>
+class AnsweredSetup : public Component {
+public:
+    std::function<int(TdlgAdvOSSetup_V4&)> answer;
+    QPointer<TdlgAdvSetup_Base> lastDialog;
+
+protected:
+    int ExecuteSetupDialog(TdlgAdvSetup_Base& Dialog) override
+    {
+        lastDialog = &Dialog;
+        return answer ? answer(dynamic_cast<TdlgAdvOSSetup_V4&>(Dialog)) : 2;
+    }
 };
 
 // Removes the shared default and the backup, so every test starts without them.
