@@ -1,0 +1,106 @@
+// planquill-host against the control library: registered per user into a
+// temporary registry, its members listed, and late-bound calls by name from
+// a script. Every folder the control uses is the test's own.
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString hostProgram() { return QStringLiteral(PQ_HOST_PROGRAM); }
+QString controlLibrary() { return QFileInfo(QStringLiteral(PQ_CONTROL_LIBRARY)).canonicalFilePath(); }
+
+struct HostResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QString log;
+};
+
+class ControlHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("PLANQUILL_MACHINE_REGISTRY", dir.filePath("machine"));
+        env.insert("PLANQUILL_LOCALAPPDATA", dir.filePath("user"));
+        env.insert("PLANQUILL_DOCUMENTS", dir.filePath("docs"));
+        env.insert("PLANQUILL_COMMONDOCUMENTS", dir.filePath("public"));
+        env.insert("PLANQUILL_COMMONAPPDATA", dir.filePath("common"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        const HostResult reg = host({"--register", "user", controlLibrary()});
+        ASSERT_EQ(reg.exitCode, 0) << reg.err.toStdString();
+    }
+    HostResult host(const QStringList& args)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(hostProgram(), args);
+        EXPECT_TRUE(p.waitForStarted(10000));
+        EXPECT_TRUE(p.waitForFinished(60000));
+        HostResult r;
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+    HostResult script(const QString& text)
+    {
+        QFile f(dir.filePath("run.txt"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        f.close();
+        HostResult r = host({"--script", dir.filePath("run.txt"), "--log", dir.filePath("run.log")});
+        QFile l(dir.filePath("run.log"));
+        if (l.open(QIODevice::ReadOnly))
+            r.log = QString::fromUtf8(l.readAll());
+        return r;
+    }
+
+    QTemporaryDir dir;
+    QProcessEnvironment env;
+};
+
+TEST_F(ControlHost, ListsTheControlsMembers)
+{
+    const HostResult r = host({"--members", "PlanquillXL.IPlanquill_IF"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 96) << r.out.toStdString();
+    EXPECT_EQ(lines[0], "PlanquillXL.IPlanquill_IF {E5674495-FD52-44A0-A50A-719309FCEDF9}");
+    EXPECT_TRUE(r.out.contains("  0x00CB method digitize_Area(Area: double [in, out]): long\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("  0x0113 put    WebShell(Value: long)\n"));
+    EXPECT_FALSE(r.out.contains("0x00E5"));
+}
+
+TEST_F(ControlHost, LateBoundCallsByName)
+{
+    const QString folder = QFileInfo(controlLibrary()).absolutePath() + "/";
+    const HostResult r = script(QStringLiteral("create ctl PlanquillXL.IPlanquill_IF\n"
+                                        "get ctl.installpath\n"
+                                        "expect \"%1\"\n"
+                                        "get ctl.AppFile\n"
+                                        "expect \"%1libPlanquillXL.so\"\n"
+                                        "put ctl.ExcelVersion = 16\n"
+                                        "get ctl.EXCELVERSION\n"
+                                        "expect 16\n"
+                                        "put ctl.SRC = \"Takeoff!$B$7\"\n"
+                                        "get ctl.SRC\n"
+                                        "expect \"B7\"\n"
+                                        "get ctl.NoSuchMember\n"
+                                        "expect hresult DISP_E_UNKNOWNNAME\n"
+                                        "put ctl.ExcelVersion = \"sixteen\"\n"
+                                        "expect hresult DISP_E_TYPEMISMATCH\n"
+                                        "get ctl.ExcelVersion\n"
+                                        "expect 16\n"
+                                        "release ctl\n")
+                                 .arg(folder));
+    EXPECT_EQ(r.exitCode, 0) << r.log.toStdString() << r.err.toStdString();
+    EXPECT_FALSE(r.log.contains("message ")) << r.log.toStdString();
+}
+
+} // namespace
