@@ -103,4 +103,38 @@ TEST_F(ControlHost, LateBoundCallsByName)
     EXPECT_FALSE(r.log.contains("message ")) << r.log.toStdString();
 }
 
+// What `make run` starts, with a script that quits: the run folder holds
+// every folder and both hives, and the start-up call asks nothing and reaches
+// for no network (the run's settings have the automatic check off).
+TEST_F(ControlHost, RunScriptStartsTheHostOnTheBuiltControl)
+{
+    QFile f(dir.filePath("smoke.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("create ctl PlanquillXL.IPlanquill_IF\n"
+            "put ctl.ExcelVersion = 16\n"
+            "call ctl.digitize_setVersion(\"9.1.0.1\", True)\n"
+            "get ctl.FastMode\n"
+            "release ctl\n"
+            "quit\n");
+    f.close();
+    QProcess p;
+    QProcessEnvironment runEnv = QProcessEnvironment::systemEnvironment();
+    runEnv.insert("PQ_RUN_FOLDER", dir.filePath("run"));
+    runEnv.insert("QT_QPA_PLATFORM", "offscreen");
+    runEnv.insert("http_proxy", "http://127.0.0.1:9");
+    runEnv.insert("https_proxy", "http://127.0.0.1:9");
+    p.setProcessEnvironment(runEnv);
+    p.start("bash", {QStringLiteral(PQ_SOURCE_DIR) + "/scripts/run-host", QStringLiteral(PQ_BUILD_DIR), "--script",
+                     dir.filePath("smoke.txt"), "--log", dir.filePath("smoke.log")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QFile l(dir.filePath("smoke.log"));
+    ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(l.readAll());
+    EXPECT_EQ(p.exitCode(), 0) << log.toStdString() << p.readAllStandardError().toStdString();
+    EXPECT_FALSE(log.contains("message ")) << log.toStdString();
+    EXPECT_TRUE(log.contains("call ctl.digitize_setVersion(\"9.1.0.1\", True): S_OK")) << log.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("run/local/Quorvane/Planquill XL/PlanquillXL.ini")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("run/config/Quorvane/registry/user.reg")));
+}
+
 } // namespace
