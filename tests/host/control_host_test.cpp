@@ -103,19 +103,14 @@ TEST_F(ControlHost, LateBoundCallsByName)
     EXPECT_FALSE(r.log.contains("message ")) << r.log.toStdString();
 }
 
-// What `make run` starts, with a script that quits: the run folder holds
-// every folder and both hives, and the start-up call asks nothing and reaches
-// for no network (the run's settings have the automatic check off).
-TEST_F(ControlHost, RunScriptStartsTheHostOnTheBuiltControl)
+// Runs a script as `make run` starts the host: the run folder holds every
+// folder and both hives, and the run's settings have the automatic update
+// check off. Network access goes to a closed port.
+HostResult runThroughRunHost(const QTemporaryDir& dir, const QString& text)
 {
-    QFile f(dir.filePath("smoke.txt"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("create ctl PlanquillXL.IPlanquill_IF\n"
-            "put ctl.ExcelVersion = 16\n"
-            "call ctl.digitize_setVersion(\"9.1.0.1\", True)\n"
-            "get ctl.FastMode\n"
-            "release ctl\n"
-            "quit\n");
+    QFile f(dir.filePath("run-script.txt"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
     f.close();
     QProcess p;
     QProcessEnvironment runEnv = QProcessEnvironment::systemEnvironment();
@@ -125,16 +120,65 @@ TEST_F(ControlHost, RunScriptStartsTheHostOnTheBuiltControl)
     runEnv.insert("https_proxy", "http://127.0.0.1:9");
     p.setProcessEnvironment(runEnv);
     p.start("bash", {QStringLiteral(PQ_SOURCE_DIR) + "/scripts/run-host", QStringLiteral(PQ_BUILD_DIR), "--script",
-                     dir.filePath("smoke.txt"), "--log", dir.filePath("smoke.log")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    QFile l(dir.filePath("smoke.log"));
-    ASSERT_TRUE(l.open(QIODevice::ReadOnly));
-    const QString log = QString::fromUtf8(l.readAll());
-    EXPECT_EQ(p.exitCode(), 0) << log.toStdString() << p.readAllStandardError().toStdString();
-    EXPECT_FALSE(log.contains("message ")) << log.toStdString();
-    EXPECT_TRUE(log.contains("call ctl.digitize_setVersion(\"9.1.0.1\", True): S_OK")) << log.toStdString();
+                     dir.filePath("run-script.txt"), "--log", dir.filePath("run-script.log")});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    HostResult r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    QFile l(dir.filePath("run-script.log"));
+    if (l.open(QIODevice::ReadOnly))
+        r.log = QString::fromUtf8(l.readAll());
+    return r;
+}
+
+// What `make run` starts, with a script that quits: the start-up call asks
+// nothing and reaches for no network.
+TEST_F(ControlHost, RunScriptStartsTheHostOnTheBuiltControl)
+{
+    const HostResult r = runThroughRunHost(dir, "create ctl PlanquillXL.IPlanquill_IF\n"
+                                                "put ctl.ExcelVersion = 16\n"
+                                                "call ctl.digitize_setVersion(\"9.1.0.1\", True)\n"
+                                                "get ctl.FastMode\n"
+                                                "release ctl\n"
+                                                "quit\n");
+    EXPECT_EQ(r.exitCode, 0) << r.log.toStdString() << r.err.toStdString();
+    EXPECT_FALSE(r.log.contains("message ")) << r.log.toStdString();
+    EXPECT_TRUE(r.log.contains("call ctl.digitize_setVersion(\"9.1.0.1\", True): S_OK")) << r.log.toStdString();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("run/local/Quorvane/Planquill XL/PlanquillXL.ini")));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("run/config/Quorvane/registry/user.reg")));
+}
+
+// On an empty project an area takeoff asks for a drawing; the host's site
+// answers Cancel and the takeoff gives 2 with the area untouched.
+TEST_F(ControlHost, AreaOnAnEmptyProjectAnsweredCancelGivesTwo)
+{
+    const HostResult r = runThroughRunHost(dir, "create ctl PlanquillXL.IPlanquill_IF\n"
+                                                "put ctl.ExcelVersion = 16\n"
+                                                "call ctl.digitize_setVersion(\"9.1.0.1\", True)\n"
+                                                "put ctl.SRC = \"Takeoff!$B$2\"\n"
+                                                "let a 0\n"
+                                                "answer \"Load Drawing\" Cancel\n"
+                                                "call ctl.digitize_Area &a\n"
+                                                "expect 2\n"
+                                                "expect &a 0\n"
+                                                "release ctl\n");
+    EXPECT_EQ(r.exitCode, 0) << r.log.toStdString() << r.err.toStdString();
+    const QString expected = QStringLiteral(
+        "create ctl = PlanquillXL.IPlanquill_IF: S_OK\n"
+        "put ctl.ExcelVersion = 16: S_OK\n"
+        "call ctl.digitize_setVersion(\"9.1.0.1\", True): S_OK\n"
+        "put ctl.SRC = \"Takeoff!$B$2\": S_OK\n"
+        "let a = 0\n"
+        "answer \"Load Drawing\": Cancel\n"
+        "message \"Load Drawing\" \"Please load a drawing before digitizing.\" Confirmation [OK,Cancel] help 0 "
+        "default Close: Cancel\n"
+        "call ctl.digitize_Area(&a = 0): S_OK = 2; &a = 0\n"
+        "expect 2: ok\n"
+        "expect &a 0: ok\n"
+        "release ctl\n"
+        "run passed\n");
+    EXPECT_EQ(r.log, expected);
 }
 
 } // namespace

@@ -107,28 +107,36 @@ template <class T> struct Holder {
     T v = sample<T>();
     T arg() { return v; }
     void out(QStringList&) const {}
+    void makeRetval() {}
 };
 template <> struct Holder<BSTR> {
     Bstr v{QStringLiteral("Sample")};
     BSTR arg() { return v.Get(); }
     void out(QStringList&) const {}
+    void makeRetval() {}
 };
 template <class T> struct Holder<T*> {
     T v = sample<T>();
     T* arg() { return &v; }
     void out(QStringList& o) const { o.append(textOf(v)); }
+    void makeRetval() {}
 };
 template <> struct Holder<BSTR*> {
     Bstr v{QStringLiteral("Sample")};
     BSTR* arg() { return reinterpret_cast<BSTR*>(&v); }
     void out(QStringList& o) const { o.append(v.ToQString()); }
+    // A retval slot starts empty: the member stores a new text in it without
+    // freeing what was there.
+    void makeRetval() { v = Bstr(); }
 };
 static_assert(sizeof(Bstr) == sizeof(BSTR));
 
-template <class... T>
+template <bool HasRetval, class... T>
 Outcome callVtable(IIPlanquill_IF* p, HRESULT (IIPlanquill_IF::*fn)(T...))
 {
     std::tuple<Holder<T>...> h;
+    if constexpr (HasRetval)
+        std::get<sizeof...(T) - 1>(h).makeRetval();
     Outcome o;
     o.hr = std::apply([&](auto&... x) { return (p->*fn)(x.arg()...); }, h);
     std::apply([&](auto&... x) { (x.out(o.outputs), ...); }, h);
@@ -152,6 +160,10 @@ std::size_t slotOf(F member)
     return (raw.ptr - 1) / sizeof(void*);
 }
 
+template <class Sig> struct ResultOfSig;
+template <class R, class... A> struct ResultOfSig<R(A...)> { using type = R; };
+template <class Sig> using ResultOf = typename ResultOfSig<Sig>::type;
+
 struct VtMember {
     const char* vtName;
     const char* name;
@@ -166,7 +178,7 @@ struct VtMember {
 #define PQ_TEST_KIND_Put DISPATCH_PROPERTYPUT
 #define PQ_TEST_VT(Kind, VtName, DispName, Dispid, Server, Sig, VtParams, VtArgs, Names)                        \
     {#VtName, #DispName, Dispid, PQ_TEST_KIND_##Kind, slotOf(&IIPlanquill_IF::VtName),                          \
-     [](IIPlanquill_IF* p) { return callVtable(p, &IIPlanquill_IF::VtName); }},
+     [](IIPlanquill_IF* p) { return callVtable<!std::is_void_v<ResultOf<Sig>>>(p, &IIPlanquill_IF::VtName); }},
 #define PQ_TEST_RESERVED(n) {"", "", 0, 0, slotOf(&IIPlanquill_IF::Reserved##n), nullptr},
 const std::vector<VtMember>& vtMembers()
 {
@@ -227,8 +239,8 @@ Outcome callInvoke(IDispatch* d, const MemberInfo& m)
     }
     for (std::size_t i = 0; i < args.size(); ++i)
         if (args[i]->Out)
-            o.outputs.append(textOf(rg[args.size() - 1 - i].vt == (VT_BYREF | VT_BSTR) ? VariantOfString(argSlots[i].s.ToQString())
-                                                                                        : rg[args.size() - 1 - i]));
+            o.outputs.append(rg[args.size() - 1 - i].vt == (VT_BYREF | VT_BSTR) ? argSlots[i].s.ToQString()
+                                                                                 : textOf(rg[args.size() - 1 - i]));
     for (std::size_t i = 0; i < rg.size(); ++i)
         if (!(rg[i].vt & VT_BYREF))
             VariantClear(&rg[i]);
