@@ -175,6 +175,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     DXFViewer->setViewScrollBars(false);
     tl->addWidget(DXFViewer, 1);
     DXFViewer->hide();
+    CreateCADLayoutControls();
 
     DrawingCache->setCADViewer(DXFViewer);
     DrawingCache->setVectorViewer(LEADViewer);
