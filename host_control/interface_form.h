@@ -17,6 +17,10 @@
 // - digitize_setVersion restores "Main" once, reads the control's versions,
 //   checks the style file
 //   and runs the update-check policy (update_check_form.cpp);
+// - at workbook open the host writes DefaultHeader and then DefaultData (each
+//   write empties the project's drawing list, so the default data with the
+//   folders and drawings must come last), then ClearCells, Append for every
+//   stored cell and CellsLoaded;
 // - the destructor saves "Main", frees the components, starts the updater
 //   when an update was chosen for the workbook's close, and removes the
 //   takeoff cursors.
@@ -31,6 +35,7 @@
 #include "host_control/credits_dlg.h"
 #include "host_control/get_ver.h"
 #include "host_control/main_settings.h"
+#include "host_control/project_header.h"
 #include "host_control/takeoff_interface.h"
 #include "host_control/title_dlg.h"
 #include "platform/os/process_start.h"
@@ -124,8 +129,8 @@ public:
     // How the updater is started (a detached start unless replaced).
     void setProcessStarter(std::unique_ptr<platform::TProcessStarter> Starter);
     void CopyImage(int ImageIndex);
-    // Empties the project (the project texts come later); with true the
-    // settings are restored again.
+    // With true the settings are restored again; the control's form then
+    // empties the project.
     virtual void Clear(bool Restore);
 
     // Themes and cursors.
@@ -176,7 +181,8 @@ protected:
     // Tear-down: starts the updater with pending arguments and then writes
     // "Updated" = 1 into "Main".
     void StartPendingUpdater();
-    // The project defaults (from the project texts, built later).
+    // The project settings take the defaults of "Main" (the control's form
+    // keeps them).
     virtual void LoadProjectDefaults() {}
     // Saves "Main" and frees the components (tear-down before the base's).
     void TearDown();
@@ -221,6 +227,76 @@ public:
     // mapper reads `Mounts` (the system's mount table when null).
     explicit TPlanquill_IF_Adv(QWidget* parent = nullptr, std::unique_ptr<TQMRMountTable> Mounts = {});
     ~TPlanquill_IF_Adv() override;
+
+    // --- cell texts and project texts (interface_form_cells.cpp,
+    // interface_form_project.cpp; the texts in cell_texts.h and
+    // project_header.h)
+    //
+    // Before it shows, edits or re-measures a cell the add-in asks
+    // IsPlanquillCell; at workbook open it hands the project text to
+    // DefaultHeader and then DefaultData, and every stored cell to Append
+    // between ClearCells and CellsLoaded. Each write of DefaultHeader or
+    // DefaultData empties the project's drawing list (InitDrawingData), so the
+    // header goes first and the default data, which brings the folders and
+    // drawings, after it.
+
+    // True when DwgData is this system's drawing data (the outputs then tell
+    // its visible drawing number, scale and factor texts, takeoff kind and
+    // NewCell false) or holds no drawing data (a new cell: the outputs are
+    // those of the current drawing, "None", NewCell true). False leaves every
+    // output as passed. The cell-info reader's exceptions reach the caller.
+    bool IsPlanquillCell(const QString& DwgData, int& DrawingNo, QString& CellScale, QString& FactorString,
+                         QString& CellType, bool& NewCell);
+    bool IsPlanquillCellInt(const QString& DwgData);
+    // Makes one cell's drawing data the takeoff (a text without the marker
+    // loads an empty takeoff). Faults are shown and logged, never passed on:
+    // what loaded before the fault stays.
+    void Load(const QString& DwgData);
+    // Adds a cell's drawing data to the takeoff under SRC's cell reference,
+    // when it is this system's (a new cell appends an empty text). Faults as
+    // for Load.
+    void Append(const QString& SRC, const QString& DwgData);
+    // Empties the project; with true "Main" is read again first (a new
+    // project). The host's Clear passes false.
+    void Clear(bool Restore) override;
+    // Starts a bulk load of cells ("**" references, empty cell lists, the draw
+    // list told the list was cleared); CellsLoaded ends it.
+    void ClearCells();
+    void CellsLoaded();
+    // The project header text; writing one takes the project values from it
+    // (a text without the marker starts a new project from the settings).
+    QString DefaultHeader();
+    void setDefaultHeader(const QString& Value);
+    // Writing loads the project's values, folders and drawings. A text that
+    // declares more folders or drawings than it holds, or more than a
+    // project may have, loads the complete lines and then raises
+    // eProjectDataException. Reading gives the text that stood before the
+    // marker of the last write (the whole text when it had none).
+    QString DefaultData() const { return fDefaultHeader; }
+    void setDefaultData(const QString& Value);
+    // Selects the project's last drawing in the takeoff interface.
+    void ApplyDefaults();
+    void NewProject();
+    bool UpdateRequired() const { return fUpdateRequired; }
+    // The project settings from the defaults the "Main" settings fill.
+    void LoadProjectDefaults() override;
+    // The fill steps of IsPlanquillCell.
+    void ReadNewCellResults(int& DrawingNo, QString& CellScale, QString& FactorString, QString& CellType,
+                            bool& NewCell);
+    void ReadStoredCellResults(const QString& CellRecord, int& DrawingNo, QString& CellScale, QString& FactorString,
+                               QString& CellType, bool& NewCell);
+    void FillCellTextResults(const TQMRCellInfoOS& Cell, int& DrawingNo, QString& CellScale, QString& FactorString);
+
+    // The project values (for the title dialog, the drawing manager and tests).
+    QString CreationVersionText() const { return fCreationVersion; }
+    int LastDrawing() const { return fLastDrawing; }
+    bool ProjectDualScale() const { return fDualScale; }
+    int DwgMgrVisibleTab() const { return FDwgMgrVisibleTab; }
+    void setDwgMgrVisibleTab(int Value) { FDwgMgrVisibleTab = Value; }
+    host_control::TProjectDefaults ProjectDefaults() const;
+    void setProjectDefaults(const host_control::TProjectDefaults& Value);
+    bool ShowPrintTitleDialog() const { return fShowPrintTitleDialog; }
+    void setShowPrintTitleDialog(bool Value) { fShowPrintTitleDialog = Value; }
 
     TQMRAdvScaleDlg_CAD* ScaleDlg_CAD = nullptr;
     TQMRAdvCreditsDlg* CreditsDlg = nullptr;
@@ -275,6 +351,10 @@ public:
     // The factors as shown to the estimator: divided for a CAD drawing into
     // real units, 4 decimals, in the user's number format.
     QString FactorString() const;
+    // The same read-outs of any cell record.
+    static QString CellTypeOf(TTabletAction Action);
+    static QString CellScaleOf(const TQMRCellInfoOS& Cell);
+    QString FactorStringOf(const TQMRCellInfoOS& Cell) const;
     QString Scale() const;
     QString ScaleY() const;
     double Factor() const;
@@ -338,9 +418,26 @@ private:
     int fLastUnits = -1;
     QString fLastScale;
     double fLastFactor = 0;
+    // A fault of Load or Append: logged and shown, never passed on.
+    void showCellTextFault(const char* Operation, const QString& Message);
+
+    // The project (its texts: interface_form_project.cpp).
+    int fProjectUnits = 1;
+    int fProjectLengthRounding = 0;
+    bool fProjectRoundUp = false;
+    bool fUseDualScaleProject = false;
+    bool fDualScaleProject = false;
+    bool fProjectCADColor = false;
+    bool fProjectCADBonW = true;
+    bool fProjectCADThickLines = false;
+    QString fPrintCaption1;
+    QString fPrintCaption2;
+    QString fPrintCaption3;
+    int fLastDrawing = -1;
+    QString fCreationVersion;
+    QString fDefaultHeader;
     int fOldDrawingIndex = -1;
     int FDwgMgrVisibleTab = 0;
-    int fProjectUnits = 1;
 
     TQMRDrawingListOS* drawingList() const;
     int runTakeoffCommand(TTabletAction Action, double& Value, int (TTakeoffInterface::*Call)(double&));

@@ -507,7 +507,22 @@ QString TPlanquill_IF_Adv::DrawingData()
 
 QString TPlanquill_IF_Adv::CellType() const
 {
-    switch (fCurrentCell_Info->TabletAction()) {
+    return CellTypeOf(fCurrentCell_Info->TabletAction());
+}
+
+QString TPlanquill_IF_Adv::CellScale() const
+{
+    return CellScaleOf(*fCurrentCell_Info);
+}
+
+QString TPlanquill_IF_Adv::FactorString() const
+{
+    return FactorStringOf(*fCurrentCell_Info);
+}
+
+QString TPlanquill_IF_Adv::CellTypeOf(TTabletAction Action)
+{
+    switch (Action) {
     case taCount:
         return QStringLiteral("Count");
     case taContLine:
@@ -521,15 +536,13 @@ QString TPlanquill_IF_Adv::CellType() const
     }
 }
 
-QString TPlanquill_IF_Adv::CellScale() const
+QString TPlanquill_IF_Adv::CellScaleOf(const TQMRCellInfoOS& cell)
 {
-    const TQMRCellInfoOS& cell = *fCurrentCell_Info;
     return cell.DualScale() ? cell.Scale() + u'-' + cell.ScaleY() : cell.Scale();
 }
 
-QString TPlanquill_IF_Adv::FactorString() const
+QString TPlanquill_IF_Adv::FactorStringOf(const TQMRCellInfoOS& cell) const
 {
-    const TQMRCellInfoOS& cell = *fCurrentCell_Info;
     double f = cell.Factor();
     double fy = cell.FactorY();
     // A CAD factor counts drawing units; the estimator reads real units.

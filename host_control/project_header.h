@@ -24,6 +24,8 @@
 // "//Drawing Data Part 2//", then PathCount folder lines of the folder pool
 // and DrawingCount drawing-info lines. Values are looked up by name in the
 // whole text.
+#include "foundation/qmr_base_const.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -103,3 +105,10 @@ struct TDefaultData {
 TDefaultData ReadDefaultData(const QString& Text, int MaxPathCount, int MaxDrawingCount);
 
 } // namespace host_control
+
+// A project text that cannot be loaded as a whole (its message says what it
+// declared and what it held).
+class eProjectDataException : public Exception {
+public:
+    using Exception::Exception;
+};

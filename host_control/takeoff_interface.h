@@ -19,6 +19,9 @@
 #include "platform/core/graphic_records.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <cstdint>
 
 #include <functional>
 #include <memory>
@@ -131,6 +134,37 @@ public:
     // A network folder of a drawing to be reached through a local folder.
     std::function<void(const QString& Redirect, QString& Mapped)> OnMapRedirect;
     TQMRMessageDialogEvent OnMessageEvent;
+
+    // --- the project and its cells
+    // The project's job texts, its data version and the packed version of
+    // the program that created it (0 when older than the version texts).
+#define PQ_TAKEOFF_PROJECT_VALUES(X)                                                                               \
+    X(QString, Job)                                                                                                  \
+    X(QString, Location)                                                                                             \
+    X(QString, Measurement)                                                                                          \
+    X(int, Version)                                                                                                  \
+    X(std::uint32_t, CreationVersion)
+#define PQ_TAKEOFF_DECLARE(Type, Name)                                                                               \
+    virtual Type Name() const = 0;                                                                                   \
+    virtual void set##Name(const Type& Value) = 0;
+    PQ_TAKEOFF_PROJECT_VALUES(PQ_TAKEOFF_DECLARE)
+#undef PQ_TAKEOFF_DECLARE
+    // The drawings of the project's drawing list.
+    virtual int DrawingCount() const = 0;
+    // Empties the takeoff (the drawing list keeps its drawings).
+    virtual void Clear() = 0;
+    // Makes a drawing-data text (its data lines) the takeoff.
+    virtual void Load(const QString& Buffer) = 0;
+    // Adds the drawing-data lines of the cell AppendCell (row/column form).
+    virtual void Append(const QString& Buffer, const QString& AppendCell) = 0;
+    // Empties the cell lists of every drawing.
+    virtual void ClearCells() = 0;
+    // Empties the project's drawing list and folder pool.
+    virtual void InitDrawingData() = 0;
+    // Adds one folder line to the folder pool.
+    virtual void LoadPathInfo(const QString& PathString) = 0;
+    // Adds one drawing-info line, written with project data version Version.
+    virtual void LoadDrawingInfo(const QString& DrawingInfo, int Version) = 0;
 };
 
 // Keeps the values; the stand-in until a takeoff component is installed. It
@@ -173,6 +207,36 @@ private:
 #undef PQ_TAKEOFF_FIELD
     const TFont* fFont = nullptr;
     TdlgShellOpenAdv* fOpenDialog = nullptr;
+
+    // --- the project and its cells: the values kept, the folder and
+    // drawing lines collected; the takeoff itself is not kept.
+public:
+#define PQ_TAKEOFF_STORE(Type, Name)                                                                                 \
+    Type Name() const override { return f##Name; }                                                                   \
+    void set##Name(const Type& Value) override { f##Name = Value; }
+    PQ_TAKEOFF_PROJECT_VALUES(PQ_TAKEOFF_STORE)
+#undef PQ_TAKEOFF_STORE
+    int DrawingCount() const override { return static_cast<int>(fDrawingLines.size()); }
+    void Clear() override {}
+    void Load(const QString&) override {}
+    void Append(const QString&, const QString&) override {}
+    void ClearCells() override {}
+    void InitDrawingData() override
+    {
+        fPathLines.clear();
+        fDrawingLines.clear();
+    }
+    void LoadPathInfo(const QString& PathString) override { fPathLines.append(PathString); }
+    void LoadDrawingInfo(const QString& DrawingInfo, int) override { fDrawingLines.append(DrawingInfo); }
+    const QStringList& PathLines() const { return fPathLines; }
+    const QStringList& DrawingLines() const { return fDrawingLines; }
+
+private:
+#define PQ_TAKEOFF_FIELD(Type, Name) Type f##Name{};
+    PQ_TAKEOFF_PROJECT_VALUES(PQ_TAKEOFF_FIELD)
+#undef PQ_TAKEOFF_FIELD
+    QStringList fPathLines;
+    QStringList fDrawingLines;
 };
 
 // Makes the takeoff interface component of a new interface form (`Owner`).

@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <clocale>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -21,6 +22,21 @@ DecimalCommaLocale::~DecimalCommaLocale()
 {
     std::setlocale(LC_ALL, oldC_.isEmpty() ? "C" : oldC_.constData());
     QLocale::setDefault(QLocale::c());
+}
+
+ScopedEnv::ScopedEnv(const char* name, const QString& value) : name_(name)
+{
+    if (const char* old = std::getenv(name))
+        old_ = QByteArray(old);
+    setenv(name, value.toLocal8Bit().constData(), 1);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (old_)
+        setenv(name_, old_->constData(), 1);
+    else
+        unsetenv(name_);
 }
 
 QByteArray readFileBytes(const QString& path)

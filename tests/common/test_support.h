@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace testsupport {
 
 // Switches the C library and Qt's default locale to a decimal-comma locale
@@ -19,6 +21,20 @@ public:
 private:
     QByteArray oldC_;
     bool active_ = false;
+};
+
+// Sets an environment variable for its lifetime and restores the previous
+// value (or its absence) afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<QByteArray> old_;
 };
 
 // Reads a whole file as bytes; empty when missing.
