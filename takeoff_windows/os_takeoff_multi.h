@@ -63,6 +63,17 @@ double MaxRasterZoom(int Pixels);
 // (`TextWidth` measures a text).
 QString MinimizeName(const QString& FileName, int MaxWidth, const std::function<int(const QString&)>& TextWidth);
 
+// A step of the grid menu: its caption (a whole number and "'", "mm", "cm"
+// or "m") and its Tag (hundredths of a foot, or millimetres).
+struct TGridStep {
+    QString Caption;
+    long long Tag = 0;
+};
+// The three grid steps for the drawing's units (2 metric) and scale factor:
+// near a quarter inch (5 mm) on paper, rounded to 1, 2, 5, 8 or 10 times a
+// power of ten, then doubled twice.
+std::array<TGridStep, 3> GridSteps(int Units, double Factor);
+
 class TfrmAdvOSTakeoffMulti : private takeoff_multi_detail::DrawListHolder, public TfrmAdvOSTakeoff_Base {
 public:
     explicit TfrmAdvOSTakeoffMulti(QWidget* parent = nullptr);
@@ -87,6 +98,10 @@ public:
     QAction* mnuViewDrawingComments = nullptr;
     // The CAD drawing's layouts that hold entities; each item's data is the
     // layout's number in the drawing, each menu item's data its combo item.
+    QMenu* mnuViewGrid = nullptr;
+    QAction* mnuViewGridNone = nullptr;
+    std::array<QAction*, 3> mnuViewGridSteps{};
+    QAction* mnuViewGridColor = nullptr;
     QComboBox* cmbLayouts = nullptr;
     QMenu* mnuCADLayouts = nullptr;
     QActionGroup* mnuCADLayoutsGroup = nullptr;
@@ -197,6 +212,11 @@ public:
     void cmbLayoutsChange(int Index);
     void mnuCADLayoutClick(int Tag);
     void mnuCADLayoutsPopup();
+    // The grid menu: its steps built and checked on opening; a step item
+    // (Tag) or "None" (Tag 0) chosen; the grid colour chosen.
+    void mnuViewGridPopup();
+    void mnuViewGridClick(long long Tag);
+    void mnuViewGridColorClick();
     // The trace-resolution menu item with Tag 0, 1 or 2.
     void mnuTraceResolutionClick(int Tag);
 
@@ -270,6 +290,7 @@ protected:
     void FormPosSaver1RestoringMulti();
     void FormPosSaver1SavingMulti();
     void CreateCADLayoutControls();
+    void CreateGridMenu();
     // Lists the shown CAD drawing's layouts that hold entities.
     void FillCADLayouts(TpqFileType Kind);
     // Recomputes the trace distance from the resolution and the drawing.
