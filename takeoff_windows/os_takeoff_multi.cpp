@@ -175,6 +175,8 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     DXFViewer->setViewScrollBars(false);
     tl->addWidget(DXFViewer, 1);
     DXFViewer->hide();
+    CreateCADLayoutControls();
+    CreateGridMenu();
 
     DrawingCache->setCADViewer(DXFViewer);
     DrawingCache->setVectorViewer(LEADViewer);
