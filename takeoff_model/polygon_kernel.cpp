@@ -288,21 +288,30 @@ bool ChangedEdgeMeets(const TLineArray& Lines, const std::vector<int>& Changed, 
 {
     const double margin = edgeBoxMargin(largestCoord(Lines));
     const std::size_t n = Lines.size();
+    // The boxes of the changed edges, widened by the margin: one pass over
+    // the edges tests each against all of them.
+    struct Near {
+        int c;
+        double loX, hiX, loY, hiY;
+    };
+    std::vector<Near> near;
+    near.reserve(Changed.size());
     for (const int c : Changed) {
         const EdgeBox bc = edgeBox(Lines[static_cast<std::size_t>(c)]);
-        const double loX = bc.minX - margin;
-        const double hiX = bc.maxX + margin;
-        const double loY = bc.minY - margin;
-        const double hiY = bc.maxY + margin;
-        for (std::size_t k = 0; k < n; ++k) {
-            const TQMRLine& e = Lines[k];
+        near.push_back(Near{c, bc.minX - margin, bc.maxX + margin, bc.minY - margin, bc.maxY + margin});
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const TQMRLine& e = Lines[k];
+        const double minX = std::min(e.pt0.X, e.pt1.X);
+        const double maxX = std::max(e.pt0.X, e.pt1.X);
+        const double minY = std::min(e.pt0.Y, e.pt1.Y);
+        const double maxY = std::max(e.pt0.Y, e.pt1.Y);
+        for (const Near& b : near) {
             // Not a number compares false and is tested, as the pair test does.
-            if (std::min(e.pt0.X, e.pt1.X) > hiX || std::max(e.pt0.X, e.pt1.X) < loX
-                || std::min(e.pt0.Y, e.pt1.Y) > hiY || std::max(e.pt0.Y, e.pt1.Y) < loY
-                || static_cast<int>(k) == c)
+            if (minX > b.hiX || maxX < b.loX || minY > b.hiY || maxY < b.loY || static_cast<int>(k) == b.c)
                 continue;
-            const int i = std::min(c, static_cast<int>(k));
-            const int j = std::max(c, static_cast<int>(k));
+            const int i = std::min(b.c, static_cast<int>(k));
+            const int j = std::max(b.c, static_cast<int>(k));
             if (testEdgePair(Lines[static_cast<std::size_t>(i)], Lines[static_cast<std::size_t>(j)]) != 0) {
                 I = i;
                 J = j;
