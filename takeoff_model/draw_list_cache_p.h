@@ -59,6 +59,9 @@ struct TQMRCustomDrawList::FigurePolygon {
     // Edge k joins points k + 1 and k + 2, for every point: none passed
     // over, none added to close the outline.
     bool edgesByPoint = false;
+    // The edges by position, once a changed-edge test needed them.
+    bool indexed = false;
+    TEdgeIndex index;
     double tolerance = 0;
     int meetI = -1;
     int meetJ = -1;

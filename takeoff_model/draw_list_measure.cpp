@@ -633,6 +633,7 @@ TQMRCustomDrawList::FigurePolygon* TQMRCustomDrawList::editedFigure(const Parsed
     std::sort(edgesAt.begin(), edgesAt.end());
     edgesAt.erase(std::unique(edgesAt.begin(), edgesAt.end()), edgesAt.end());
     std::vector<int> changed;
+    TLineArray old;
     for (const int e : edgesAt) {
         const TPolyArrayEntry& a = f.poly[static_cast<std::size_t>(e) + 1];
         const TPolyArrayEntry& b = f.poly[static_cast<std::size_t>(e) + 2];
@@ -640,6 +641,7 @@ TQMRCustomDrawList::FigurePolygon* TQMRCustomDrawList::editedFigure(const Parsed
             return fail();
         const TQMRLine edge{TQMRRealPoint{a.Coord.X, a.Coord.Y}, TQMRRealPoint{b.Coord.X, b.Coord.Y}};
         if (!SameEdge(edge, f.edges[static_cast<std::size_t>(e)])) {
+            old.push_back(f.edges[static_cast<std::size_t>(e)]);
             f.edges[static_cast<std::size_t>(e)] = edge;
             changed.push_back(e);
         }
@@ -648,11 +650,17 @@ TQMRCustomDrawList::FigurePolygon* TQMRCustomDrawList::editedFigure(const Parsed
         return fail();
     if (!points.empty())
         f.measured = false;
+    if (f.indexed)
+        UpdateEdgeIndex(f.edges, changed, old, f.index);
     const auto isChanged = [&](int k) { return std::binary_search(changed.begin(), changed.end(), k); };
     if (changed.empty()) {
         // The outline is as it was.
     } else if (f.simple) {
-        f.simple = !ChangedEdgeMeets(f.edges, changed, f.meetI, f.meetJ);
+        if (!f.indexed) {
+            BuildEdgeIndex(f.edges, f.index);
+            f.indexed = true;
+        }
+        f.simple = !ChangedEdgeMeets(f.edges, f.index, changed, f.meetI, f.meetJ);
     } else if (f.meetI >= 0 && !isChanged(f.meetI) && !isChanged(f.meetJ)) {
         // The pair that met still meets.
     } else {
