@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QStandardItemModel>
 
+#include <functional>
+
 namespace {
 
 // Rounding codes of the feet-based menu items 1 to 7, in menu order.
@@ -326,29 +328,27 @@ bool TfrmAdvDigCtrl_VB::cmbLineStyleDropDown()
 void TfrmAdvDigCtrl_VB::buildStyleSetImages()
 {
     ilStyles.Clear();
-    // 0: a group, drawn as a folder.
-    QImage folder(16, 16, QImage::Format_ARGB32);
-    folder.fill(Qt::transparent);
-    {
-        QPainter p(&folder);
+    const auto add = [this](const std::function<void(QPainter&)>& draw) {
+        QImage image(ilStyles.Width(), ilStyles.Height(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        draw(p);
+        p.end();
+        ilStyles.Add(image);
+    };
+    add([](QPainter& p) { // 0: a group, drawn as a folder
         p.setPen(QColor(128, 96, 0));
         p.setBrush(QColor(240, 200, 80));
         p.drawRect(1, 3, 6, 2);
         p.drawRect(1, 5, 13, 8);
-    }
-    ilStyles.Add(folder);
-    // 1: a style, drawn as a coloured swatch crossed by a line.
-    QImage style(16, 16, QImage::Format_ARGB32);
-    style.fill(Qt::transparent);
-    {
-        QPainter p(&style);
+    });
+    add([](QPainter& p) { // 1: a style, a swatch crossed by a line
         p.setPen(QColor(0, 0, 0));
         p.setBrush(QColor(80, 140, 220));
         p.drawRect(2, 2, 11, 11);
         p.setPen(QPen(QColor(200, 0, 0), 2));
         p.drawLine(3, 12, 12, 3);
-    }
-    ilStyles.Add(style);
+    });
 }
 
 void TfrmAdvDigCtrl_VB::drawStyleItem(TQMRAdvStyleComboBox* Combo, int Offset, int Index, const QRect& Rect,
