@@ -491,10 +491,25 @@ bool TdlgAdvSetup_Base::AutoHideStylePanel() const { return cbAutoHideStyle->isC
 void TdlgAdvSetup_Base::setAutoHideStylePanel(bool v) { cbAutoHideStyle->setChecked(v); }
 bool TdlgAdvSetup_Base::ShowRoundingToolbar() const { return cbRoundingToolbar->isChecked(); }
 void TdlgAdvSetup_Base::setShowRoundingToolbar(bool v) { cbRoundingToolbar->setChecked(v); }
+// The three takeoff items are one choice filled by two levels: False only
+// moves away from its own item, so it never overwrites "Show Selected Cells"
+// chosen by the other level.
 bool TdlgAdvSetup_Base::TakeoffCurrent() const { return rgTakeoff->ItemIndex() == 0; }
-void TdlgAdvSetup_Base::setTakeoffCurrent(bool v) { rgTakeoff->setItemIndex(v ? 0 : 1); }
+void TdlgAdvSetup_Base::setTakeoffCurrent(bool v)
+{
+    if (v)
+        rgTakeoff->setItemIndex(0);
+    else if (rgTakeoff->ItemIndex() == 0 || rgTakeoff->ItemIndex() < 0)
+        rgTakeoff->setItemIndex(1);
+}
 bool TdlgAdvSetup_Base::ShowAll() const { return rgTakeoff->ItemIndex() == 1; }
-void TdlgAdvSetup_Base::setShowAll(bool v) { rgTakeoff->setItemIndex(v ? 1 : 0); }
+void TdlgAdvSetup_Base::setShowAll(bool v)
+{
+    if (v)
+        rgTakeoff->setItemIndex(1);
+    else if (rgTakeoff->ItemIndex() == 1 || rgTakeoff->ItemIndex() < 0)
+        rgTakeoff->setItemIndex(0);
+}
 
 void TdlgAdvSetup_Base::setSelectionColor(TColor v)
 {
