@@ -14,7 +14,8 @@
 // go to the base's point capture; moves only draw the rubber band on the
 // viewer's back image and never repaint the takeoffs.
 //
-// Loaders the window does not have yet (vector PDF, Acrobat, CAD), browsing,
+// PDF pages open as vector drawings in LEADViewer, DXF and HPGL drawings in
+// DXFViewer with their layouts (cmbLayouts and mnuCADLayouts). Browsing,
 // replacing and blank sheets answer "nothing done" (false).
 #include "takeoff_windows/os_takeoff_base.h"
 
@@ -22,6 +23,8 @@
 
 #include <memory>
 
+class QActionGroup;
+class QComboBox;
 class TQMRAdvDrawListN;
 class TQMRAdvVectorViewer;
 class TQMRAdvDXFViewer;
@@ -60,6 +63,17 @@ double MaxRasterZoom(int Pixels);
 // (`TextWidth` measures a text).
 QString MinimizeName(const QString& FileName, int MaxWidth, const std::function<int(const QString&)>& TextWidth);
 
+// A step of the grid menu: its caption (a whole number and "'", "mm", "cm"
+// or "m") and its Tag (hundredths of a foot, or millimetres).
+struct TGridStep {
+    QString Caption;
+    long long Tag = 0;
+};
+// The three grid steps for the drawing's units (2 metric) and scale factor:
+// near a quarter inch (5 mm) on paper, rounded to 1, 2, 5, 8 or 10 times a
+// power of ten, then doubled twice.
+std::array<TGridStep, 3> GridSteps(int Units, double Factor);
+
 class TfrmAdvOSTakeoffMulti : private takeoff_multi_detail::DrawListHolder, public TfrmAdvOSTakeoff_Base {
 public:
     explicit TfrmAdvOSTakeoffMulti(QWidget* parent = nullptr);
@@ -82,6 +96,15 @@ public:
     QAction* mnuViewMagnifierWindow = nullptr;
     QAction* mnuOptPanningShowTakeoff = nullptr;
     QAction* mnuViewDrawingComments = nullptr;
+    // The CAD drawing's layouts that hold entities; each item's data is the
+    // layout's number in the drawing, each menu item's data its combo item.
+    QMenu* mnuViewGrid = nullptr;
+    QAction* mnuViewGridNone = nullptr;
+    std::array<QAction*, 3> mnuViewGridSteps{};
+    QAction* mnuViewGridColor = nullptr;
+    QComboBox* cmbLayouts = nullptr;
+    QMenu* mnuCADLayouts = nullptr;
+    QActionGroup* mnuCADLayoutsGroup = nullptr;
 
     // --- properties ------------------------------------------------------------------
     TdlgShellOpenAdv* OpenDialog() const { return fOpenDialog; }
@@ -138,12 +161,17 @@ public:
     virtual void SelectViewer(TQMRCustomViewer* Viewer);
     virtual bool GetUseAcrobat();
     virtual bool GetUseVector() { return fUseVector; }
-    virtual void SelectLayout(int) {}
-    virtual bool LoadCADDrawing(const QString&, const QString&, int, int&, bool) { return false; }
+    virtual void SelectLayout(int Page);
+    virtual bool LoadCADDrawing(const QString& DisplayName, const QString& LoadName, int DisplayPage, int& LoadPage,
+                                bool Reload);
     virtual bool LoadRasterDrawing(const QString& DisplayName, const QString& LoadName, int DisplayPage, int& LoadPage,
                                    bool UsePDFEngine);
-    virtual bool LoadAcrobatDrawing(const QString&, const QString&, int, int&) { return false; }
-    virtual bool LoadVectorDrawing(const QString&, const QString&, int, int&) { return false; }
+    // Not reached while the open dialog cannot render through Acrobat; false
+    // when nothing was rendered.
+    virtual bool LoadAcrobatDrawing(const QString& DisplayName, const QString& LoadName, int DisplayPage,
+                                    int& LoadPage);
+    virtual bool LoadVectorDrawing(const QString& DisplayName, const QString& LoadName, int DisplayPage,
+                                   int& LoadPage);
     virtual bool LoadDwg(const QString& DisplayName, const QString& LoadName, int DisplayPage, int& LoadPage);
 
     // Opens a drawing of the list: the settings restored once, the viewer of
@@ -179,6 +207,16 @@ public:
     void SimpleLineStyleChange(int Style);
     void SimpleFillStyleChange(int Style);
     void SimplePointStyleChange(int Style);
+    // A layout chosen in cmbLayouts, a layout menu item (its combo item) and
+    // the layout menu opening (the current layout checked).
+    void cmbLayoutsChange(int Index);
+    void mnuCADLayoutClick(int Tag);
+    void mnuCADLayoutsPopup();
+    // The grid menu: its steps built and checked on opening; a step item
+    // (Tag) or "None" (Tag 0) chosen; the grid colour chosen.
+    void mnuViewGridPopup();
+    void mnuViewGridClick(long long Tag);
+    void mnuViewGridColorClick();
     // The trace-resolution menu item with Tag 0, 1 or 2.
     void mnuTraceResolutionClick(int Tag);
 
@@ -251,10 +289,15 @@ protected:
 
     void FormPosSaver1RestoringMulti();
     void FormPosSaver1SavingMulti();
+    // A style change: band off, the change, the takeoff repainted while a
+    // function runs.
+    void styleChange(const std::function<void()>& Change);
+    void CreateCADLayoutControls();
+    void CreateGridMenu();
+    // Lists the shown CAD drawing's layouts that hold entities.
+    void FillCADLayouts(TpqFileType Kind);
     // Recomputes the trace distance from the resolution and the drawing.
     void UpdateTraceDistance();
-    // MessageEvent text of a message box shown by the window.
-    void PostMagPanMessage();
 
     bool fRestoring = false;
     bool fIgnoreSizeChange = false;

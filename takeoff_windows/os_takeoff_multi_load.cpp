@@ -220,6 +220,14 @@ bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString& DisplayName, const QString& L
                 QMRDrawListOS1->setSizeX(v->SizeX());
                 QMRDrawListOS1->setSizeY(v->SizeY());
             }
+            if (QMRDrawListOS1->ViewerType() == tv_CAD) {
+                // A first load records the drawing's own frozen layers; later
+                // loads freeze what the entry keeps.
+                if (fFirstTime)
+                    list->setLayersFrozen(DXFViewer->CreateFrozenLayerString());
+                else
+                    DXFViewer->FreezeLayers(list->LayersFrozen());
+            }
             if (v)
                 v->setRotation(QMRDrawListOS1->Rotation());
             RubberBandOff();

@@ -1,0 +1,212 @@
+// PDF and CAD drawings in the multi-drawing window: the vector-PDF and CAD
+// loaders, the entry values a first load sets, the CAD layouts in the combo
+// box and the menu, and formats that cannot be read.
+#include "multi_support.h"
+
+#include "common/pdf_builder.h"
+#include "common/pdf_fixtures.h"
+#include "drawings/cad_viewer_fixture.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QMenu>
+
+namespace {
+
+bool openAccepted(TQMRAdvDigitizer_InterfaceOSM& c, const QString& file, int page)
+{
+    MultiFixture::duringModal([&c] {
+        if (c.Window()->Running())
+            c.Window()->actClose->trigger();
+    });
+    return c.Digitize_OpenDrawingFile(file, page, false);
+}
+
+struct VectorCadFixture : MultiFixture {
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    // Two pages of 400 x 300 points, each with a red and a blue path in
+    // the optional-content groups "Red" and "Blue".
+    QString pdf(const QString& name)
+    {
+        testsupport::PdfBuilder b;
+        const int red = b.Add("<< /Type /OCG /Name (Red) >>");
+        const int blue = b.Add("<< /Type /OCG /Name (Blue) >>");
+        const QByteArray refs = testsupport::PdfBuilder::Ref(red) + " " + testsupport::PdfBuilder::Ref(blue);
+        const int content = b.AddStream("/OC /r BDC 1 0 0 RG 4 w 40 40 m 360 40 l 360 260 l S EMC "
+                                        "/OC /b BDC 0 0 1 RG 4 w 40 150 m 200 150 l S EMC");
+        const QByteArray page = "/Contents " + testsupport::PdfBuilder::Ref(content) + " /Resources << /Properties << /r " +
+                                testsupport::PdfBuilder::Ref(red) + " /b " + testsupport::PdfBuilder::Ref(blue) + " >> >>";
+        return write(name, b.Pages({page, page}, "/MediaBox [0 0 400 300]",
+                                   "/OCProperties << /OCGs [" + refs + "] /D << /Order [" + refs + "] >> >>"));
+    }
+    QStringList layoutItems()
+    {
+        QStringList out;
+        for (int i = 0; i < window().cmbLayouts->count(); ++i)
+            out << window().cmbLayouts->itemText(i);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(VectorCadFixture, VectorPageFirstLoadSetsTheEntry)
+{
+    const QString file = pdf(QStringLiteral("plan.pdf"));
+    ASSERT_TRUE(openAccepted(*iface, file, 2));
+    TfrmAdvOSTakeoffMulti& w = window();
+    EXPECT_EQ(w.SelectedViewer(), w.LEADViewer);
+    EXPECT_TRUE(viewer().IsVector());
+    EXPECT_EQ(w.QMRDrawListOS1->ViewerType(), tv_Vector);
+    EXPECT_EQ(viewer().ViewerType(), tv_Vector);
+    EXPECT_EQ(viewer().FullFileName(), file);
+    EXPECT_EQ(viewer().PageNo(), 2);
+    EXPECT_EQ(w.QMRDrawListOS1->DpiX(), open->DPI());
+    EXPECT_EQ(w.QMRDrawListOS1->DpiY(), open->DPI());
+    EXPECT_EQ(w.QMRDrawListOS1->SizeX(), viewer().SizeX());
+    EXPECT_EQ(w.QMRDrawListOS1->SizeY(), viewer().SizeY());
+    // 400 x 300 points at the page's resolution.
+    EXPECT_EQ(w.QMRDrawListOS1->SizeX(), std::lround(400.0 * open->DPI() / 72));
+    // The bitmap keeps the page's proportions.
+    EXPECT_NEAR(double(w.QMRDrawListOS1->SizeX()) / w.QMRDrawListOS1->SizeY(), 4.0 / 3.0, 0.01);
+    EXPECT_FALSE(w.QMRDrawListOS1->DrawingListOS()->FirstOpen());
+    EXPECT_TRUE(w.UseAutoScale());
+    EXPECT_EQ(w.QMRDrawListOS1->GridEnd().X, w.QMRDrawListOS1->SizeX());
+    w.PrepareViewerType();
+    EXPECT_EQ(w.QMRDrawListOS1->ViewerType(), tv_Vector);
+}
+
+TEST_F(VectorCadFixture, PageWithoutVectorContentBecomesRasterPdf)
+{
+    const QString file = dir.filePath(QStringLiteral("scan.pdf"));
+    ASSERT_TRUE(testsupport::WriteHalfBlackPdf(file, 1, 8, 6));
+    ASSERT_TRUE(openAccepted(*iface, file, 1));
+    TfrmAdvOSTakeoffMulti& w = window();
+    EXPECT_FALSE(viewer().IsVector());
+    EXPECT_EQ(w.SelectedViewer(), w.LEADViewer);
+    w.PrepareViewerType();
+    EXPECT_EQ(w.QMRDrawListOS1->ViewerType(), tv_RasterPDF);
+    EXPECT_EQ(viewer().ViewerType(), tv_RasterPDF);
+}
+
+TEST_F(VectorCadFixture, CadFirstLoadListsLayoutsAndKeepsTheChoice)
+{
+    const QString file = write(QStringLiteral("plan.dxf"), cadfixture::planDxf());
+    ASSERT_TRUE(openAccepted(*iface, file, 1));
+    TfrmAdvOSTakeoffMulti& w = window();
+    EXPECT_EQ(w.SelectedViewer(), w.DXFViewer);
+    EXPECT_EQ(w.QMRDrawListOS1->ViewerType(), tv_CAD);
+    EXPECT_EQ(w.DXFViewer->FullFileName(), file);
+    EXPECT_FALSE(w.UseAutoScale()) << "a DXF carries its own units";
+    EXPECT_FALSE(w.QMRDrawListOS1->DrawingListOS()->FirstOpen());
+    EXPECT_EQ(w.QMRDrawListOS1->DrawingListOS()->LayersFrozen(), w.DXFViewer->CreateFrozenLayerString());
+
+    // Both layouts hold entities; the model is the default.
+    EXPECT_EQ(layoutItems(), (QStringList{QStringLiteral("Model"), QStringLiteral("Sheet1")}));
+    EXPECT_FALSE(w.cmbLayouts->isHidden());
+    ASSERT_EQ(w.mnuCADLayouts->actions().size(), 2);
+    EXPECT_EQ(w.mnuCADLayouts->actions()[1]->text(), QStringLiteral("Sheet1"));
+    EXPECT_EQ(w.cmbLayouts->currentText(), QStringLiteral("Model"));
+    EXPECT_EQ(w.QMRDrawListOS1->LayoutIndex(), 0);
+    ASSERT_NE(w.DXFViewer->CurrentLayout(), nullptr);
+    EXPECT_EQ(w.DXFViewer->CurrentLayout()->name, QStringLiteral("Model"));
+
+    // The combo box chooses a layout and the entry remembers it.
+    w.cmbLayouts->setCurrentIndex(1);
+    emit w.cmbLayouts->activated(1);
+    EXPECT_EQ(w.DXFViewer->CurrentLayout()->name, QStringLiteral("Sheet1"));
+    EXPECT_EQ(w.QMRDrawListOS1->LayoutIndex(), 1);
+    // Opening the menu checks the combo box's item.
+    w.mnuCADLayoutsPopup();
+    EXPECT_FALSE(w.mnuCADLayouts->actions()[0]->isChecked());
+    EXPECT_TRUE(w.mnuCADLayouts->actions()[1]->isChecked());
+
+    // A menu item chooses too.
+    w.mnuCADLayouts->actions()[0]->trigger();
+    EXPECT_EQ(w.cmbLayouts->currentIndex(), 0);
+    EXPECT_EQ(w.DXFViewer->CurrentLayout()->name, QStringLiteral("Model"));
+    EXPECT_EQ(w.QMRDrawListOS1->LayoutIndex(), 0);
+
+    // Reloading the entry shows the layout it keeps.
+    w.mnuCADLayouts->actions()[1]->trigger();
+    int page = 1;
+    ASSERT_TRUE(w.LoadCADDrawing(file, file, 1, page, true));
+    EXPECT_EQ(w.cmbLayouts->currentIndex(), 1);
+    EXPECT_EQ(w.DXFViewer->CurrentLayout()->name, QStringLiteral("Sheet1"));
+}
+
+TEST_F(VectorCadFixture, EmptyLayoutsAreNotListed)
+{
+    cadtest::Dxf d;
+    d.header("AC1015", 1).section("TABLES");
+    d.pair(0, "TABLE").pair(2, "BLOCK_RECORD")
+        .pair(0, "BLOCK_RECORD").pair(5, "1F").pair(2, "*Model_Space")
+        .pair(0, "BLOCK_RECORD").pair(5, "2A").pair(2, "*Paper_Space")
+        .pair(0, "ENDTAB").endsec();
+    d.section("BLOCKS").block("*Model_Space").endblk().block("*Paper_Space").endblk().endsec();
+    d.section("ENTITIES").line(0, 0, 100, 0, "0").endsec().section("OBJECTS");
+    d.pair(0, "LAYOUT").pair(5, "31").pair(330, "1A").pair(100, "AcDbLayout").pair(1, "Empty Sheet").pair(71, 1).pair(330, "2A");
+    d.pair(0, "LAYOUT").pair(5, "32").pair(330, "1A").pair(100, "AcDbLayout").pair(1, "Model").pair(71, 0).pair(330, "1F");
+    d.endsec().eof();
+    ASSERT_TRUE(openAccepted(*iface, write(QStringLiteral("one.dxf"), d.bytes()), 1));
+    EXPECT_EQ(layoutItems(), QStringList{QStringLiteral("Model")});
+    EXPECT_EQ(window().mnuCADLayouts->actions().size(), 1);
+}
+
+TEST_F(VectorCadFixture, AutoScalePerExtension)
+{
+    const QByteArray hpgl = "IN;SP1;PU0,0;PD1000,0,1000,1000,0,1000,0,0;PU;";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool autoScale;
+    };
+    const Case cases[] = {
+        {"plot.plt", hpgl, true},
+        {"plan.dxf", cadfixture::planDxf(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto comp = makeComponent();
+        TfrmAdvOSTakeoffMulti& w = *comp->Window();
+        w.setUseAutoScale(!c.autoScale);
+        ASSERT_TRUE(openAccepted(*comp, write(QString::fromLatin1(c.name), c.bytes), 1));
+        EXPECT_EQ(w.SelectedViewer(), w.DXFViewer);
+        EXPECT_EQ(w.UseAutoScale(), c.autoScale);
+    }
+}
+
+TEST_F(VectorCadFixture, DwgIsRefusedNamingTheFormat)
+{
+    QStringList texts;
+    open->OnMessageEvent = [&texts](const QString&, const QString& text, TMsgDlgType, TMsgDlgButtons, int, TMsgDlgBtn,
+                                    int& result, TObject*) {
+        texts << text;
+        result = mrOk;
+    };
+    const QString file = write(QStringLiteral("plan.dwg"), "AC1018 not a drawing here");
+    EXPECT_FALSE(iface->Digitize_OpenDrawingFile(file, 1, false));
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("DWG"))) << texts.join('\n').toStdString();
+    EXPECT_FALSE(window().DXFViewer->DrawingLoaded());
+}
+
+TEST_F(VectorCadFixture, AcrobatLoadThatRendersNothingFailsAndKeepsTheEntry)
+{
+    ASSERT_TRUE(openAccepted(*iface, tiff(QStringLiteral("plan.tif")), 1));
+    TfrmAdvOSTakeoffMulti& w = window();
+    const int dpi = w.QMRDrawListOS1->DpiX();
+    const int sx = w.QMRDrawListOS1->SizeX();
+    const QString file = pdf(QStringLiteral("plan.pdf"));
+    int page = 1;
+    EXPECT_FALSE(w.LoadAcrobatDrawing(file, file, 1, page));
+    EXPECT_EQ(w.QMRDrawListOS1->DpiX(), dpi);
+    EXPECT_EQ(w.QMRDrawListOS1->SizeX(), sx);
+}
