@@ -281,6 +281,19 @@ static int takeoffMode(StylesWindow& w)
     return w.TakeoffCurrent() ? 0 : -1;
 }
 
+// Answers OK after noting the item a radio group shows and choosing item
+// Chosen (-1 leaves it).
+static std::function<int(TdlgAdvOSSetup_V4&)> pickItem(TQMRAdvOfficeRadioGroup* TdlgAdvSetup_Base::*Group, int Chosen,
+                                                        int& Shown)
+{
+    return [Group, Chosen, &Shown](TdlgAdvOSSetup_V4& d) {
+        Shown = (d.*Group)->ItemIndex();
+        if (Chosen >= 0)
+            (d.*Group)->setItemIndex(Chosen);
+        return 1;
+    };
+}
+
 TEST_F(SetupComponent, OkKeepsTheTakeoffModeTheUserChose)
 {
     for (int start = 0; start < 3; ++start) {
@@ -288,12 +301,7 @@ TEST_F(SetupComponent, OkKeepsTheTakeoffModeTheUserChose)
             setTakeoffMode(*sw, start);
             ASSERT_EQ(takeoffMode(*sw), start);
             int shown = -9;
-            c.answer = [&](TdlgAdvOSSetup_V4& d) {
-                shown = d.rgTakeoff->ItemIndex();
-                if (chosen >= 0)
-                    d.rgTakeoff->setItemIndex(chosen);
-                return 1;
-            };
+            c.answer = pickItem(&TdlgAdvSetup_Base::rgTakeoff, chosen, shown);
             ASSERT_EQ(c.Digitize_Setup(), 1);
             EXPECT_EQ(shown, start) << "window mode " << start;
             EXPECT_EQ(takeoffMode(*sw), chosen < 0 ? start : chosen) << "from " << start << " chose " << chosen;
@@ -315,12 +323,7 @@ TEST_F(SetupComponent, ChangedDrawingsShowAndKeepTheWindowsChoice)
             sw->setAlwaysSaveChanges(k.alwaysSave);
             sw->setShowClosePrompt(k.showPrompt);
             int shown = -9;
-            c.answer = [&](TdlgAdvOSSetup_V4& d) {
-                shown = d.rgChangedDrawings->ItemIndex();
-                if (chosen >= 0)
-                    d.rgChangedDrawings->setItemIndex(chosen);
-                return 1;
-            };
+            c.answer = pickItem(&TdlgAdvSetup_Base::rgChangedDrawings, chosen, shown);
             ASSERT_EQ(c.Digitize_Setup(), 1);
             EXPECT_EQ(shown, k.shown) << k.alwaysSave << k.showPrompt;
             const bool kept = chosen < 0 || chosen == k.shown;
