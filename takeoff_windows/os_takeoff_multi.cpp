@@ -176,6 +176,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     tl->addWidget(DXFViewer, 1);
     DXFViewer->hide();
     CreateCADLayoutControls();
+    CreateCADMenu();
     CreateGridMenu();
 
     DrawingCache->setCADViewer(DXFViewer);
@@ -248,6 +249,8 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     QMRDrawListOS1->OnChangeCell = [this](TObject*) {
         LoadStyleControls();
         OpenTabletContext();
+        if (QMRDrawListOS1->ViewerType() == tv_CAD)
+            ApplyCADDisplay();
     };
     QMRDrawListOS1->setStyleControl(static_cast<TQMRStyleSet*>(QMRStyleSet1));
     QMRDrawListOS1->setUseStyles(false);

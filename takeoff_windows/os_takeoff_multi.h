@@ -24,7 +24,6 @@
 #include <memory>
 
 class QActionGroup;
-class QComboBox;
 class TQMRAdvDrawListN;
 class TQMRAdvVectorViewer;
 class TQMRAdvDXFViewer;
@@ -96,15 +95,21 @@ public:
     QAction* mnuViewMagnifierWindow = nullptr;
     QAction* mnuOptPanningShowTakeoff = nullptr;
     QAction* mnuViewDrawingComments = nullptr;
-    // The CAD drawing's layouts that hold entities; each item's data is the
-    // layout's number in the drawing, each menu item's data its combo item.
     QMenu* mnuViewGrid = nullptr;
     QAction* mnuViewGridNone = nullptr;
     std::array<QAction*, 3> mnuViewGridSteps{};
     QAction* mnuViewGridColor = nullptr;
-    QComboBox* cmbLayouts = nullptr;
+    // The CAD drawing's layouts that hold entities (the base's cmbLayouts):
+    // each item's data is the layout's number in the drawing, each menu
+    // item's data its combo item.
     QMenu* mnuCADLayouts = nullptr;
+    // The CAD menu: display pairs, hatches, external references, layouts.
+    QMenu* mnuCAD = nullptr;
+    TAction* actCADShowHatches = nullptr;
+    QAction* mnuCADExternalReferences = nullptr;
     QActionGroup* mnuCADLayoutsGroup = nullptr;
+    // False for DWF drawings, whose pages are chosen by number.
+    bool LayoutsShown() const { return fLayoutsShown; }
 
     // --- properties ------------------------------------------------------------------
     TdlgShellOpenAdv* OpenDialog() const { return fOpenDialog; }
@@ -212,6 +217,18 @@ public:
     void cmbLayoutsChange(int Index);
     void mnuCADLayoutClick(int Tag);
     void mnuCADLayoutsPopup();
+    // The CAD display pairs: the sender's Tag decides (odd: Color, Thick
+    // Lines, Black on White); the viewer and the drawing entry follow.
+    void actCADColorExecute(int Tag);
+    void actCADThickLinesExecute(int Tag);
+    void actCADBonWExecute(int Tag);
+    // Checks the display pairs from the current drawing entry and applies
+    // them to the CAD viewer (a cell of that drawing became current).
+    void ApplyCADDisplay();
+    void actCADShowHatchesExecute();
+    void SetHatches(bool Enabled, bool Show);
+    // Opening the CAD menu: hatches and external references only for ".dwg".
+    void mnuCADPopup();
     // The grid menu: its steps built and checked on opening; a step item
     // (Tag) or "None" (Tag 0) chosen; the grid colour chosen.
     void mnuViewGridPopup();
@@ -290,6 +307,7 @@ protected:
     void FormPosSaver1RestoringMulti();
     void FormPosSaver1SavingMulti();
     void CreateCADLayoutControls();
+    void CreateCADMenu();
     void CreateGridMenu();
     // Lists the shown CAD drawing's layouts that hold entities.
     void FillCADLayouts(TpqFileType Kind);
@@ -323,4 +341,5 @@ protected:
     bool fShowPointNumbers = true;
     int fAxisUnits = 1;
     int fTakeoffPaints = 0;
+    bool fLayoutsShown = true;
 };

@@ -110,7 +110,7 @@ TEST_F(VectorCadFixture, CadFirstLoadListsLayoutsAndKeepsTheChoice)
 
     // Both layouts hold entities; the model is the default.
     EXPECT_EQ(layoutItems(), (QStringList{QStringLiteral("Model"), QStringLiteral("Sheet1")}));
-    EXPECT_FALSE(w.cmbLayouts->isHidden());
+    EXPECT_TRUE(w.LayoutsShown());
     ASSERT_EQ(w.mnuCADLayouts->actions().size(), 2);
     EXPECT_EQ(w.mnuCADLayouts->actions()[1]->text(), QStringLiteral("Sheet1"));
     EXPECT_EQ(w.cmbLayouts->currentText(), QStringLiteral("Model"));
@@ -209,4 +209,64 @@ TEST_F(VectorCadFixture, AcrobatLoadThatRendersNothingFailsAndKeepsTheEntry)
     EXPECT_FALSE(w.LoadAcrobatDrawing(file, file, 1, page));
     EXPECT_EQ(w.QMRDrawListOS1->DpiX(), dpi);
     EXPECT_EQ(w.QMRDrawListOS1->SizeX(), sx);
+}
+
+TEST_F(VectorCadFixture, CadDisplayPairsAreKeptInTheEntry)
+{
+    const QString file = write(QStringLiteral("plan.dxf"), cadfixture::planDxf());
+    ASSERT_TRUE(openAccepted(*iface, file, 1));
+    TfrmAdvOSTakeoffMulti& w = window();
+    TQMRAdvDrawListN& list = *w.QMRDrawListOS1;
+    EXPECT_TRUE(w.actCADColor->isChecked());
+    EXPECT_TRUE(w.ACTCADThickLines->isChecked());
+    EXPECT_TRUE(w.actCADBonW->isChecked());
+
+    struct Pair {
+        TAction* on;
+        TAction* off;
+        std::function<bool()> viewer;
+        std::function<bool()> entry;
+    };
+    const Pair pairs[] = {
+        {w.actCADColor, w.actCADMono, [&] { return w.DXFViewer->DisplayColor(); }, [&] { return list.ShowColors(); }},
+        {w.ACTCADThickLines, w.actCADThinLines, [&] { return w.DXFViewer->DisplayWeighted(); },
+         [&] { return list.ShowThickLines(); }},
+        {w.actCADBonW, w.actCADWonB, [&] { return w.DXFViewer->DisplayWhiteBackground(); },
+         [&] { return list.WhiteBackground(); }},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.on->text().toStdString());
+        p.off->trigger();
+        EXPECT_FALSE(p.on->isChecked());
+        EXPECT_TRUE(p.off->isChecked());
+        EXPECT_FALSE(p.viewer());
+        EXPECT_FALSE(p.entry());
+    }
+    // Reloading the drawing applies what its entry keeps.
+    w.DXFViewer->setDisplayColor(true);
+    int page = 1;
+    ASSERT_TRUE(w.LoadCADDrawing(file, file, 1, page, true));
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.on->text().toStdString());
+        EXPECT_TRUE(p.off->isChecked());
+        EXPECT_FALSE(p.viewer());
+    }
+    for (const Pair& p : pairs) {
+        p.on->trigger();
+        EXPECT_TRUE(p.entry());
+        EXPECT_TRUE(p.viewer());
+    }
+
+    // Hatches and external references only for ".dwg" drawings.
+    w.mnuCADPopup();
+    EXPECT_FALSE(w.actCADShowHatches->isEnabled());
+    EXPECT_FALSE(w.mnuCADExternalReferences->isEnabled());
+    EXPECT_TRUE(w.mnuCADLayouts->menuAction()->isVisible());
+    EXPECT_TRUE(w.DXFViewer->EnableHatches()) << "DXF hatches are drawn";
+    w.SetHatches(true, true);
+    EXPECT_EQ(w.actCADShowHatches->text(), QStringLiteral("Hide Hatches"));
+    w.SetHatches(true, false);
+    EXPECT_EQ(w.actCADShowHatches->text(), QStringLiteral("Show Hatches"));
+    EXPECT_FALSE(w.DXFViewer->EnableHatches());
+    EXPECT_FALSE(list.EnableHatches());
 }
