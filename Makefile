@@ -46,12 +46,7 @@ test-asan:
 	  ctest --output-on-failure -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/host/planquill-host ]; then \
-	  $(BUILD)/host/planquill-host; \
-	else \
-	  echo "The host program is not built yet. Built so far, in $(BUILD)/:"; \
-	  find $(BUILD) -maxdepth 3 \( -name '*.a' -o -name '*.so' -o -name 'test_*' \) -type f | sort; \
-	fi
+	@bash scripts/run-host $(BUILD) $(RUN_ARGS)
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPQ_BENCH=ON -DPQ_TESTS=OFF $(CMAKE_FLAGS)

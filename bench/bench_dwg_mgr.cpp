@@ -23,6 +23,13 @@ void fillProject(TQMRDrawingListOS& list)
         list.AddDrawing(QStringLiteral("/plans/level %1/sheet-%2.pdf").arg(i % 7).arg(i), 1 + i % 3, 4, 4);
 }
 
+// The project's files do not exist: its drawings count as shown without a
+// viewer (the missing-file dialog would wait for an answer).
+class ListOnlyManager : public TdlgAdvDwgMgr_OS {
+protected:
+    bool ShowInViewer(bool) override { return true; }
+};
+
 // A shown manager holding the project, every drawing selected.
 struct Manager {
     Manager()
@@ -41,7 +48,7 @@ struct Manager {
         m.LoadSelectedDrawing(false);
         QApplication::processEvents();
     }
-    TdlgAdvDwgMgr_OS m;
+    ListOnlyManager m;
 };
 
 void BM_WriteSettingToSelected(benchmark::State& state)

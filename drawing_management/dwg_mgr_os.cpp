@@ -5,10 +5,17 @@
 #include "takeoff_model/annotation.h"
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/ui/comment_properties.h"
+#include "drawings/ui/adv_cad_viewer.h"
+#include "drawings/ui/layer_panel.h"
+#include "drawings/ui/vector_viewer.h"
+#include "drawings/ui/mouse_router.h"
+#include "drawings/ui/rubber_band.h"
+#include "takeoff_model/draw_list_n.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -120,6 +127,7 @@ TdlgAdvDwgMgr_OS::TdlgAdvDwgMgr_OS(QWidget* parent)
     ImageList3.Add(listPicture(QColor(0xE0, 0xE0, 0xE0), true));
 
     buildDrawingsPage();
+    buildPreview();
     setMinimumSize(1031, 677);
     resize(735, 649);
     ApplyTheme(afsManager->Style());
@@ -129,6 +137,7 @@ TdlgAdvDwgMgr_OS::~TdlgAdvDwgMgr_OS()
 {
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
+    detachViewers();
     fDrawingList = nullptr;
     fDrawingListOS->Empty();
 }
@@ -232,8 +241,15 @@ void TdlgAdvDwgMgr_OS::buildDrawingsPage()
     props->addWidget(gbCAD_Dwg);
     listLayout->addWidget(pnlProperties);
 
-    pnlViewer = new QWidget(splList);
+    pnlLayer_Viewer = new QWidget(splList);
+    splLayers = new QSplitter(Qt::Horizontal, pnlLayer_Viewer);
+    auto* lv = new QHBoxLayout(pnlLayer_Viewer);
+    lv->setContentsMargins(0, 0, 0, 0);
+    lv->addWidget(splLayers);
+    pnlViewer = new QWidget(splLayers);
     pnlViewer->setProperty("pqHelpContext", 6190);
+    splLayers->addWidget(pnlViewer);
+    splLayers->setStretchFactor(0, 1);
     splList->setStretchFactor(1, 1);
     splList->setSizes({fListPanelSize, 700});
 }
@@ -434,44 +450,6 @@ void TdlgAdvDwgMgr_OS::lbDrawingsClick()
     LoadSelectedDrawing(false);
 }
 
-bool TdlgAdvDwgMgr_OS::ShowInViewer(bool) { return true; }
-
-void TdlgAdvDwgMgr_OS::LoadSelectedDrawing(bool AReload)
-{
-    FSelectedCount = std::max(1, lbDrawings->SelCount());
-    fDrawingLoaded = true;
-    if (fLastDrawing != -1) {
-        storeMarkup();
-        if (!fIgnoreSaveTest)
-            SaveChangedDrawingCheck();
-    }
-    fIgnoreSaveTest = false;
-    if (fIgnoreLBChange || lbDrawings->count() == 0)
-        return;
-    const int row = lbDrawings->ItemIndex();
-    if (row < 0 || !lbDrawings->Selected(row))
-        return;
-
-    const FlagGuard ignore(fIgnoreLBChange, true);
-    fDrawingIndex = lbDrawings->Object(row);
-    fDrawingListOS->setDrawingNo(fDrawingIndex);
-    fDrawingItemIndex = row;
-    showDrawingSettings(false);
-    if (fDrawingIndex == fLastDrawing && !AReload) {
-        showDrawingSettings(true);
-        return;
-    }
-    fLastDrawing = fDrawingIndex;
-    const bool shown = ShowInViewer(AReload);
-    cbDeleted->setEnabled(true);
-    fAnnotation->setText(fDrawingListOS->getDrawingComments(fDrawingIndex));
-    fMarkupTaken = fAnnotation->Text();
-    showDrawingSettings(shown);
-    EnableDrawingControls(fDrawingIndex < static_cast<int>(fCellCounts.size()) &&
-                          fCellCounts[static_cast<std::size_t>(fDrawingIndex)] == 0);
-    gbCAD_Dwg->setEnabled(shown && isCAD(fDrawingListOS->FileName()));
-}
-
 void TdlgAdvDwgMgr_OS::EnableDrawingControls(bool Value) { TdlgAdvDwgMgr_Base::EnableDrawingControls(Value); }
 
 QString TdlgAdvDwgMgr_OS::ShortenedPath(const QString& Folder) const
@@ -496,8 +474,6 @@ void TdlgAdvDwgMgr_OS::showDrawingSettings(bool Shown)
     lbDrawings->setToolTip(n >= 0 ? list.getDrawing_Page(n) : QString());
 
     cbDeleted->setChecked(list.Hide());
-    actRotateDrawing->setEnabled(Shown);
-    actScaleDrawing->setEnabled(Shown);
     cbDeleted->setEnabled(Shown);
 
     rgUnits_Dwg->setItemIndex(unitsItem(list.Units_Dwg()));
@@ -580,6 +556,8 @@ void TdlgAdvDwgMgr_OS::cbCADColor_DwgClick()
         return;
     const bool v = cbCADColor_Dwg->isChecked();
     writeToSelected([v](TQMRDrawingListOS& l) { l.setShowColors(v); });
+    if (fSelectedViewer == DXFViewer)
+        applyCADDisplay();
 }
 
 void TdlgAdvDwgMgr_OS::cbCADThick_DwgClick()
@@ -588,6 +566,8 @@ void TdlgAdvDwgMgr_OS::cbCADThick_DwgClick()
         return;
     const bool v = cbCADThick_Dwg->isChecked();
     writeToSelected([v](TQMRDrawingListOS& l) { l.setShowThickLines(v); });
+    if (fSelectedViewer == DXFViewer)
+        applyCADDisplay();
 }
 
 void TdlgAdvDwgMgr_OS::cbCADBonW_DwgClick()
@@ -596,6 +576,8 @@ void TdlgAdvDwgMgr_OS::cbCADBonW_DwgClick()
         return;
     const bool v = cbCADBonW_Dwg->isChecked();
     writeToSelected([v](TQMRDrawingListOS& l) { l.setWhiteBackground(v); });
+    if (fSelectedViewer == DXFViewer)
+        applyCADDisplay();
 }
 
 void TdlgAdvDwgMgr_OS::cmbRounding_DwgCloseUp()
@@ -674,6 +656,12 @@ bool TdlgAdvDwgMgr_OS::eventFilter(QObject* watched, QEvent* event)
     // The property panel's width reaches the path box through the layout.
     if (watched == edtPath && event->type() == QEvent::Resize)
         edtPath->setText(ShortenedPath(edtPath->toolTip()));
+    if (LEADViewer != nullptr && watched == LEADViewer->PaintBox() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const int dy = wheel->angleDelta().y();
+        if (dy != 0 && FormMouseWheel(wheel->globalPosition().toPoint(), dy < 0))
+            return true;
+    }
     if (watched == lbDrawings && event->type() == QEvent::FocusIn)
         fDrawingItemIndex = lbDrawings->ItemIndex();
     return TdlgAdvDwgMgr_Base::eventFilter(watched, event);
@@ -887,6 +875,9 @@ void TdlgAdvDwgMgr_OS::RestoreOwnSettings(TQMRSaver& Saver)
     fListPanelSize = Saver.restoreInteger(QStringLiteral("List Panel Size"), 330);
     fLayerPanelWidth = Saver.restoreInteger(QStringLiteral("Layer Panel Width"), 78);
     fShowLayerPanel = Saver.restoreBool(QStringLiteral("Show Layer Panel"), true);
+    actShowLayers->setChecked(fShowLayerPanel);
+    actLayers->setEnabled(actShowLayers->isEnabled() && !fShowLayerPanel);
+    splLayers->setSizes({fLayerPanelWidth, std::max(1, splLayers->width() - fLayerPanelWidth)});
     actShowHidden->setChecked(Saver.restoreBool(kShowAllDrawingsKey, true));
     splList->setSizes({fListPanelSize, std::max(1, splList->width() - fListPanelSize)});
     actDeleteAll->setEnabled(actShowHidden->isChecked());
@@ -897,6 +888,9 @@ void TdlgAdvDwgMgr_OS::SaveOwnSettings(TQMRSaver& Saver)
     if (isVisible() && !splList->sizes().isEmpty())
         fListPanelSize = splList->sizes().constFirst();
     Saver.saveInteger(QStringLiteral("List Panel Size"), fListPanelSize);
+    if (LayerPanel->isVisible())
+        fLayerPanelWidth = LayerPanel->width();
+    fShowLayerPanel = actShowLayers->isChecked();
     Saver.saveInteger(QStringLiteral("Layer Panel Width"), fLayerPanelWidth);
     Saver.saveBool(QStringLiteral("Show Layer Panel"), fShowLayerPanel);
     Saver.saveBool(kShowAllDrawingsKey, actShowHidden->isChecked());
@@ -907,6 +901,14 @@ void TdlgAdvDwgMgr_OS::FormShow()
     AnnotateDlg->setFont(&FormFont());
     AnnotateDlg->setAnnotationFont(FormFont());
     AnnotateDlg->setHelpFile(HelpFile());
+    // The viewers keep their windows' places in the manager's INI file.
+    for (TQMRCustomViewer* v : {static_cast<TQMRCustomViewer*>(LEADViewer), static_cast<TQMRCustomViewer*>(DXFViewer)}) {
+        v->setININame(INIFile());
+        v->setUseRegistry(false);
+        v->setHelpFile(HelpFile());
+        v->setFont(platform::FontToQFont(FormFont()));
+        v->Initialize();
+    }
     TdlgAdvDwgMgr_Base::FormShow();
     // Once the form is up: the drawing shown is selected and the list has
     // the focus.
@@ -943,8 +945,8 @@ void TdlgAdvDwgMgr_OS::FormClose()
 
 void TdlgAdvDwgMgr_OS::ArrangeDrawingsToolbars()
 {
-    // Then the viewers' toolbars, when they come.
-    ArrangeToolbars({atbHidden, atbDrawing, atbSetup, atbFinish}, pnlDrawingsToolbars);
+    ArrangeToolbars({atbHidden, atbDrawing, atbZoom, atbCAD, atbVectorPDF, atbSetup, atbFinish},
+                    pnlDrawingsToolbars);
 }
 
 void TdlgAdvDwgMgr_OS::ApplyTheme(TTMSStyle AStyle)

@@ -12,18 +12,32 @@
 // list indexes are converted with OnVisibleToAbsolute / OnAbsoluteToVisible,
 // or with the drawing list's own numbering when those are not assigned.
 //
-// The drawing preview belongs to the viewers: LoadSelectedDrawing does the
-// list side (selection, markup, current drawing, settings) and asks
-// ShowInViewer to put the drawing on screen; SaveChangedDrawingCheck and
-// ViewerDrawingInformation are the viewers' steps, empty here.
+// The preview: the selected drawing is shown in one of two viewers that
+// take their drawing from the shared open dialog's buffers, LEADViewer
+// (raster and PDF pages, sharing the dialog's preview image) or DXFViewer
+// (CAD drawings, sharing the dialog's decoded drawing). LoadSelectedDrawing
+// does the list side (selection, markup, current drawing, settings) and
+// ShowInViewer the viewer side (missing files, loading by kind, rotation).
+// A rotated or resized raster can be saved as a new PNG file.
 #include "drawing_management/dwg_mgr_base.h"
+#include "foundation/qmr_base_const.h"
 
 #include <QString>
 
 #include <memory>
 
+class QComboBox;
 class QLineEdit;
+class QMenu;
 class QSplitter;
+class QStackedLayout;
+class TQMRAdvDXFViewer;
+class TQMRAdvDrawListN;
+class TQMRAdvVectorViewer;
+class TQMRCustomViewer;
+class TQMRLayerPanel_II;
+class TQMRRubberband;
+class TQMRViewerMouseIF;
 class TAnnotation;
 class TQMRAdvAnnotateDlg;
 class TSelectColorDlg;
@@ -74,6 +88,35 @@ public:
     TAction* actOpenDrawing = nullptr;
     TAction* actRotateDrawing = nullptr;
 
+    // --- the preview -----------------------------------------------------------
+    QWidget* pnlLayer_Viewer = nullptr; // layer panel, splitter and viewer panel
+    QSplitter* splLayers = nullptr;
+    TQMRLayerPanel_II* LayerPanel = nullptr;
+    QStackedLayout* fViewerStack = nullptr; // pnlViewer's layout: the one in front
+    TQMRAdvVectorViewer* LEADViewer = nullptr;
+    TQMRAdvDXFViewer* DXFViewer = nullptr;
+    QWidget* pnlNoFile = nullptr;
+    QLabel* imgNotFound = nullptr;
+    std::unique_ptr<TQMRViewerMouseIF> ViewerMouseIF;
+    std::unique_ptr<TQMRAdvDrawListN> QMRDrawList;
+    std::unique_ptr<TQMRRubberband> QMRRubberband1;
+    QMenu* popDrawing = nullptr;
+    TQMRAdvToolbar* atbZoom = nullptr;
+    TQMRAdvToolbar* atbCAD = nullptr;
+    TQMRAdvToolbar* atbVectorPDF = nullptr;
+    QLabel* lblLayouts = nullptr;
+    QComboBox* cmbLayouts = nullptr;
+    TQMRAdvGlowButton* agbCADShowHatches = nullptr;
+    TAction* actZoomInOut = nullptr;
+    TAction* actPan = nullptr;
+    TAction* actScrollBars = nullptr;
+    TAction* actZoomSel = nullptr;
+    TAction* actFitInWindow = nullptr;
+    TAction* actLayers = nullptr;
+    TAction* actShowLayers = nullptr;
+    TAction* actHideEmpty = nullptr;
+    TAction* actCADShowHatches = nullptr;
+
     // --- properties -------------------------------------------------------------
     void setINIFile(const QString& Value) override;
     void setINISection(const QString& Value) override;
@@ -90,10 +133,21 @@ public:
     void setUseAcrobat(bool v) { fUseAcrobat = v; }
     bool UseVector() const { return fUseVector; }
     void setUseVector(bool v) { fUseVector = v; }
-    bool HideEmptyLayers() const { return fHideEmptyLayers; }
-    void setHideEmptyLayers(bool v) { fHideEmptyLayers = v; }
-    bool ShowScrollBars() const { return fShowScrollBars; }
-    void setShowScrollBars(bool v) { fShowScrollBars = v; }
+    // The "Hide Empty" check; setting it gives the layer list the value too.
+    bool HideEmptyLayers() const;
+    void setHideEmptyLayers(bool v);
+    // Checks "Scroll Bars" and applies it to the selected viewer.
+    bool ShowScrollBars() const;
+    void setShowScrollBars(bool v);
+    // The manager was opened for a new cell ("Scale..." stays usable for a
+    // drawing with takeoff cells).
+    bool EmptyCell() const { return fEmptyCell; }
+    void setEmptyCell(bool v) { fEmptyCell = v; }
+    TQMRCustomViewer* SelectedViewer() const { return fSelectedViewer; }
+    double ViewZoom() const { return fZoom; }
+    TPoint ViewZoomOrigin() const { return fZoomOrigin; }
+    TOSMouseAction MouseAction() const { return fMouseAction; }
+    bool RestoreOnShow() const { return FRestoreOnShow; }
     bool DefaultCADColor() const;
     void setDefaultCADColor(bool v);
     bool DefaultCADThickLines() const;
@@ -109,7 +163,8 @@ public:
     void setXRefSearchPaths(int ADrawingNo, const QString& v);
     // The host's shared open dialog (not owned).
     TdlgShellOpenAdv* OpenDialog() const { return fOpenDialog; }
-    void setOpenDialog(TdlgShellOpenAdv* d) { fOpenDialog = d; }
+    // The raster viewer shows the dialog's preview image (not owned).
+    void setOpenDialog(TdlgShellOpenAdv* d);
     void setSelectionColor(TColor v) override;
     // The colour dialog of the comment dialog (not owned).
     TSelectColorDlg* SelectColorDlg() const;
@@ -165,14 +220,49 @@ public:
     // The text the path box shows for a folder at the box's width.
     QString ShortenedPath(const QString& Folder) const;
 
+    // --- the preview ------------------------------------------------------------
+    // Shows V (LEADViewer, DXFViewer or null) with its toolbars and binds the
+    // annotation aids to it.
+    void SelectViewer(TQMRCustomViewer* V);
+    // Lets the host find the moved file of the current drawing; true when
+    // the drawing entry now names it.
+    bool BrowseMovedDrawing();
+    // Offers to save drawing N when it is shown rotated or resized.
+    void CheckSaveChangedDrawing(int N);
+    // Saves the shown raster of drawing N as a new PNG file and points the
+    // drawing to it; false when the save failed (Cancel counts as success).
+    bool SaveRotatedDrawing(int N);
+    void SetMouseTool(TAction* A, TOSMouseAction AMouseAction, int Tool);
+    void ResetMouseTool();
+    // The turn that brings a viewer at ViewerRotation to DrawingRotation,
+    // in 0..35999 hundredths of a degree.
+    static int RotationDelta(int DrawingRotation, int ViewerRotation);
+    // The wheel over the form at a screen position; true when the raster
+    // viewer took it.
+    bool FormMouseWheel(const QPoint& ScreenPos, bool Down);
+    void ArrangeLayerPanel();
+    void ShowCADLayers();
+    void ShowPDFLayers(int Page);
+    void actZoomInOutExecute();
+    void actPanExecute();
+    void actScrollBarsExecute();
+    void actZoomSelExecute();
+    void actFitInWindowExecute();
+    void actLayersExecute();
+    void actShowLayersExecute();
+    void actHideEmptyExecute();
+    void actCADShowHatchesExecute();
+    void cmbLayoutsChange();
+    void ViewerStatusChange();
+
 protected:
     // Puts the current drawing on screen; true when it is shown (its
-    // settings can then be edited). The viewers replace it.
+    // settings can then be edited).
     virtual bool ShowInViewer(bool AReload);
     // Offers to save a changed drawing before another one is shown.
-    virtual void SaveChangedDrawingCheck() {}
+    virtual void SaveChangedDrawingCheck() { CheckSaveChangedDrawing(fLastDrawing); }
     // The shown viewer's drawing information; "" when none is shown.
-    virtual QString ViewerDrawingInformation() const { return {}; }
+    virtual QString ViewerDrawingInformation() const;
 
     std::vector<std::pair<QString, QString>> TakeoffShortcutList() const override;
     void RestoreOwnSettings(TQMRSaver& Saver) override;
@@ -181,6 +271,8 @@ protected:
     void FormClose() override;
     void DrawingsPageShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     bool fIgnoreSaveTest = false;
     bool fDrawingLoaded = false;
@@ -189,6 +281,19 @@ protected:
 
 private:
     void buildDrawingsPage();
+    void buildPreview();
+    bool loadRaster(bool AReload);
+    bool loadCAD(bool AReload, TpqFileType Kind);
+    bool loadPDF(bool AReload);
+    // "Rotate..." and "Scale..." for the drawing shown (or none).
+    void enableRotateScale(bool Shown);
+    // The three CAD display flags of the current drawing to the CAD viewer.
+    void applyCADDisplay();
+    // Unchecks the other zoom tools and releases their buttons.
+    void releaseZoomTools(TAction* Keep);
+    // Unbinds everything from the viewers (the raster viewer shows the open
+    // dialog's image, which outlives the manager).
+    void detachViewers();
     // Writes a value to the drawing of the selected item and every other
     // selected drawing, then makes the drawing shown current again.
     void writeToSelected(const std::function<void(TQMRDrawingListOS&)>& Write);
@@ -210,9 +315,14 @@ private:
     bool fUseVector = true;
     bool fAlwaysSaveChanges = false;
     bool fShowClosePrompt = true;
-    bool fHideEmptyLayers = false;
-    bool fShowScrollBars = true;
     int fListPanelSize = 330;
     int fLayerPanelWidth = 78;
     bool fShowLayerPanel = true;
+    bool fEmptyCell = false;
+    TQMRCustomViewer* fSelectedViewer = nullptr;
+    double fZoom = -1;
+    TPoint fZoomOrigin{0, 0};
+    TOSMouseAction fMouseAction = osm_None;
+    bool FRestoreOnShow = false;
+    bool fDrawingShown = false; // the last load put the drawing on screen
 };

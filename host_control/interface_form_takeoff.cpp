@@ -59,6 +59,10 @@ void TPlanquill_IF_Adv::setSRC(const QString& Value)
         TQMRCustomDrawList::ParseCellRef(Value, sheet, ref);
         if (ref == cell.CellRef())
             return;
+        // The reference is the key of the cell's line in the cell list and
+        // in the drawing data: a text that cannot be a key names no cell.
+        if (ref.isEmpty() || ref.contains(u'=') || ref.contains(u',') || ref.contains(u'\r') || ref.contains(u'\n'))
+            throw eCellRefException(QStringLiteral("Invalid cell reference: ") + Value);
         TQMRDrawingListOS* list = drawingList();
         int drawing = list ? list->FindDrawingNo(ref) : -1;
         if (drawing < 0)

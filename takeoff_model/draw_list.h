@@ -721,6 +721,9 @@ private:
     double arcLength(const ParsedLines& L, int i, bool negative);
     int lineArcSteps(const ParsedLines& L, int iIndex) const;
     FigurePolygon& figurePolygon(const ParsedLines& L, int first, int last);
+    // The figure's polygon of the last calculation brought up to date with
+    // the lines changed since; null when it cannot be (build it anew).
+    FigurePolygon* editedFigure(const ParsedLines& L, int first, int last);
     void checkResolution() const;
     QString resultText(double v) const;
 

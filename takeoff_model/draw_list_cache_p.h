@@ -45,6 +45,8 @@ struct TQMRCustomDrawList::FigurePolygon {
     int last = 0;
     TNewPolyArray poly;
     int count = 0;
+    // No arc in the lines: poly[1 + j - first] is the point of line j.
+    bool plain = false;
     bool simple = true;
     // AreaPolyN of the polygon and the kernel's error code, once taken.
     bool measured = false;
@@ -54,6 +56,12 @@ struct TQMRCustomDrawList::FigurePolygon {
     // with and, when not simple, a pair of edges that meets: a later
     // polygon differing in a few edges only tests those again.
     TLineArray edges;
+    // Edge k joins points k + 1 and k + 2, for every point: none passed
+    // over, none added to close the outline.
+    bool edgesByPoint = false;
+    // The edges by position, once a changed-edge test needed them.
+    bool indexed = false;
+    TEdgeIndex index;
     double tolerance = 0;
     int meetI = -1;
     int meetJ = -1;
@@ -64,6 +72,11 @@ struct TQMRCustomDrawList::LineCache {
     std::vector<QString> texts; // shares each line's text: same data, same line
     ParsedLines lines;
     bool unchanged = false;     // the last refresh found every line as it was
+    // The list's revision the lines were taken at (0: none), and the lines
+    // the last refresh read again (changedMany: it read them all).
+    std::uint64_t revision = 0;
+    std::vector<int> changed;
+    bool changedMany = true;
     // Polygons of the figures of unchanged lines.
     double tolerance = 0;
     std::vector<FigurePolygon> figures;

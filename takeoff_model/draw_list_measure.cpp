@@ -130,23 +130,21 @@ const TQMRCustomDrawList::ParsedLines& TQMRCustomDrawList::parsedLines(const TQM
     LineCache& c = *fLineCache;
     const platform::FormatSettings& fs = list.LocaleSettings();
     const int n = list.Count();
-    bool unchanged = fs == c.fs && static_cast<int>(c.texts.size()) == n;
-    if (!(fs == c.fs)) {
-        c.texts.clear();
-        c.fs = fs;
+    // The list's own parse of its lines tells which lines changed since it
+    // last looked: when this cache was taken at that revision, only those
+    // are read again here.
+    list.ParsedLines();
+    const std::uint64_t revision = list.Revision();
+    const bool sameForm = fs == c.fs && revision != 0 && c.revision != 0;
+    if (sameForm && c.revision == revision && static_cast<int>(c.texts.size()) == n) {
+        c.unchanged = true;
+        c.changed.clear();
+        c.changedMany = false;
+        return c.lines;
     }
-    c.texts.resize(static_cast<std::size_t>(n));
-    c.lines.actions.resize(static_cast<std::size_t>(n));
-    c.lines.points.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
+    const auto parseLine = [&](int i) {
         const QString& text = list.Strings(i);
-        QString& kept = c.texts[static_cast<std::size_t>(i)];
-        // The kept copy shares the line's data, so the line cannot change
-        // without getting new data: the same data is the same text.
-        if (kept.constData() == text.constData() && kept.size() == text.size() && !kept.isNull())
-            continue;
-        unchanged = false;
-        kept = text;
+        c.texts[static_cast<std::size_t>(i)] = text;
         // The first three fields: the action and the two coordinates.
         QStringView fields[3];
         QStringView rest(text);
@@ -173,7 +171,44 @@ const TQMRCustomDrawList::ParsedLines& TQMRCustomDrawList::parsedLines(const TQM
             y = list.getCoord(f3.toString());
         c.lines.actions[static_cast<std::size_t>(i)] = action;
         c.lines.points[static_cast<std::size_t>(i)] = TQMRRealPoint{round4(x), round4(y)};
+    };
+    bool unchanged = fs == c.fs && static_cast<int>(c.texts.size()) == n;
+    if (!(fs == c.fs)) {
+        c.texts.clear();
+        c.fs = fs;
     }
+    const std::size_t before = c.texts.size();
+    c.texts.resize(static_cast<std::size_t>(n));
+    c.lines.actions.resize(static_cast<std::size_t>(n));
+    c.lines.points.resize(static_cast<std::size_t>(n));
+    c.changed.clear();
+    if (sameForm && c.revision == list.LinesParsedFromRevision() && !list.LinesParsedLastMany()) {
+        // Lines past the end are gone; the others are as kept unless listed.
+        for (const int i : list.LinesParsedLast()) {
+            const QString& kept = c.texts[static_cast<std::size_t>(i)];
+            const QString& text = list.Strings(i);
+            if (static_cast<std::size_t>(i) < before && kept.constData() == text.constData()
+                && kept.size() == text.size() && !kept.isNull())
+                continue;
+            parseLine(i);
+            c.changed.push_back(i);
+        }
+        unchanged = unchanged && c.changed.empty();
+        c.changedMany = false;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const QString& text = list.Strings(i);
+            const QString& kept = c.texts[static_cast<std::size_t>(i)];
+            // The kept copy shares the line's data, so the line cannot change
+            // without getting new data: the same data is the same text.
+            if (kept.constData() == text.constData() && kept.size() == text.size() && !kept.isNull())
+                continue;
+            unchanged = false;
+            parseLine(i);
+        }
+        c.changedMany = true;
+    }
+    c.revision = revision;
     c.unchanged = unchanged;
     if (!unchanged && !c.figures.empty()) {
         c.previous = std::move(c.figures);
@@ -549,6 +584,97 @@ void TQMRCustomDrawList::reportAreaFigure(double value, bool realUnits, FigureBo
     box.reset();
 }
 
+TQMRCustomDrawList::FigurePolygon* TQMRCustomDrawList::editedFigure(const ParsedLines& L, int first, int last)
+{
+    // The polygon of the same lines before a few of them changed, with no
+    // arc and no edge passed over (one edge per pair of points, none added
+    // to close it): the changed points and their edges are put in place
+    // and only the changed edges tested again. The polygon and its edges
+    // come out as a new build would give them.
+    LineCache& c = *fLineCache;
+    constexpr std::size_t kFewLines = 16;
+    if (c.changedMany || c.changed.size() > kFewLines)
+        return nullptr;
+    const auto found = std::find_if(c.previous.begin(), c.previous.end(), [&](const FigurePolygon& p) {
+        return p.first == first && p.last == last && p.plain && p.edgesByPoint && p.tolerance == GKernel.Tolerance
+               && p.count == last - first + 1 && p.edges.size() == static_cast<std::size_t>(p.count) - 1
+               && p.edges.size() > 2 && p.poly.size() == static_cast<std::size_t>(p.count) + 1;
+    });
+    if (found == c.previous.end())
+        return nullptr;
+    FigurePolygon& f = *found;
+    const int count = f.count;
+    std::vector<int> points;
+    for (const int j : c.changed) {
+        if (j < first || j > last)
+            continue;
+        const int action = L.actions[static_cast<std::size_t>(j)];
+        if (action == daArc2 || action == daArc3)
+            return nullptr;
+        points.push_back(j - first + 1);
+    }
+    // A failed update leaves the polygon matching no later figure.
+    const auto fail = [&]() -> FigurePolygon* {
+        c.previous.erase(found);
+        return nullptr;
+    };
+    std::vector<int> edgesAt;
+    bool ends = false;
+    for (const int k : points) {
+        const TQMRRealPoint& point = L.points[static_cast<std::size_t>(first + k - 1)];
+        f.poly[static_cast<std::size_t>(k)].Coord = RXYCoord{point.X, point.Y};
+        // Edge e joins points e + 1 and e + 2.
+        for (const int e : {k - 2, k - 1}) {
+            if (e >= 0 && e < count - 1)
+                edgesAt.push_back(e);
+        }
+        ends = ends || k == 1 || k == count;
+    }
+    std::sort(edgesAt.begin(), edgesAt.end());
+    edgesAt.erase(std::unique(edgesAt.begin(), edgesAt.end()), edgesAt.end());
+    std::vector<int> changed;
+    TLineArray old;
+    for (const int e : edgesAt) {
+        const TPolyArrayEntry& a = f.poly[static_cast<std::size_t>(e) + 1];
+        const TPolyArrayEntry& b = f.poly[static_cast<std::size_t>(e) + 2];
+        if (SamePolyPoint(a, b))
+            return fail();
+        const TQMRLine edge{TQMRRealPoint{a.Coord.X, a.Coord.Y}, TQMRRealPoint{b.Coord.X, b.Coord.Y}};
+        if (!SameEdge(edge, f.edges[static_cast<std::size_t>(e)])) {
+            old.push_back(f.edges[static_cast<std::size_t>(e)]);
+            f.edges[static_cast<std::size_t>(e)] = edge;
+            changed.push_back(e);
+        }
+    }
+    if (ends && !SameRealPoint(f.edges.back().pt1, f.edges.front().pt0))
+        return fail();
+    if (!points.empty())
+        f.measured = false;
+    if (f.indexed)
+        UpdateEdgeIndex(f.edges, changed, old, f.index);
+    const auto isChanged = [&](int k) { return std::binary_search(changed.begin(), changed.end(), k); };
+    if (changed.empty()) {
+        // The outline is as it was.
+    } else if (f.simple) {
+        if (!f.indexed) {
+            BuildEdgeIndex(f.edges, f.index);
+            f.indexed = true;
+        }
+        f.simple = !ChangedEdgeMeets(f.edges, f.index, changed, f.meetI, f.meetJ);
+    } else if (f.meetI >= 0 && !isChanged(f.meetI) && !isChanged(f.meetJ)) {
+        // The pair that met still meets.
+    } else {
+        f.simple = !AnyEdgePairMeets(f.edges, f.meetI, f.meetJ);
+    }
+    if (f.simple) {
+        f.meetI = -1;
+        f.meetJ = -1;
+    }
+    c.figures.push_back(std::move(f));
+    c.previous.erase(found);
+    return &c.figures.back();
+}
+
 TQMRCustomDrawList::FigurePolygon& TQMRCustomDrawList::figurePolygon(const ParsedLines& L, int first, int last)
 {
     // Unchanged lines give the same polygon: the one built by the last
@@ -563,6 +689,8 @@ TQMRCustomDrawList::FigurePolygon& TQMRCustomDrawList::figurePolygon(const Parse
         if (f.first == first && f.last == last)
             return f;
     }
+    if (FigurePolygon* edited = editedFigure(L, first, last))
+        return *edited;
     FigurePolygon f;
     f.first = first;
     f.last = last;
@@ -577,12 +705,15 @@ TQMRCustomDrawList::FigurePolygon& TQMRCustomDrawList::figurePolygon(const Parse
     poly.resize(1);
     int next = 1;
     TQMRRealPoint mid;
+    f.plain = true;
     for (int j = first; j <= last; ++j) {
         const int action = L.actions[static_cast<std::size_t>(j)];
         const TQMRRealPoint& point = L.points[static_cast<std::size_t>(j)];
         if (action == daArc2) {
             mid = point;
+            f.plain = false;
         } else if (action == daArc3 && next > 1) {
+            f.plain = false;
             AddArcPoints(poly, next, poly[static_cast<std::size_t>(next) - 1].Coord, toRXY(mid), toRXY(point));
         } else {
             poly.emplace_back().Coord = RXYCoord{point.X, point.Y};
@@ -601,6 +732,15 @@ TQMRCustomDrawList::FigurePolygon& TQMRCustomDrawList::figurePolygon(const Parse
     if (BuildEdgeList(f.edges, poly, f.count) <= 2) {
         f.simple = true;
     } else {
+        if (f.plain && edges.size() == static_cast<std::size_t>(f.count) - 1) {
+            f.edgesByPoint = true;
+            for (std::size_t k = 0; k < edges.size() && f.edgesByPoint; ++k) {
+                const RXYCoord& a = poly[k + 1].Coord;
+                const RXYCoord& b = poly[k + 2].Coord;
+                const TQMRLine byPoint{TQMRRealPoint{a.X, a.Y}, TQMRRealPoint{b.X, b.Y}};
+                f.edgesByPoint = SameEdge(edges[k], byPoint);
+            }
+        }
         FigurePolygon* basis = nullptr;
         for (FigurePolygon& p : c.previous) {
             if (p.tolerance == f.tolerance && p.edges.size() == edges.size()

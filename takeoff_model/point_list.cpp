@@ -1,4 +1,5 @@
 #include "takeoff_model/point_list.h"
+#include "takeoff_model/fast_number.h"
 
 #include "foundation/geometry.h"
 #include "takeoff_model/record_text.h"
@@ -279,11 +280,26 @@ TQMRPointList::ParsedLine TQMRPointList::parseLine(int line) const { return pars
 
 TQMRPointList::ParsedLine TQMRPointList::parseText(const QString& line) const
 {
-    QString rest = line;
+    // The first three fields, read in place; the digitizer's plain number
+    // forms without building strings, anything else by the general readers.
+    QStringView fields[3];
+    QStringView rest(line);
+    for (QStringView& field : fields) {
+        const qsizetype comma = rest.indexOf(u',');
+        field = comma < 0 ? rest : rest.left(comma);
+        rest = comma < 0 ? QStringView() : rest.mid(comma + 1);
+    }
     ParsedLine p;
-    p.action = recordtext::ReadByteEnum<TDrawAction>(PopComma(rest), daNone);
-    p.point.X = getCoord(PopComma(rest));
-    p.point.Y = getCoord(PopComma(rest));
+    int action = 0;
+    if (FastInt(fields[0], action))
+        p.action = action >= 0 && action <= 255 ? static_cast<TDrawAction>(action) : daNone;
+    else
+        p.action = recordtext::ReadByteEnum<TDrawAction>(fields[0].toString(), daNone);
+    const QChar sep = fLocaleSettings.DecimalSeparator;
+    if (!FastCoord(fields[1], sep, p.point.X))
+        p.point.X = getCoord(fields[1].toString());
+    if (!FastCoord(fields[2], sep, p.point.Y))
+        p.point.Y = getCoord(fields[2].toString());
     return p;
 }
 
@@ -296,6 +312,12 @@ const std::vector<TQMRPointList::ParsedLine>& TQMRPointList::parsedLines() const
     const std::size_t before = c.revision == UINT64_MAX ? 0 : c.lines.size();
     c.lines.resize(static_cast<std::size_t>(n));
     c.parsed.resize(static_cast<std::size_t>(n));
+    c.from = c.revision;
+    c.many = c.revision == UINT64_MAX;
+    c.reparsed.clear();
+    // More lines than this read again and the readers of the change log
+    // read every line themselves.
+    constexpr std::size_t kFewLines = 64;
     // Lines before the first changed one are as they were parsed; of the
     // others only those whose text is no longer the parsed one are read.
     for (int i = c.revision == UINT64_MAX ? 0 : std::min(FirstChangedLine(), n); i < n; ++i) {
@@ -306,6 +328,12 @@ const std::vector<TQMRPointList::ParsedLine>& TQMRPointList::parsedLines() const
             continue;
         cached = stored;
         c.parsed[static_cast<std::size_t>(i)] = parseText(stored);
+        if (!c.many) {
+            if (c.reparsed.size() < kFewLines)
+                c.reparsed.push_back(i);
+            else
+                c.many = true;
+        }
     }
     MarkLinesSeen();
     c.revision = Revision();

@@ -245,6 +245,14 @@ public:
         TQMRRealPoint point;
     };
     const std::vector<ParsedLine>& ParsedLines() const { return parsedLines(); }
+    // What the last refresh of ParsedLines() read again: the revision it
+    // started from and the lines it parsed (lines past the end are gone).
+    // A reader that kept its own forms of the lines at that revision needs
+    // to read only these; LinesParsedLastMany() when they were more than a
+    // few (or every line), and that reader reads all.
+    std::uint64_t LinesParsedFromRevision() const { return fParsed.from; }
+    const std::vector<int>& LinesParsedLast() const { return fParsed.reparsed; }
+    bool LinesParsedLastMany() const { return fParsed.many; }
     // Rewrites the line's coordinates; the action text and the fields after
     // the third stay as they are.
     void setPoint(int Index, const TQMRRealPoint& Value);
@@ -279,6 +287,10 @@ private:
         std::vector<QString> lines; // shares each parsed line's data while it is unchanged
         std::vector<ParsedLine> parsed;
         std::uint64_t revision = UINT64_MAX;
+        // The last refresh: from which revision, and which lines it read.
+        std::uint64_t from = UINT64_MAX;
+        std::vector<int> reparsed;
+        bool many = true;
     };
     mutable ParsedCache fParsed;
     // Checks an editing index: eCellRefException below -1 or past the end,

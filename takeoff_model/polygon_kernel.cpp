@@ -288,21 +288,135 @@ bool ChangedEdgeMeets(const TLineArray& Lines, const std::vector<int>& Changed, 
 {
     const double margin = edgeBoxMargin(largestCoord(Lines));
     const std::size_t n = Lines.size();
+    // The boxes of the changed edges, widened by the margin: one pass over
+    // the edges tests each against all of them.
+    struct Near {
+        int c;
+        double loX, hiX, loY, hiY;
+    };
+    std::vector<Near> near;
+    near.reserve(Changed.size());
+    for (const int c : Changed) {
+        const EdgeBox bc = edgeBox(Lines[static_cast<std::size_t>(c)]);
+        near.push_back(Near{c, bc.minX - margin, bc.maxX + margin, bc.minY - margin, bc.maxY + margin});
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const TQMRLine& e = Lines[k];
+        const double minX = std::min(e.pt0.X, e.pt1.X);
+        const double maxX = std::max(e.pt0.X, e.pt1.X);
+        const double minY = std::min(e.pt0.Y, e.pt1.Y);
+        const double maxY = std::max(e.pt0.Y, e.pt1.Y);
+        for (const Near& b : near) {
+            // Not a number compares false and is tested, as the pair test does.
+            if (minX > b.hiX || maxX < b.loX || minY > b.hiY || maxY < b.loY || static_cast<int>(k) == b.c)
+                continue;
+            const int i = std::min(b.c, static_cast<int>(k));
+            const int j = std::max(b.c, static_cast<int>(k));
+            if (testEdgePair(Lines[static_cast<std::size_t>(i)], Lines[static_cast<std::size_t>(j)]) != 0) {
+                I = i;
+                J = j;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+namespace {
+
+double edgeMagnitude(const TQMRLine& e)
+{
+    return std::max({std::abs(e.pt0.X), std::abs(e.pt1.X), std::abs(e.pt0.Y), std::abs(e.pt1.Y)});
+}
+
+bool finiteEdge(const TQMRLine& e)
+{
+    return std::isfinite(e.pt0.X) && std::isfinite(e.pt1.X) && std::isfinite(e.pt0.Y) && std::isfinite(e.pt1.Y);
+}
+
+} // namespace
+
+void BuildEdgeIndex(const TLineArray& Lines, TEdgeIndex& Index)
+{
+    const std::size_t n = Lines.size();
+    Index.valid = true;
+    Index.byMinX.resize(n);
+    Index.minX.resize(n);
+    Index.widest = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const TQMRLine& e = Lines[k];
+        Index.valid = Index.valid && finiteEdge(e);
+        const EdgeBox b = edgeBox(e);
+        Index.minX[k] = b.minX;
+        Index.byMinX[k] = {b.minX, static_cast<int>(k)};
+        Index.widest = std::max(Index.widest, b.maxX - b.minX);
+    }
+    if (!Index.valid)
+        return;
+    std::sort(Index.byMinX.begin(), Index.byMinX.end());
+    Index.largest = largestCoord(Lines);
+}
+
+void UpdateEdgeIndex(const TLineArray& Lines, const std::vector<int>& Changed, const TLineArray& Old,
+                     TEdgeIndex& Index)
+{
+    if (!Index.valid)
+        return;
+    bool lostLargest = false;
+    for (std::size_t c = 0; c < Changed.size(); ++c) {
+        const std::size_t k = static_cast<std::size_t>(Changed[c]);
+        const TQMRLine& e = Lines[k];
+        if (!finiteEdge(e)) {
+            Index.valid = false;
+            return;
+        }
+        const EdgeBox b = edgeBox(e);
+        const std::pair<double, int> was{Index.minX[k], static_cast<int>(k)};
+        const auto at = std::lower_bound(Index.byMinX.begin(), Index.byMinX.end(), was);
+        if (at == Index.byMinX.end() || *at != was) {
+            Index.valid = false;
+            return;
+        }
+        Index.byMinX.erase(at);
+        const std::pair<double, int> now{b.minX, static_cast<int>(k)};
+        Index.byMinX.insert(std::lower_bound(Index.byMinX.begin(), Index.byMinX.end(), now), now);
+        Index.minX[k] = b.minX;
+        // The widest box only grows: a wider bound reads a few more edges.
+        Index.widest = std::max(Index.widest, b.maxX - b.minX);
+        const double m = edgeMagnitude(e);
+        if (m > Index.largest)
+            Index.largest = m;
+        else if (edgeMagnitude(Old[c]) >= Index.largest && m < Index.largest)
+            lostLargest = true;
+    }
+    if (lostLargest)
+        Index.largest = largestCoord(Lines);
+}
+
+bool ChangedEdgeMeets(const TLineArray& Lines, const TEdgeIndex& Index, const std::vector<int>& Changed, int& I,
+                      int& J)
+{
+    if (!Index.valid || Index.minX.size() != Lines.size())
+        return ChangedEdgeMeets(Lines, Changed, I, J);
+    const double margin = edgeBoxMargin(Index.largest);
     for (const int c : Changed) {
         const EdgeBox bc = edgeBox(Lines[static_cast<std::size_t>(c)]);
         const double loX = bc.minX - margin;
         const double hiX = bc.maxX + margin;
         const double loY = bc.minY - margin;
         const double hiY = bc.maxY + margin;
-        for (std::size_t k = 0; k < n; ++k) {
-            const TQMRLine& e = Lines[k];
-            // Not a number compares false and is tested, as the pair test does.
+        // An edge reaching loX starts no further left than its width allows
+        // (with room for the rounding of the widths).
+        const double from = loX - Index.widest - 1e-9 * (1 + std::abs(loX) + Index.widest);
+        auto it = std::lower_bound(Index.byMinX.begin(), Index.byMinX.end(), std::pair<double, int>{from, INT_MIN});
+        for (; it != Index.byMinX.end() && it->first <= hiX; ++it) {
+            const int k = it->second;
+            const TQMRLine& e = Lines[static_cast<std::size_t>(k)];
             if (std::min(e.pt0.X, e.pt1.X) > hiX || std::max(e.pt0.X, e.pt1.X) < loX
-                || std::min(e.pt0.Y, e.pt1.Y) > hiY || std::max(e.pt0.Y, e.pt1.Y) < loY
-                || static_cast<int>(k) == c)
+                || std::min(e.pt0.Y, e.pt1.Y) > hiY || std::max(e.pt0.Y, e.pt1.Y) < loY || k == c)
                 continue;
-            const int i = std::min(c, static_cast<int>(k));
-            const int j = std::max(c, static_cast<int>(k));
+            const int i = std::min(c, k);
+            const int j = std::max(c, k);
             if (testEdgePair(Lines[static_cast<std::size_t>(i)], Lines[static_cast<std::size_t>(j)]) != 0) {
                 I = i;
                 J = j;

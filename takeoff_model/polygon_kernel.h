@@ -4,6 +4,7 @@
 #include "foundation/geometry.h"
 #include "foundation/qmr_base_const.h"
 
+#include <utility>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -42,5 +43,23 @@ bool AnyEdgePairMeets(const TLineArray& Lines, int& I, int& J);
 // (I < J is then such a pair): the test of an outline after a few edges
 // changed.
 bool ChangedEdgeMeets(const TLineArray& Lines, const std::vector<int>& Changed, int& I, int& J);
+// The edges of an outline ordered by the left side of their boxes, kept in
+// step with edits of a few edges: the changed-edge test then reads the edges
+// near a changed one only. Valid only when every coordinate is finite.
+struct TEdgeIndex {
+    bool valid = false;
+    std::vector<std::pair<double, int>> byMinX; // (left side, edge), ascending
+    std::vector<double> minX;                   // by edge
+    double widest = 0;                          // no box is wider (in X)
+    double largest = 0;                         // the largest coordinate magnitude
+};
+void BuildEdgeIndex(const TLineArray& Lines, TEdgeIndex& Index);
+// Lines holds the edges after the change; Old the changed edges before it,
+// in the order of Changed.
+void UpdateEdgeIndex(const TLineArray& Lines, const std::vector<int>& Changed, const TLineArray& Old,
+                     TEdgeIndex& Index);
+// ChangedEdgeMeets through the index (the same pairs are tested).
+bool ChangedEdgeMeets(const TLineArray& Lines, const TEdgeIndex& Index, const std::vector<int>& Changed, int& I,
+                      int& J);
 // The same edge bit for bit (the pair test reads nothing else).
 bool SameEdge(const TQMRLine& A, const TQMRLine& B);

@@ -915,45 +915,40 @@ void TfrmAdvOSTakeoffMulti::RefreshDrawing()
         SelectedViewer()->InvalidateControl();
 }
 
+void TfrmAdvOSTakeoffMulti::styleChange(const std::function<void()>& Change)
+{
+    RubberBandOff();
+    Change();
+    if (fTabletAction != taNone && SelectedViewer())
+        SelectedViewer()->InvalidateControl();
+}
+
 void TfrmAdvOSTakeoffMulti::ChangeLineColor(TColor Color)
 {
     if (fbtnBusy)
         return;
-    RubberBandOff();
-    TfrmAdvOSTakeoff_Base::ChangeLineColor(Color);
-    QMRRubberband.setLineColor(Color);
-    if (fTabletAction != taNone && SelectedViewer())
-        SelectedViewer()->InvalidateControl();
+    styleChange([&] {
+        TfrmAdvOSTakeoff_Base::ChangeLineColor(Color);
+        QMRRubberband.setLineColor(Color);
+    });
 }
 
 void TfrmAdvOSTakeoffMulti::ChangeLineStyle(int Value)
 {
-    RubberBandOff();
-    TfrmAdvOSTakeoff_Base::ChangeLineStyle(Value);
-    if (fTabletAction != taNone && SelectedViewer())
-        SelectedViewer()->InvalidateControl();
+    styleChange([&] { TfrmAdvOSTakeoff_Base::ChangeLineStyle(Value); });
 }
 
 void TfrmAdvOSTakeoffMulti::ChangePointStyle(int Value)
 {
-    RubberBandOff();
-    TfrmAdvOSTakeoff_Base::ChangePointStyle(Value);
-    if (fTabletAction != taNone && SelectedViewer())
-        SelectedViewer()->InvalidateControl();
+    styleChange([&] { TfrmAdvOSTakeoff_Base::ChangePointStyle(Value); });
 }
 
 void TfrmAdvOSTakeoffMulti::ChangeFillStyle(int Value)
 {
-    RubberBandOff();
-    TfrmAdvOSTakeoff_Base::ChangeFillStyle(Value);
-    if (fTabletAction != taNone && SelectedViewer())
-        SelectedViewer()->InvalidateControl();
+    styleChange([&] { TfrmAdvOSTakeoff_Base::ChangeFillStyle(Value); });
 }
 
 void TfrmAdvOSTakeoffMulti::ChangeLineWidth(int Value)
 {
-    RubberBandOff();
-    TfrmAdvOSTakeoff_Base::ChangeLineWidth(Value);
-    if (fTabletAction != taNone && SelectedViewer())
-        SelectedViewer()->InvalidateControl();
+    styleChange([&] { TfrmAdvOSTakeoff_Base::ChangeLineWidth(Value); });
 }

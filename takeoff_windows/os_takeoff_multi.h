@@ -306,6 +306,9 @@ protected:
 
     void FormPosSaver1RestoringMulti();
     void FormPosSaver1SavingMulti();
+    // A style change: band off, the change, the takeoff repainted while a
+    // function runs.
+    void styleChange(const std::function<void()>& Change);
     void CreateCADLayoutControls();
     void CreateCADMenu();
     void CreateGridMenu();
@@ -313,8 +316,6 @@ protected:
     void FillCADLayouts(TpqFileType Kind);
     // Recomputes the trace distance from the resolution and the drawing.
     void UpdateTraceDistance();
-    // MessageEvent text of a message box shown by the window.
-    void PostMagPanMessage();
 
     bool fRestoring = false;
     bool fIgnoreSizeChange = false;

@@ -88,12 +88,24 @@ inline Project MakeProject(const std::vector<Dwg>& dwgs)
     return p;
 }
 
+// A manager whose drawings count as shown without a viewer: the list and
+// settings tests name files that do not exist.
+class ListOnlyManager : public TdlgAdvDwgMgr_OS {
+protected:
+    bool ShowInViewer(bool) override { return true; }
+};
+
 class Fixture {
 public:
-    Fixture()
+    // RealViewers: drawings are loaded into the viewers (their files must
+    // exist or the missing-file dialog comes up).
+    explicit Fixture(bool RealViewers = false)
     {
         platform::SetHelpProvider(std::make_unique<RecordingHelp>(&Help));
-        Mgr = std::make_unique<TdlgAdvDwgMgr_OS>();
+        if (RealViewers)
+            Mgr = std::make_unique<TdlgAdvDwgMgr_OS>();
+        else
+            Mgr = std::make_unique<ListOnlyManager>();
         Mgr->setINIFile(Ini());
         Mgr->setINISection(QStringLiteral("Drawing Manager"));
         Mgr->setHelpFile(QStringLiteral("planquill.chm"));

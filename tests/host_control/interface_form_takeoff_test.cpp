@@ -258,6 +258,23 @@ TEST_F(TakeoffFormTest, SrcWritesStripSheetNamesQuotesAndDollarSigns)
     }
 }
 
+TEST_F(TakeoffFormTest, AnSrcThatNamesNoCellIsShownOnceAndChangesNothing)
+{
+    readyCell("B7");
+    cell().setTabletAction(taArea);
+    const QString before = cell().MakeCellInfoString(4);
+    for (const QString& bad : {QStringLiteral("Sheet1!"), QStringLiteral("B7=1,2"), QStringLiteral("C\r\n3")}) {
+        messages.presenter().Log.clear();
+        form->setSRC(bad);
+        ASSERT_EQ(messages.log().size(), 1u) << bad.toStdString();
+        EXPECT_EQ(messages.log()[0].Message, "Invalid cell reference: " + bad);
+        EXPECT_EQ(messages.log()[0].DialogType, mtError);
+        EXPECT_EQ(messages.log()[0].Buttons, (TMsgDlgButtons{mbOK}));
+        EXPECT_EQ(cell().MakeCellInfoString(4), before);
+    }
+    EXPECT_EQ(list().celllist()->Count(), 0);
+}
+
 TEST_F(TakeoffFormTest, AStoredCellIsReadFromItsEntryAndANewOneIsCapturedFromTheDrawing)
 {
     addDrawing("plan.tif");

@@ -526,10 +526,25 @@ TEST_F(MeasureFixture, PlainCoordinatesReadExactly)
 }
 
 // Edits of a few corners of a large outline are tested from the answer of the
-// calculation before; after every edit the answer must be the one a fresh
-// test of the whole outline gives.
+// calculation before; after every edit the answer and the area must be the
+// ones a fresh draw list gives for the same lines, to the last bit.
 TEST_F(MeasureFixture, EditedOutlineAnswersAsAFreshTest)
 {
+    const auto freshArea = [this](bool& complex) {
+        MeasureTestDrawList fresh;
+        fresh.os().AddDrawing(QStringLiteral("C:\\Plans\\A1.tif"), 1, 4, 1);
+        fresh.setSRC(QStringLiteral("Sheet1!$B$2"));
+        fresh.setXRes(100);
+        fresh.setYRes(100);
+        fresh.XAxis()->axUnits = 1;
+        fresh.YAxis()->axUnits = 1;
+        fresh.setAdjFactor(1);
+        for (int i = 0; i < list().Count(); ++i)
+            fresh.CurrentList()->Add(list().Strings(i));
+        fresh.CalcArea(false);
+        complex = fresh.ComplexAreaDetected();
+        return fresh.digArea();
+    };
     std::mt19937 rng(11);
     std::uniform_int_distribution<int> coord(0, 30);
     const int n = 40;
@@ -566,7 +581,26 @@ TEST_F(MeasureFixture, EditedOutlineAnswersAsAFreshTest)
             pts[static_cast<std::size_t>(k)] = p;
             list().setPoint(k, p);
         }
+        if (round % 11 == 5) { // the first corner and the closing line: the outline stays closed
+            const TQMRRealPoint p{pts[0].X + (round % 2 ? 1 : -1), pts[0].Y};
+            pts[0] = p;
+            list().setPoint(0, p);
+            list().setPoint(n, p);
+        } else if (round % 23 == 9) { // the closing line alone: an open outline
+            list().setPoint(n, TQMRRealPoint{pts[0].X, pts[0].Y + 1});
+            dl.CalcArea(false);
+            bool complex = false;
+            const double area = freshArea(complex);
+            ASSERT_EQ(dl.ComplexAreaDetected(), complex) << "round " << round;
+            ASSERT_EQ(dl.digArea(), area) << "round " << round;
+            list().setPoint(n, pts[0]);
+        }
         dl.CalcArea(false);
+        bool freshComplex = false;
+        const double area = freshArea(freshComplex);
+        ASSERT_EQ(dl.ComplexAreaDetected(), freshComplex) << "round " << round;
+        const double got = dl.digArea();
+        ASSERT_EQ(std::memcmp(&area, &got, sizeof(double)), 0) << "round " << round << ": " << got << " " << area;
         TNewPolyArray poly(1);
         for (const TQMRRealPoint& p : pts)
             poly.push_back(TPolyArrayEntry{RXYCoord{p.X, p.Y}, false});

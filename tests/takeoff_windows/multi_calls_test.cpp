@@ -320,3 +320,29 @@ TEST_F(MultiCalls, AChosenStyleReachesTheDrawList)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MultiCalls, ViewChangesRepaintTheTakeoffAndAreStored)
+{
+    iface->setSRC(QStringLiteral("V1"));
+    double v = 0;
+    int before = 0, after = 0;
+    double storedZoom = 0;
+    run([&] { return iface->Digitize_Area(v); },
+        [&] {
+            click(100, 100);
+            click(200, 100);
+            QApplication::processEvents();
+            before = window().TakeoffPaintCount();
+            viewer().ZoomAtScreen(150, 150, 200);
+            QApplication::processEvents();
+            after = window().TakeoffPaintCount();
+            storedZoom = window().QMRDrawListOS1->Zoom();
+            window().actCancel->trigger();
+        });
+    EXPECT_GT(after, before);
+    EXPECT_NEAR(storedZoom, 200, 0.01);
+}
+
+} // namespace
