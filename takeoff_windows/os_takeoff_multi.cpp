@@ -176,6 +176,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     tl->addWidget(DXFViewer, 1);
     DXFViewer->hide();
     CreateCADLayoutControls();
+    CreateLayerPanel();
     CreateCADMenu();
     CreateGridMenu();
 

@@ -24,6 +24,7 @@
 #include <memory>
 
 class QActionGroup;
+class TQMRLayerPanel_II;
 class TQMRAdvDrawListN;
 class TQMRAdvVectorViewer;
 class TQMRAdvDXFViewer;
@@ -73,6 +74,23 @@ struct TGridStep {
 // power of ten, then doubled twice.
 std::array<TGridStep, 3> GridSteps(int Units, double Factor);
 
+// The items of the layer-selection popup, in menu order.
+enum TSelectLayerCommand {
+    slHideOtherLayers,
+    slHideLayer,
+    slShowAll,
+    slFreezeOtherLayers,
+    slFreezeLayer,
+    slThawAllLayers,
+    slAddToDisplayList,
+    slClearDisplayList,
+    slShowDisplayList,
+    slHideDisplayList,
+    slThawDisplayList,
+    slFreezeDisplayList,
+    slCancel
+};
+
 class TfrmAdvOSTakeoffMulti : private takeoff_multi_detail::DrawListHolder, public TfrmAdvOSTakeoff_Base {
 public:
     explicit TfrmAdvOSTakeoffMulti(QWidget* parent = nullptr);
@@ -108,6 +126,10 @@ public:
     TAction* actCADShowHatches = nullptr;
     QAction* mnuCADExternalReferences = nullptr;
     QActionGroup* mnuCADLayoutsGroup = nullptr;
+    // The layer panel beside the drawing and the layer-selection popup.
+    TQMRLayerPanel_II* LayerPanel = nullptr;
+    QMenu* apmSelectLayer = nullptr;
+    std::array<QAction*, 13> apmSelectLayerItems{};
     // False for DWF drawings, whose pages are chosen by number.
     bool LayoutsShown() const { return fLayoutsShown; }
 
@@ -229,6 +251,19 @@ public:
     void SetHatches(bool Enabled, bool Show);
     // Opening the CAD menu: hatches and external references only for ".dwg".
     void mnuCADPopup();
+    // The layer panel: shown for a CAD drawing or a vector PDF page while a
+    // takeoff runs and Layer List is checked; filled from the drawing with
+    // the entry's strings, which it hands back.
+    void UpdateLayerPanelVisibility();
+    void UpdateCADLayers();
+    void UpdatePDFLayers(int Page, bool Show);
+    // The layer of the selected viewer's selected entity (-1 without one).
+    int SelectedEntityLayer();
+    // A layer-selection popup item on a layer (the selected entity's when
+    // chosen from the popup) or on the display list.
+    void SelectLayerCommand(TSelectLayerCommand Command, int Layer);
+    void apmSelectLayerPopup();
+    const std::vector<int>& LayerDisplayList() const { return fLayerList; }
     // The grid menu: its steps built and checked on opening; a step item
     // (Tag) or "None" (Tag 0) chosen; the grid colour chosen.
     void mnuViewGridPopup();
@@ -310,6 +345,7 @@ protected:
     // function runs.
     void styleChange(const std::function<void()>& Change);
     void CreateCADLayoutControls();
+    void CreateLayerPanel();
     void CreateCADMenu();
     void CreateGridMenu();
     // Lists the shown CAD drawing's layouts that hold entities.
@@ -343,4 +379,5 @@ protected:
     int fAxisUnits = 1;
     int fTakeoffPaints = 0;
     bool fLayoutsShown = true;
+    std::vector<int> fLayerList;
 };

@@ -97,6 +97,7 @@ bool TfrmAdvOSTakeoffMulti::LoadCADDrawing(const QString&, const QString& LoadNa
         const TRect r = DXFViewer->PictureRect();
         QMRDrawListOS1->setGridStart(MakeRealPoint(r.Left, r.Top));
         QMRDrawListOS1->setGridEnd(MakeRealPoint(r.Right, r.Bottom));
+        UpdateCADLayers();
         return true;
     } catch (const std::exception&) {
         return false;
