@@ -178,6 +178,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     CreateCADLayoutControls();
     CreateLayerPanel();
     CreateCADMenu();
+    CreateEntitySnapActions();
     CreateGridMenu();
 
     DrawingCache->setCADViewer(DXFViewer);
@@ -695,6 +696,8 @@ int TfrmAdvOSTakeoffMulti::StartFunction(const QString& sCaption, TTabletAction 
     atbVector->setVisible(atbVector->isVisible() && tAction != taNone);
     for (TAction* a : {actSelectLayers, actLayers, actLayerList})
         a->setEnabled(a->isEnabled() && tAction != taNone);
+    if (tAction == taScale || tAction == taDeskew || tAction == taRotateDeskew)
+        SaveEntitySelection();
     return TfrmAdvOSTakeoff_Base::StartFunction(sCaption, tAction);
 }
 

@@ -130,6 +130,9 @@ public:
     TQMRLayerPanel_II* LayerPanel = nullptr;
     QMenu* apmSelectLayer = nullptr;
     std::array<QAction*, 13> apmSelectLayerItems{};
+    // Entity Selection: Recommended (2 for counts, else 1), Relaxed, Strict.
+    QMenu* mnuEntitySelection = nullptr;
+    std::array<QAction*, 3> mnuEntitySelectionItems{};
     // False for DWF drawings, whose pages are chosen by number.
     bool LayoutsShown() const { return fLayoutsShown; }
 
@@ -264,6 +267,22 @@ public:
     void SelectLayerCommand(TSelectLayerCommand Command, int Layer);
     void apmSelectLayerPopup();
     const std::vector<int>& LayerDisplayList() const { return fLayerList; }
+    // Snap to Entity Pt. and Select Entity: each toggles the selected
+    // viewer's state and switches the other off; the angle and grid snap
+    // controls are enabled exactly when both are off.
+    void actSnapEntityPointExecute();
+    void actSelectEntityExecute();
+    void UpdateSnapControls();
+    // The entity selection mode for the running function and the menu.
+    int EntitySelectionMode() const;
+    void ApplyEntitySelectionMode();
+    void mnuEntitySelectionClick(int Tag);
+    void mnuEntitySelectionPopup();
+    // Scale and deskew work with entity snap: the viewer's state is kept and
+    // given back (once) by RestoreEntitySelection.
+    void SaveEntitySelection();
+    void SnapAngleChanged() override;
+    void SnapGridChanged() override;
     // The grid menu: its steps built and checked on opening; a step item
     // (Tag) or "None" (Tag 0) chosen; the grid colour chosen.
     void mnuViewGridPopup();
@@ -326,7 +345,7 @@ public:
     bool DrawingNeedsResize() override { return false; }
     bool GetSnapEntityPoint() override;
     void SetSnapEntityPoint(bool Value) override;
-    void RestoreEntitySelection() override {}
+    void RestoreEntitySelection() override;
     int BrowseDrawingFile(QString&, int&, bool, bool) override { return 0; }
     bool DoReplaceDrawing() override { return false; }
     void doRestoretoFullSize() override;
@@ -346,6 +365,8 @@ protected:
     void styleChange(const std::function<void()>& Change);
     void CreateCADLayoutControls();
     void CreateLayerPanel();
+    void CreateEntitySnapActions();
+    void SwitchEntitySnapOff();
     void CreateCADMenu();
     void CreateGridMenu();
     // Lists the shown CAD drawing's layouts that hold entities.
@@ -380,4 +401,7 @@ protected:
     int fTakeoffPaints = 0;
     bool fLayoutsShown = true;
     std::vector<int> fLayerList;
+    bool FSnapToEntityPoint = false;
+    bool FSelectEntity = false;
+    bool fEntitySelectionSaved = false;
 };
