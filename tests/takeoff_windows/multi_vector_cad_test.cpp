@@ -8,6 +8,7 @@
 #include "drawings/cad_viewer_fixture.h"
 
 #include <QComboBox>
+#include <cmath>
 #include <QFile>
 #include <QMenu>
 
@@ -269,4 +270,63 @@ TEST_F(VectorCadFixture, CadDisplayPairsAreKeptInTheEntry)
     EXPECT_EQ(w.actCADShowHatches->text(), QStringLiteral("Show Hatches"));
     EXPECT_FALSE(w.DXFViewer->EnableHatches());
     EXPECT_FALSE(list.EnableHatches());
+}
+
+TEST_F(VectorCadFixture, AreaOnAVectorPageEndToEnd)
+{
+    const QString file = pdf(QStringLiteral("plan.pdf"));
+    ASSERT_TRUE(openAccepted(*iface, file, 1));
+    const double dpi = window().QMRDrawListOS1->DpiX();
+    ASSERT_GT(dpi, 0);
+    iface->setSRC(QStringLiteral("B2"));
+    iface->setUnits(1);
+    iface->setFactor(48);
+    double area = -1;
+    std::vector<TQMRRealPoint> corners;
+    duringModal([&] {
+        zoomOneToOne();
+        // Plain clicks: entity snap is switched off for this takeoff.
+        if (viewer().EntitySnap())
+            window().actSnapEntityPointExecute();
+        for (const TPoint p : {TPoint(100, 100), TPoint(300, 100), TPoint(300, 200), TPoint(100, 200)}) {
+            // Points are kept in whole drawing pixels.
+            const TQMRRealPoint d = viewer().PointScreenToDrawing(p);
+            corners.push_back(MakeRealPoint(std::round(d.X), std::round(d.Y)));
+            click(p.x(), p.y());
+        }
+        window().actClose->trigger();
+    });
+    ASSERT_EQ(iface->Digitize_Area(area), 1);
+    double twice = 0;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const TQMRRealPoint& a = corners[i];
+        const TQMRRealPoint& b = corners[(i + 1) % corners.size()];
+        twice += a.X * b.Y - b.X * a.Y;
+    }
+    const double squareInches = std::fabs(twice) / 2 / (dpi * dpi);
+    EXPECT_GT(squareInches, 0);
+    // A quarter inch to the foot; the quantity comes back rounded.
+    EXPECT_NEAR(area, squareInches * 4 * 4, 1e-3 * area);
+    EXPECT_FALSE(iface->compressDrawing().isEmpty());
+}
+
+TEST_F(VectorCadFixture, TakeoffOnADwgMeasuresNothing)
+{
+    QStringList texts;
+    open->OnMessageEvent = [&texts](const QString&, const QString& text, TMsgDlgType, TMsgDlgButtons, int, TMsgDlgBtn,
+                                    int& result, TObject*) {
+        texts << text;
+        result = mrOk;
+    };
+    const QString file = write(QStringLiteral("plan.dwg"), "AC1018 not a drawing here");
+    EXPECT_FALSE(iface->Digitize_OpenDrawingFile(file, 1, false));
+    iface->setSRC(QStringLiteral("B2"));
+    iface->setUnits(1);
+    iface->setFactor(48);
+    double area = -1;
+    // No drawing is loaded: the component refuses the takeoff.
+    EXPECT_NE(iface->Digitize_Area(area), 1);
+    EXPECT_EQ(area, -1);
+    EXPECT_FALSE(iface->DrawingLoaded());
+    EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("DWG")));
 }
