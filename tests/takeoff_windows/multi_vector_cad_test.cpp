@@ -47,6 +47,15 @@ struct VectorCadFixture : MultiFixture {
         return write(name, b.Pages({page, page}, "/MediaBox [0 0 400 300]",
                                    "/OCProperties << /OCGs [" + refs + "] /D << /Order [" + refs + "] >> >>"));
     }
+    // The open dialog's messages answered OK, their texts kept.
+    void captureDialogTexts(QStringList& texts)
+    {
+        open->OnMessageEvent = [&texts](const QString&, const QString& text, TMsgDlgType, TMsgDlgButtons, int,
+                                        TMsgDlgBtn, int& result, TObject*) {
+            texts << text;
+            result = mrOk;
+        };
+    }
     QStringList layoutItems()
     {
         QStringList out;
@@ -187,11 +196,7 @@ TEST_F(VectorCadFixture, AutoScalePerExtension)
 TEST_F(VectorCadFixture, DwgIsRefusedNamingTheFormat)
 {
     QStringList texts;
-    open->OnMessageEvent = [&texts](const QString&, const QString& text, TMsgDlgType, TMsgDlgButtons, int, TMsgDlgBtn,
-                                    int& result, TObject*) {
-        texts << text;
-        result = mrOk;
-    };
+    captureDialogTexts(texts);
     const QString file = write(QStringLiteral("plan.dwg"), "AC1018 not a drawing here");
     EXPECT_FALSE(iface->Digitize_OpenDrawingFile(file, 1, false));
     ASSERT_FALSE(texts.isEmpty());
@@ -313,11 +318,7 @@ TEST_F(VectorCadFixture, AreaOnAVectorPageEndToEnd)
 TEST_F(VectorCadFixture, TakeoffOnADwgMeasuresNothing)
 {
     QStringList texts;
-    open->OnMessageEvent = [&texts](const QString&, const QString& text, TMsgDlgType, TMsgDlgButtons, int, TMsgDlgBtn,
-                                    int& result, TObject*) {
-        texts << text;
-        result = mrOk;
-    };
+    captureDialogTexts(texts);
     const QString file = write(QStringLiteral("plan.dwg"), "AC1018 not a drawing here");
     EXPECT_FALSE(iface->Digitize_OpenDrawingFile(file, 1, false));
     iface->setSRC(QStringLiteral("B2"));
