@@ -220,6 +220,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     };
     actLayerList = makeAction(QStringLiteral("Layer List"), true);
     actSelectLayers = makeAction(QStringLiteral("Select Layers"), true);
+    QObject::connect(actSelectLayers, &QAction::triggered, this, [this] { actSelectLayersExecute(); });
     actDeskew = makeAction(QStringLiteral("Deskew"), false);
     actEnableTrace = makeAction(QStringLiteral("Enable Tracing"), true);
     QObject::connect(actEnableTrace, &QAction::triggered, this, [this](bool on) { setEnableTrace(on); });

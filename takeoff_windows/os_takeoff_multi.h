@@ -266,6 +266,10 @@ public:
     // chosen from the popup) or on the display list.
     void SelectLayerCommand(TSelectLayerCommand Command, int Layer);
     void apmSelectLayerPopup();
+    // Layer-selection mode on or off (the action's check): entity selection
+    // in layer mode with the layer popup; leaving gives back the takeoff
+    // action, the selection mode, entity selection and entity snap.
+    void actSelectLayersExecute();
     const std::vector<int>& LayerDisplayList() const { return fLayerList; }
     // Snap to Entity Pt. and Select Entity: each toggles the selected
     // viewer's state and switches the other off; the angle and grid snap
@@ -404,4 +408,8 @@ protected:
     bool FSnapToEntityPoint = false;
     bool FSelectEntity = false;
     bool fEntitySelectionSaved = false;
+    TTabletAction fOldTabletAction = taNone;
+    int fOldSelectEntity = 0;
+    bool fOldSelectEntityEnable = false;
+    bool fOldSnapObject = false;
 };

@@ -234,6 +234,38 @@ void TfrmAdvOSTakeoffMulti::SelectLayerCommand(TSelectLayerCommand Command, int 
             LayerPanel->FreezeLayerListCAD(DXFViewer, fLayerList, visible);
         break;
     }
-    case slCancel: break;
+    case slCancel:
+        actSelectLayers->setChecked(false);
+        actSelectLayersExecute();
+        break;
     }
+}
+
+void TfrmAdvOSTakeoffMulti::actSelectLayersExecute()
+{
+    TQMRCustomViewer* v = SelectedViewer();
+    if (!v)
+        return;
+    if (actSelectLayers->isChecked()) {
+        fOldTabletAction = fTabletAction;
+        fOldSelectEntity = v->SelectEntity();
+        fOldSelectEntityEnable = v->SelectEntityEnable();
+        fOldSnapObject = v->EntitySnap();
+        if (!v->SelectEntityEnable())
+            actSelectEntityExecute();
+        v->setSelectEntity(3);
+        v->setViewPopupMenu(apmSelectLayer);
+        SetTabletAction(taSelectLayer);
+        fLayerList.clear();
+        return;
+    }
+    RubberBandOff();
+    v->setViewPopupMenu(popView);
+    SetTabletAction(fOldTabletAction);
+    if (!fOldSelectEntityEnable && v->SelectEntityEnable())
+        actSelectEntityExecute();
+    if (fOldSnapObject && !v->EntitySnap())
+        actSnapEntityPointExecute();
+    v->setSelectEntity(fOldSelectEntity);
+    v->InvalidateControl();
 }

@@ -120,3 +120,36 @@ TEST_F(LayersFixture, PopupEnablesItemsBySelectionAndList)
         EXPECT_TRUE(w.apmSelectLayerItems[c]->isEnabled()) << w.apmSelectLayerItems[c]->text().toStdString();
     EXPECT_EQ(w.apmSelectLayerItems[slCancel]->text(), QStringLiteral("Cancel"));
 }
+
+TEST_F(LayersFixture, LayerSelectionGivesTheEntityStateBack)
+{
+    ASSERT_TRUE(openDxf());
+    TfrmAdvOSTakeoffMulti& w = window();
+    TQMRAdvDXFViewer& v = *w.DXFViewer;
+    ASSERT_TRUE(v.EntitySnap());
+    ASSERT_FALSE(v.SelectEntityEnable());
+    const int mode = v.SelectEntity();
+
+    w.actSelectLayers->setChecked(true);
+    w.actSelectLayersExecute();
+    EXPECT_TRUE(v.SelectEntityEnable());
+    EXPECT_FALSE(v.EntitySnap());
+    EXPECT_EQ(v.SelectEntity(), 3);
+    EXPECT_EQ(w.TabletAction(), taSelectLayer);
+    run(slAddToDisplayList, 1);
+
+    // Cancel leaves the mode.
+    run(slCancel);
+    EXPECT_FALSE(w.actSelectLayers->isChecked());
+    EXPECT_TRUE(v.EntitySnap());
+    EXPECT_FALSE(v.SelectEntityEnable());
+    EXPECT_EQ(v.SelectEntity(), mode);
+    EXPECT_EQ(w.TabletAction(), taNone);
+
+    // A new start empties the display list.
+    w.actSelectLayers->setChecked(true);
+    w.actSelectLayersExecute();
+    EXPECT_TRUE(w.LayerDisplayList().empty());
+    w.actSelectLayers->setChecked(false);
+    w.actSelectLayersExecute();
+}
