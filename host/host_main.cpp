@@ -25,6 +25,10 @@ namespace host {
 namespace {
 
 constexpr int kDefaultTimeLimit = 600;
+// The object a workbook opened with --workbook is loaded into, and the
+// add-in version the stand-in reports to it.
+const QString kWorkbookObject = QStringLiteral("xl");
+const QString kAddInVersion = QStringLiteral("9.1.0.1");
 
 std::atomic<bool> interrupted{false};
 void onInterrupt(int) { interrupted.store(true); }
@@ -40,7 +44,7 @@ int usage(const QString& problem)
     if (!problem.isEmpty())
         printLine(stderr, QStringLiteral("planquill-host: ") + problem);
     printLine(stderr, QStringLiteral(
-        "usage: planquill-host [--script <file> [--log <file>] [--time-limit <seconds>]]\n"
+        "usage: planquill-host [--workbook <file>] [--script <file> [--log <file>] [--time-limit <seconds>]]\n"
         "       planquill-host --register user|machine <library>\n"
         "       planquill-host --unregister user|machine <library>\n"
         "       planquill-host --members <ProgID>"));
@@ -129,7 +133,7 @@ int RunHost(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Planquill XL Host"));
 
     const QStringList args = QApplication::arguments().mid(1);
-    QString script, logFile;
+    QString script, logFile, workbook;
     int timeLimit = kDefaultTimeLimit;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -140,6 +144,8 @@ int RunHost(int argc, char** argv)
             return listMembers(args[i + 1]);
         if (a == u"--script" && hasValue)
             script = args[++i];
+        else if (a == u"--workbook" && hasValue)
+            workbook = args[++i];
         else if (a == u"--log" && hasValue)
             logFile = args[++i];
         else if (a == u"--time-limit" && hasValue) {
@@ -162,6 +168,19 @@ int RunHost(int argc, char** argv)
         lines = QString::fromUtf8(f.readAll()).split(u'\n');
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
+    }
+    if (!workbook.isEmpty()) {
+        if (!QFileInfo(workbook).isFile())
+            return usage(QStringLiteral("cannot read the workbook %1").arg(workbook));
+        // As the add-in starts: the control created, told the spreadsheet's
+        // and the add-in's versions, then the workbook opened in it.
+        QString quoted = workbook;
+        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        lines = QStringList{QStringLiteral("create %1 PlanquillXL.IPlanquill_IF").arg(kWorkbookObject),
+                            QStringLiteral("put %1.ExcelVersion = 16").arg(kWorkbookObject),
+                            QStringLiteral("call %1.digitize_setVersion(\"%2\", True)").arg(kWorkbookObject, kAddInVersion),
+                            QStringLiteral("workbook open %1 \"%2\"").arg(kWorkbookObject, quoted)}
+                + lines;
     }
     QFile log;
     if (!logFile.isEmpty()) {
@@ -212,6 +231,8 @@ int RunHost(int argc, char** argv)
             window.activateWindow();
         };
         interpreter.OnLog(QStringLiteral("Planquill XL Host: type a command below, or help."));
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            interpreter.Execute(lines[i], int(i + 1));
         if (!channel.Listen(QStringLiteral("XlMain")))
             interpreter.OnLog(QStringLiteral("No control channel: ") + channel.ErrorString());
         const int code = app.exec();
