@@ -2,6 +2,7 @@
 
 #include "host/host_window.h"
 #include "host/script.h"
+#include "host/workbook_view.h"
 #include "platform/com/loader.h"
 #include "platform/com/registration.h"
 #include "platform/com/server.h"
@@ -191,8 +192,12 @@ int RunHost(int argc, char** argv)
 
     HostWindow window;
     ScriptInterpreter interpreter(script.isEmpty() ? RunMode::Interactive : RunMode::Script);
+    window.Workbook()->OnLog = [&](const QString& line) { interpreter.OnLog(line); };
     interpreter.OnLog = [&](const QString& line) {
         window.AppendLog(line);
+        // The grid follows the workbook and the control it was opened in.
+        if (!workbook.isEmpty())
+            window.Workbook()->Attach(interpreter.Dispatch(kWorkbookObject), &interpreter.Book());
         printLine(stdout, line);
         if (log.isOpen()) {
             log.write((line + u'\n').toUtf8());

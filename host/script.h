@@ -91,6 +91,11 @@ public:
     int QuitCode() const { return quitCode_; }
     RunMode Mode() const { return mode_; }
 
+    // The workbook of the workbook commands.
+    Workbook& Book() { return book_; }
+    // The named object's dispatch (null when there is none).
+    IDispatch* Dispatch(const QString& name);
+
     std::function<void(const QString& line)> OnLog;
 
 private:
@@ -115,12 +120,6 @@ private:
     ComPtr<HostSite> site_;
     std::vector<Object> objects_;
     std::map<QString, Variant> variables_;
-public:
-    Workbook& Book() { return book_; }
-    // The named object's dispatch (null when there is none).
-    IDispatch* Dispatch(const QString& name);
-
-private:
     std::map<QString, std::deque<std::int32_t>> answers_;
     std::optional<CallOutcome> last_;
     Workbook book_;

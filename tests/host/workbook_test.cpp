@@ -2,6 +2,10 @@
 // sample opened in the built control through planquill-host as `make run`
 // starts it.
 #include "host/workbook.h"
+#include "host/workbook_view.h"
+
+#include <QPushButton>
+#include <QTableWidget>
 
 #include <QFile>
 #include <QFileInfo>
@@ -126,6 +130,37 @@ TEST(Sample, PlanIsOnePagePdfAndTheCellOutlinesTheRoom)
     EXPECT_DOUBLE_EQ(cell.Quantity, 384.0);
 }
 
+// The grid shows cells B2 to B9 of the first sheet, with what a stored cell
+// holds beside its reference; without a control no command runs.
+TEST(WorkbookGrid, ShowsTheCellsAndRefusesCommandsWithoutAControl)
+{
+    host::WorkbookView view;
+    Workbook book;
+    host::WorkbookCell& c = book.Cell(QStringLiteral("Sheet1!$B$3"));
+    c.Quantity = 384;
+    c.DrawingData = QStringLiteral("//Drawing Data//\r\n");
+    c.Type = QStringLiteral("Area");
+    c.Scale = QStringLiteral("1/8\" = 1'");
+    c.Factor = QStringLiteral("1.0000");
+    c.Units = 1;
+    view.Attach(nullptr, &book);
+    QTableWidget* grid = view.Grid();
+    ASSERT_EQ(grid->rowCount(), host::WorkbookView::kRows);
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("B2"));
+    EXPECT_EQ(grid->item(0, 1)->text(), QString());
+    const QStringList row = {grid->item(1, 0)->text(), grid->item(1, 1)->text(), grid->item(1, 2)->text(),
+                             grid->item(1, 3)->text(), grid->item(1, 4)->text(), grid->item(1, 5)->text()};
+    EXPECT_EQ(row, (QStringList{"B3", "384", "Area", "1/8\" = 1'", "1.0000", "English"}));
+    for (const char* caption : {"Open Drawing", "Scale", "Count", "Continuous Length", "Segment Length", "Area",
+                                "Manage Drawings", "Print", "Setup", "About", "Update Check"}) {
+        SCOPED_TRACE(caption);
+        EXPECT_NE(view.findChild<QPushButton*>(QString::fromUtf8(caption)), nullptr);
+        EXPECT_FALSE(view.RunCommand(QString::fromUtf8(caption)));
+    }
+    grid->setCurrentCell(2, 0);
+    EXPECT_EQ(view.SelectedRef(), QStringLiteral("Sheet1!$B$4"));
+}
+
 struct RunResult {
     int exitCode = -1;
     QString log;
@@ -212,6 +247,29 @@ TEST(SampleInHost, OpensTheSampleProjectAndCellAndSaves)
         EXPECT_TRUE(unserved.match(r.log).hasMatch()) << r.log.toStdString();
     else
         EXPECT_TRUE(book.Project.contains(QStringLiteral("Sample Plan.pdf,1,")));
+}
+
+// A takeoff from the workbook on a cell while no drawing is open: the
+// "Load Drawing" question answered Cancel gives 2 and the cell stays empty.
+TEST(SampleInHost, TakeoffDeclinedLeavesTheCellEmpty)
+{
+    QTemporaryDir dir;
+    const QString saved = dir.filePath("saved.json");
+    const RunResult r = runOnSample(dir, QStringLiteral("answer \"Load Drawing\" Cancel\n"
+                                                        "workbook takeoff xl \"Sheet1!$B$3\" area\n"
+                                                        "workbook cell \"Sheet1!$B$3\"\n"
+                                                        "expect Empty\n"
+                                                        "workbook save xl \"%1\"\n")
+                                             .arg(saved));
+    ASSERT_EQ(r.exitCode, 0) << r.log.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.log.contains("workbook: SRC = \"Sheet1!$B$3\": S_OK\n")) << r.log.toStdString();
+    EXPECT_TRUE(r.log.contains("workbook: digitize_Area(&quantity): S_OK = 2\n")) << r.log.toStdString();
+    EXPECT_TRUE(r.log.contains("workbook takeoff xl \"Sheet1!$B$3\" area: ok, status 2\n")) << r.log.toStdString();
+    Workbook book;
+    QString error;
+    ASSERT_TRUE(ReadWorkbook(saved, book, &error)) << error.toStdString();
+    EXPECT_EQ(book.Find(QStringLiteral("Sheet1!$B$3")), nullptr);
+    EXPECT_NE(book.Find(QStringLiteral("Sheet1!$B$2")), nullptr);
 }
 
 } // namespace
