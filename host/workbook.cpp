@@ -104,6 +104,22 @@ QString textOf(const VARIANT& v)
     return v.vt == VT_BSTR ? QStringFromBstr(v.bstrVal) : QString();
 }
 
+// The folder and drawing part of a project text (its "PathCount" line, the
+// part-2 marker and what follows), so that a save by a control that cannot
+// give them keeps the drawings the workbook was opened with.
+QString openedDrawings(const QString& project)
+{
+    const QString part2 = QStringLiteral("//Drawing Data Part 2//");
+    const qsizetype at = project.indexOf(part2);
+    if (at < 0)
+        return QString();
+    QString pathCount;
+    for (const QString& line : project.left(at).split(QStringLiteral("\r\n")))
+        if (line.startsWith(QStringLiteral("PathCount=")))
+            pathCount = line + QStringLiteral("\r\n");
+    return pathCount + project.mid(at);
+}
+
 } // namespace
 
 bool WorkbookDriver::Open()
@@ -228,7 +244,7 @@ QString WorkbookDriver::ComposeProject(QStringList* missing)
             if (FAILED(paths.Hr))
                 *missing << QStringLiteral("PathData");
         }
-        return text;
+        return text + openedDrawings(book_.Project);
     }
     QString pathText = textOf(paths.Result.Get());
     const int pathCount = int(pathText.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size());
@@ -244,7 +260,7 @@ QString WorkbookDriver::ComposeProject(QStringList* missing)
         if (FAILED(info.Hr)) {
             if (missing)
                 *missing << QStringLiteral("DrawingInfo");
-            break;
+            return textOf(header.Result.Get()) + openedDrawings(book_.Project);
         }
         text += textOf(info.Result.Get());
     }

@@ -11,6 +11,8 @@
 //              done (1) the quantity and DrawingData go into the cell and its
 //              type, scale, factor and units are read beside it
 //   save       the project text from DefaultHeader, PathData and DrawingInfo
+//              (while PathData or DrawingInfo is not served, the folders and
+//              drawings of the text the workbook was opened with)
 //
 // File form:
 //   {"project": "<text>", "cells": [{"ref": "Sheet1!$B$2", "quantity": 384,
@@ -70,7 +72,8 @@ public:
     // the cell that is current there.
     bool Describe(WorkbookCell& cell);
     // Composes the project text. Members the control does not serve are
-    // listed in `missing` and their part is left out.
+    // listed in `missing`; their part is then the one of the project text
+    // the workbook holds (the folders and drawings it was opened with).
     QString ComposeProject(QStringList* missing);
 
 private:

@@ -243,10 +243,12 @@ TEST(SampleInHost, OpensTheSampleProjectAndCellAndSaves)
     // What the control does not serve yet is said, and the rest is saved.
     static const QRegularExpression unserved(
         QStringLiteral("workbook: the control does not serve [A-Za-z, ]+; the project text holds what it gave\n"));
-    if (!book.Project.contains(QStringLiteral("//Drawing Data Part 2//")))
-        EXPECT_TRUE(unserved.match(r.log).hasMatch()) << r.log.toStdString();
-    else
-        EXPECT_TRUE(book.Project.contains(QStringLiteral("Sample Plan.pdf,1,")));
+    if (unserved.match(r.log).hasMatch()) {
+        // The drawings it was opened with are kept.
+        EXPECT_TRUE(book.Project.contains(QStringLiteral("PathCount=1\r\n//Drawing Data Part 2//\r\n")))
+            << book.Project.toStdString();
+    }
+    EXPECT_TRUE(book.Project.contains(QStringLiteral("\r\nSample Plan.pdf,1,0=0,72,72,"))) << book.Project.toStdString();
 }
 
 // A takeoff from the workbook on a cell while no drawing is open: the
