@@ -3,6 +3,7 @@
 // starts it.
 #include "host/workbook.h"
 #include "host/workbook_view.h"
+#include "tests/host/run_host_support.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -161,37 +162,10 @@ TEST(WorkbookGrid, ShowsTheCellsAndRefusesCommandsWithoutAControl)
     EXPECT_EQ(view.SelectedRef(), QStringLiteral("Sheet1!$B$4"));
 }
 
-struct RunResult {
-    int exitCode = -1;
-    QString log;
-    QString err;
-};
-
-// Runs planquill-host through scripts/run-host (as `make run` does) on the
-// sample workbook, with a script.
-RunResult runOnSample(const QTemporaryDir& dir, const QString& script)
+// The host on the sample workbook, as `make run` starts it, with a script.
+RunHostResult runOnSample(const QTemporaryDir& dir, const QString& script)
 {
-    QFile f(dir.filePath("script.txt"));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(script.toUtf8());
-    f.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PQ_RUN_FOLDER", dir.filePath("run"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("http_proxy", "http://127.0.0.1:9");
-    env.insert("https_proxy", "http://127.0.0.1:9");
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start("bash", {QStringLiteral(PQ_SOURCE_DIR) + "/scripts/run-host", QStringLiteral(PQ_BUILD_DIR), "--workbook",
-                     sampleWorkbook(), "--script", dir.filePath("script.txt"), "--log", dir.filePath("run.log")});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    RunResult r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    QFile l(dir.filePath("run.log"));
-    if (l.open(QIODevice::ReadOnly))
-        r.log = QString::fromUtf8(l.readAll());
-    return r;
+    return RunThroughRunHost(dir, {"--workbook", sampleWorkbook()}, script);
 }
 
 // The sample opened as the add-in opens a workbook: the project through
@@ -202,7 +176,7 @@ TEST(SampleInHost, OpensTheSampleProjectAndCellAndSaves)
 {
     QTemporaryDir dir;
     const QString saved = dir.filePath("saved.json");
-    const RunResult r = runOnSample(dir, QStringLiteral("get xl.DefaultHeader\n"
+    const RunHostResult r = runOnSample(dir, QStringLiteral("get xl.DefaultHeader\n"
                                                         "workbook save xl \"%1\"\n"
                                                         "quit\n")
                                              .arg(saved));
@@ -257,7 +231,7 @@ TEST(SampleInHost, TakeoffDeclinedLeavesTheCellEmpty)
 {
     QTemporaryDir dir;
     const QString saved = dir.filePath("saved.json");
-    const RunResult r = runOnSample(dir, QStringLiteral("answer \"Load Drawing\" Cancel\n"
+    const RunHostResult r = runOnSample(dir, QStringLiteral("answer \"Load Drawing\" Cancel\n"
                                                         "workbook takeoff xl \"Sheet1!$B$3\" area\n"
                                                         "workbook cell \"Sheet1!$B$3\"\n"
                                                         "expect Empty\n"
