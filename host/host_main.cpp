@@ -214,7 +214,6 @@ int RunHost(int argc, char** argv)
     if (!channel.Listen(QStringLiteral("XlMain")))
         interpreter.OnLog(QStringLiteral("control channel not available: ") + channel.ErrorString());
 
-
     if (script.isEmpty()) {
         window.Attach(interpreter);
         // Ctrl+C in the terminal closes the window like its close button.
@@ -226,20 +225,9 @@ int RunHost(int argc, char** argv)
                 window.close();
         });
         interruptPoll.start(100);
-        // The updater asks a running host to close (or to come to the front)
-        // through its control channel before it replaces files.
-        platform::THostChannelServer channel;
-        channel.OnClose = [&window] { window.close(); };
-        channel.OnActivate = [&window] {
-            window.showNormal();
-            window.raise();
-            window.activateWindow();
-        };
         interpreter.OnLog(QStringLiteral("Planquill XL Host: type a command below, or help."));
         for (qsizetype i = 0; i < lines.size(); ++i)
             interpreter.Execute(lines[i], int(i + 1));
-        if (!channel.Listen(QStringLiteral("XlMain")))
-            interpreter.OnLog(QStringLiteral("No control channel: ") + channel.ErrorString());
         const int code = app.exec();
         interpreter.ReleaseAll();
         return code;
