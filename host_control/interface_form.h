@@ -387,6 +387,41 @@ public:
     void ScaleDlgChangeUnits(TObject* Sender);
     int ScaleDlgDigitizeScale(TObject* Sender);
 
+    // --- drawings by number (interface_form_drawings.cpp)
+    //
+    // Absolute numbers count every drawing of the project from 0, visible
+    // numbers only those that are not hidden. A number from the host that
+    // names no drawing raises eDrawingListException naming it; nothing is
+    // changed then.
+    int DrawingCount() const;
+    int VisibleDrawingCount() const;
+    int AbsoluteDrawingIndex() const;
+    // The visible number of the current cell's drawing (-1: none). Writing
+    // one puts a new cell on that drawing, captured from the drawing's values
+    // in force; the cell's own drawing again changes nothing.
+    int VisibleDrawingIndex() const;
+    void setVisibleDrawingIndex(int Value);
+    bool DrawingListItemChange() const;
+    // The project's folder pool, one folder per line.
+    QString PathData() const;
+    void setPathData(const QString& Value);
+    QString DrawingInfo(int DrawingNo) const;
+    void setDrawingInfo(int DrawingNo, const QString& Value);
+    QString XRefSearchPaths(int DrawingNo) const;
+    void setXRefSearchPaths(int DrawingNo, const QString& Value);
+    bool Hidden(int DrawingNo) const;
+    QString VisibleDescription(int Index) const;
+    // The file name, ", Page " and the page number.
+    QString VisibleDrawingName(int Index) const;
+    QString VisibleFullDrawingName(int Index) const;
+    QString AbsoluteFullDrawingName(int Index) const;
+    bool IsSameDrawingType(int& OldType);
+    bool ReplaceDrawing();
+    // Lets the user pick a drawing for the current cell: true with its
+    // visible number in Drawing; false (Drawing as passed) when cancelled or
+    // failed (the fault is shown).
+    bool digitize_SelectDrawing(int& Drawing);
+
     // The project's units (the project header sets them).
     int ProjectUnits() const { return fProjectUnits; }
     void setProjectUnits(int Value) { fProjectUnits = Value; }
@@ -440,6 +475,10 @@ private:
     int FDwgMgrVisibleTab = 0;
 
     TQMRDrawingListOS* drawingList() const;
+    // The checks of drawing numbers from the host (absolute, visible); the
+    // absolute number of a checked visible one.
+    void checkDrawingNo(int DrawingNo) const;
+    int checkedVisible(int Index) const;
     int runTakeoffCommand(TTabletAction Action, double& Value, int (TTakeoffInterface::*Call)(double&));
     void captureCell(TQMRCellInfoOS& Cell, bool StoredValues);
     void showError(const std::exception& e, int HelpContext);

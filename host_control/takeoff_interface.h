@@ -165,6 +165,28 @@ public:
     virtual void LoadPathInfo(const QString& PathString) = 0;
     // Adds one drawing-info line, written with project data version Version.
     virtual void LoadDrawingInfo(const QString& DrawingInfo, int Version) = 0;
+
+    // --- drawings by number
+    // Absolute drawing numbers. The defaults work on DrawingList() and give
+    // "", false or -1 without one; numbers outside the list are the caller's
+    // to check. A component with a takeoff window overrides the last four.
+    virtual QString PathData() const;
+    virtual void setPathData(const QString& Value);
+    virtual QString getDrawingInfo(int DrawingNo) const;
+    virtual void setDrawingInfo(int DrawingNo, const QString& Value);
+    virtual QString getXRefSearchPaths(int DrawingNo) const;
+    virtual void setXRefSearchPaths(int DrawingNo, const QString& Value);
+    virtual bool getHidden(int DrawingNo) const;
+    virtual int VisibleToAbsolute(int Index) const;
+    // True when drawing-list entries changed since the takeoff was cleared.
+    virtual bool getDrawingListItemChange() const { return false; }
+    // OldType -1 takes the loaded drawing's file type and gives true; else
+    // whether it equals OldType. False without a takeoff window.
+    virtual bool IsSameDrawingType(int& OldType) { (void)OldType; return false; }
+    // Lets the user point the current drawing to another file.
+    virtual bool ReplaceDrawing() { return false; }
+    // Lets the user pick a drawing; its absolute number, -1 when cancelled.
+    virtual int digitize_SelectDrawing(int Drawing) { (void)Drawing; return -1; }
 };
 
 // Keeps the values; the stand-in until a takeoff component is installed. It

@@ -1,0 +1,246 @@
+// The interface form's drawings by number: read-outs by absolute and visible
+// drawing number with a hidden drawing, the visible-number write that puts a
+// new cell on a drawing, the checks of numbers from the host, and picking a
+// drawing. The takeoff component is a fake on a real drawing list.
+#include "host_control/interface_form.h"
+
+#include "common/qstring_printer.h"
+#include "common/test_support.h"
+#include "platform/settings/registry_store.h"
+#include "takeoff_model/cell_info.h"
+#include "takeoff_model/draw_list_os.h"
+#include "takeoff_model/drawing_list.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using testsupport::ScopedEnv;
+
+class DrawingsTakeoff : public TTakeoffInterfaceValues {
+public:
+    std::unique_ptr<TQMRAdvDrawListOS> draw = std::make_unique<TQMRAdvDrawListOS>();
+    std::function<int(int)> select;
+    QStringList log;
+
+    TQMRDrawingListOS& list() const { return *draw->DrawingListOS(); }
+    TQMRAdvDrawListOS* DrawList() const override { return draw.get(); }
+    TQMRDrawingListOS* DrawingList() const override { return draw->DrawingListOS(); }
+    int DrawingCount() const override { return list().Count(); }
+    void setDrawingIndex(const int& v) override
+    {
+        TTakeoffInterfaceValues::setDrawingIndex(v);
+        if (v >= 0 && v < list().Count())
+            list().setDrawingIndex(v);
+    }
+    int digitize_SelectDrawing(int Drawing) override
+    {
+        log.append(QStringLiteral("digitize_SelectDrawing %1").arg(Drawing));
+        return select ? select(Drawing) : -1;
+    }
+};
+
+class DrawingsFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        for (const char* name : {"PLANQUILL_LOCALAPPDATA", "PLANQUILL_DOCUMENTS", "PLANQUILL_COMMONDOCUMENTS",
+                                 "PLANQUILL_COMMONAPPDATA"})
+            env.emplace_back(std::make_unique<ScopedEnv>(name, root.path() + "/" + name));
+        platform::RegistryStore::SetDefault(platform::RegistryStore::InMemory());
+        previousFactory = SetTakeoffInterfaceFactory([this](QWidget*) {
+            auto t = std::make_unique<DrawingsTakeoff>();
+            takeoff = t.get();
+            return t;
+        });
+        form = std::make_unique<TPlanquill_IF_Adv>();
+        form->setProjectUnits(1);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetTakeoffInterfaceFactory(previousFactory);
+        platform::RegistryStore::SetDefault(nullptr);
+    }
+
+    TQMRDrawingListOS& list() { return takeoff->list(); }
+    TQMRCellInfoOS& cell() { return *form->CurrentCellInfo(); }
+    // Adds a drawing (it becomes current), with a description and a scale.
+    int addDrawing(const QString& file, int page, const QString& scale, bool hidden = false)
+    {
+        list().AddDrawing("/plans/" + file, page, 4, 1);
+        list().setDescription(list().DrawingIndex(), "About " + file);
+        list().setScale(scale);
+        list().setFactor(48);
+        list().setUnits(1);
+        if (hidden)
+            list().setHide(true);
+        return list().DrawingIndex();
+    }
+    // Three drawings, the middle one hidden: visible 0 and 1 are absolute 0
+    // and 2.
+    void threeDrawings()
+    {
+        addDrawing("a.tif", 0, "1:10");
+        addDrawing("b.pdf", 2, "1:20", true);
+        addDrawing("c.pdf", 1, "1:30");
+    }
+
+    QTemporaryDir root;
+    std::vector<std::unique_ptr<ScopedEnv>> env;
+    TScriptedMessages messages;
+    TTakeoffInterfaceFactory previousFactory;
+    DrawingsTakeoff* takeoff = nullptr;
+    std::unique_ptr<TPlanquill_IF_Adv> form;
+};
+
+TEST_F(DrawingsFormTest, ReadOutsByAbsoluteAndVisibleNumberSkipTheHiddenDrawing)
+{
+    threeDrawings();
+    EXPECT_EQ(form->DrawingCount(), 3);
+    EXPECT_EQ(form->VisibleDrawingCount(), 2);
+    EXPECT_FALSE(form->Hidden(0));
+    EXPECT_TRUE(form->Hidden(1));
+    EXPECT_EQ(form->VisibleDescription(0), "About a.tif");
+    EXPECT_EQ(form->VisibleDescription(1), "About c.pdf");
+    EXPECT_EQ(form->VisibleDrawingName(1), "c.pdf, Page 1");
+    EXPECT_EQ(form->VisibleFullDrawingName(1), QString("/plans/c.pdf, Page 1"));
+    EXPECT_EQ(form->AbsoluteFullDrawingName(1), QString("/plans/b.pdf, Page 2"));
+    EXPECT_EQ(form->DrawingInfo(2), list().getDrawingInfo(2));
+    EXPECT_TRUE(form->DrawingInfo(2).startsWith("c.pdf,1,"));
+    EXPECT_EQ(form->PathData(), list().PathData());
+
+    // The current cell's drawing by visible number; the component's by
+    // absolute number.
+    cell().setDrawingIndex(2);
+    takeoff->setDrawingIndex(1);
+    EXPECT_EQ(form->VisibleDrawingIndex(), 1);
+    EXPECT_EQ(form->AbsoluteDrawingIndex(), 1);
+}
+
+TEST_F(DrawingsFormTest, WritesByNumberReachTheDrawingList)
+{
+    threeDrawings();
+    form->setXRefSearchPaths(0, "/x/refs;/y/refs");
+    EXPECT_EQ(form->XRefSearchPaths(0), "/x/refs\r\n/y/refs\r\n");
+    EXPECT_EQ(form->XRefSearchPaths(2), "");
+
+    QString info = form->DrawingInfo(0);
+    info.replace("a.tif,0,", "a.tif,5,");
+    form->setDrawingInfo(0, info);
+    EXPECT_EQ(list().getPage(0), 5);
+    EXPECT_EQ(form->DrawingCount(), 3);
+
+    form->setPathData("/other/\r\n/plans/");
+    EXPECT_EQ(list().PathData(), "/other/\r\n/plans/\r\n");
+}
+
+TEST_F(DrawingsFormTest, AVisibleIndexWritePutsANewCellOnThatDrawingAndASecondWriteChangesNothing)
+{
+    threeDrawings();
+    cell().setDrawingIndex(0);
+    cell().setCellRef("B7");
+    cell().setTabletAction(taArea);
+    cell().setScale("1:99");
+
+    form->setVisibleDrawingIndex(1);
+    EXPECT_EQ(cell().DrawingIndex(), 2);
+    EXPECT_EQ(cell().CellRef(), "B7");
+    EXPECT_EQ(cell().TabletAction(), taNone);
+    EXPECT_EQ(cell().Scale(), "1:30");
+    EXPECT_EQ(list().DrawingIndex(), 2);
+    EXPECT_EQ(form->VisibleDrawingIndex(), 1);
+
+    // Again: the cell keeps what it has, even after it changed.
+    cell().setTabletAction(taCount);
+    list().setDrawingIndex(0);
+    form->setVisibleDrawingIndex(1);
+    EXPECT_EQ(cell().TabletAction(), taCount);
+    EXPECT_EQ(list().DrawingIndex(), 0);
+}
+
+// Every member taking a drawing number from the host refuses a number that
+// names no drawing, naming it, and leaves the project as it was.
+TEST_F(DrawingsFormTest, NumbersThatNameNoDrawingFailAndChangeNothing)
+{
+    threeDrawings();
+    cell().setDrawingIndex(0);
+    cell().setCellRef("B7");
+    const QString before = list().getDrawingInfo(0) + list().getDrawingInfo(1) + list().getDrawingInfo(2);
+    const QString cellBefore = cell().MakeCellInfoString(4);
+    auto& f = *form;
+    const std::vector<std::pair<const char*, std::function<void(int)>>> members{
+        {"VisibleDrawingIndex write", [&](int n) { f.setVisibleDrawingIndex(n); }},
+        {"VisibleDescription", [&](int n) { (void)f.VisibleDescription(n); }},
+        {"VisibleDrawingName", [&](int n) { (void)f.VisibleDrawingName(n); }},
+        {"VisibleFullDrawingName", [&](int n) { (void)f.VisibleFullDrawingName(n); }},
+        {"AbsoluteFullDrawingName", [&](int n) { (void)f.AbsoluteFullDrawingName(n); }},
+        {"Hidden", [&](int n) { (void)f.Hidden(n); }},
+        {"DrawingInfo", [&](int n) { (void)f.DrawingInfo(n); }},
+        {"DrawingInfo write", [&](int n) { f.setDrawingInfo(n, "z.tif,0,0,0,0,0,0"); }},
+        {"XRefSearchPaths", [&](int n) { (void)f.XRefSearchPaths(n); }},
+        {"XRefSearchPaths write", [&](int n) { f.setXRefSearchPaths(n, "/x"); }},
+    };
+    for (const auto& [name, call] : members) {
+        const bool visible = QString::fromLatin1(name).startsWith("Visible");
+        // Visible numbers stop at 2 (one drawing hidden), absolute ones at 3.
+        for (int n : {-1, visible ? 2 : 3, 1000000}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(n));
+            try {
+                call(n);
+                ADD_FAILURE() << "no exception";
+            } catch (const eDrawingListException& e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral(" %1 ").arg(n))) << e.what();
+            }
+        }
+    }
+    EXPECT_EQ(list().getDrawingInfo(0) + list().getDrawingInfo(1) + list().getDrawingInfo(2), before);
+    EXPECT_EQ(list().Count(), 3);
+    EXPECT_EQ(cell().MakeCellInfoString(4), cellBefore);
+    EXPECT_EQ(form->XRefSearchPaths(0), "");
+}
+
+TEST_F(DrawingsFormTest, SelectDrawingCancelledLeavesTheCellAndChosenGivesTheVisibleNumber)
+{
+    threeDrawings();
+    cell().setDrawingIndex(0);
+    int drawing = 7;
+    EXPECT_FALSE(form->digitize_SelectDrawing(drawing));
+    EXPECT_EQ(drawing, 7);
+    EXPECT_EQ(cell().DrawingIndex(), 0);
+
+    takeoff->select = [](int) { return 2; };
+    EXPECT_TRUE(form->digitize_SelectDrawing(drawing));
+    EXPECT_EQ(drawing, 1);
+    EXPECT_EQ(cell().DrawingIndex(), 2);
+
+    // A component answer that names no drawing is shown and changes nothing.
+    takeoff->select = [](int) { return 9; };
+    drawing = 0;
+    EXPECT_FALSE(form->digitize_SelectDrawing(drawing));
+    EXPECT_EQ(drawing, 0);
+    EXPECT_EQ(cell().DrawingIndex(), 2);
+    ASSERT_EQ(messages.log().size(), 1u);
+    EXPECT_EQ(messages.log()[0].DialogType, mtError);
+}
+
+TEST_F(DrawingsFormTest, WithoutADrawingListTheReadOutsAreEmpty)
+{
+    SetTakeoffInterfaceFactory({});
+    TPlanquill_IF_Adv bare;
+    EXPECT_EQ(bare.DrawingCount(), 0);
+    EXPECT_EQ(bare.VisibleDrawingCount(), 0);
+    EXPECT_EQ(bare.PathData(), "");
+    EXPECT_FALSE(bare.DrawingListItemChange());
+    EXPECT_FALSE(bare.ReplaceDrawing());
+    int oldType = -1;
+    EXPECT_FALSE(bare.IsSameDrawingType(oldType));
+    EXPECT_THROW(bare.VisibleDescription(0), eDrawingListException);
+    EXPECT_THROW(bare.DrawingInfo(0), eDrawingListException);
+}
+
+} // namespace
