@@ -51,6 +51,7 @@ class TQMRAdvScaleDlg_CAD;
 class TQMRCellInfoOS;
 class TQMRDrawingListOS;
 class TdlgShellOpenAdv;
+class TdlgAdvDwgMgr_OS;
 
 enum TQMRLastScaleType : std::uint8_t { ls_Unknown = 0, ls_CAD = 1, ls_NotCAD = 2 };
 
@@ -422,6 +423,24 @@ public:
     // failed (the fault is shown).
     bool digitize_SelectDrawing(int& Drawing);
 
+    // --- the drawing manager (interface_form_manager.cpp)
+    //
+    // The manager exists only while digitize_ManageDrawings runs; its events
+    // call back into the form during the modal loop. ManagerDrawingInfo and
+    // ManagerPathData read and write that open manager; outside it they raise
+    // "No drawing manager is open.".
+    bool digitize_OpenRefFile() { return true; }
+    bool digitize_BrowseRefFile() { return true; }
+    void Manager_Initiate() {}
+    void Manager_Terminate() {}
+    int ManagerDrawingCount() const { return DrawingCount(); }
+    QString ManagerDrawingInfo(int DrawingNo) const;
+    void setManagerDrawingInfo(int DrawingNo, const QString& Value);
+    QString ManagerPathData() const;
+    void setManagerPathData(const QString& Value);
+    // The open manager (null outside digitize_ManageDrawings).
+    TdlgAdvDwgMgr_OS* DrawingManager() const { return dlgDwgMgr; }
+
     // The project's units (the project header sets them).
     int ProjectUnits() const { return fProjectUnits; }
     void setProjectUnits(int Value) { fProjectUnits = Value; }
@@ -478,6 +497,10 @@ private:
     // The checks of drawing numbers from the host (absolute, visible); the
     // absolute number of a checked visible one.
     void checkDrawingNo(int DrawingNo) const;
+    // The open manager and a checked number of one of its drawings.
+    TdlgAdvDwgMgr_OS& openManager() const;
+    void checkManagerDrawingNo(int DrawingNo) const;
+    TdlgAdvDwgMgr_OS* dlgDwgMgr = nullptr;
     int checkedVisible(int Index) const;
     int runTakeoffCommand(TTabletAction Action, double& Value, int (TTakeoffInterface::*Call)(double&));
     void captureCell(TQMRCellInfoOS& Cell, bool StoredValues);

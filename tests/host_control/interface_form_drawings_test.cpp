@@ -243,4 +243,30 @@ TEST_F(DrawingsFormTest, WithoutADrawingListTheReadOutsAreEmpty)
     EXPECT_THROW(bare.DrawingInfo(0), eDrawingListException);
 }
 
+TEST_F(DrawingsFormTest, ManagerMembersOutsideTheManagerRefuseAndTheRestDoNothing)
+{
+    threeDrawings();
+    const QString before = list().getDrawingInfo(0) + list().PathData();
+    EXPECT_EQ(form->DrawingManager(), nullptr);
+    const std::vector<std::function<void()>> calls{
+        [&] { (void)form->ManagerDrawingInfo(0); }, [&] { form->setManagerDrawingInfo(0, "x.tif,0"); },
+        [&] { (void)form->ManagerPathData(); }, [&] { form->setManagerPathData("/x/"); }};
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "No drawing manager is open.");
+        }
+    }
+    EXPECT_EQ(form->ManagerDrawingCount(), form->DrawingCount());
+    form->Manager_Initiate();
+    form->Manager_Terminate();
+    EXPECT_TRUE(form->digitize_OpenRefFile());
+    EXPECT_TRUE(form->digitize_BrowseRefFile());
+    EXPECT_EQ(list().getDrawingInfo(0) + list().PathData(), before);
+    EXPECT_EQ(list().Count(), 3);
+    EXPECT_TRUE(messages.log().empty());
+}
+
 } // namespace
