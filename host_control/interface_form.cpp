@@ -691,4 +691,5 @@ void TPlanquill_IF_Adv::StartSession()
     GetVersionInfo1->setFileName(fAppFile);
     GetVersionInfo1->Execute();
     TVyk_IF_Adv::StartSession();
+    LoadDefaultDrawingsFolder();
 }

@@ -423,6 +423,13 @@ public:
     // failed (the fault is shown).
     bool digitize_SelectDrawing(int& Drawing);
 
+    // The machine's drawings folder (value "Drawings" of section "Folders"
+    // of the machine-wide settings file, read at its machine location only;
+    // default the "Drawings" folder under the product's common documents
+    // folder), reached through a local folder, handed to the takeoff
+    // interface. Run at the start-up call.
+    void LoadDefaultDrawingsFolder();
+
     // --- the drawing manager (interface_form_manager.cpp)
     //
     // The manager exists only while digitize_ManageDrawings runs; its events

@@ -2,8 +2,14 @@
 // visible drawing number, and picking or replacing a drawing.
 #include "host_control/interface_form.h"
 
+#include "host_control/file_names.h"
+#include "platform/core/known_folders.h"
+#include "platform/settings/ini_file.h"
+
 #include "takeoff_model/cell_info.h"
 #include "takeoff_model/drawing_list.h"
+
+#include <QFileInfo>
 
 // ---------------------------------------------------------------------------
 // Checking numbers from the host
@@ -139,4 +145,21 @@ bool TPlanquill_IF_Adv::digitize_SelectDrawing(int& Drawing)
         showError(e, 0);
         return false;
     }
+}
+
+// ---------------------------------------------------------------------------
+// The machine's drawings folder
+// ---------------------------------------------------------------------------
+
+void TPlanquill_IF_Adv::LoadDefaultDrawingsFolder()
+{
+    const QString fallback = platform::KnownFolderPath(platform::KnownFolder::CommonDocuments) +
+                             QStringLiteral("/Quorvane/Planquill XL/Drawings/");
+    const QString machineFile =
+        platform::MachineFolderPath(platform::KnownFolder::CommonAppData) + host_control::SettingsFileTail;
+    QString folder = fallback;
+    if (QFileInfo(machineFile).isFile())
+        folder = platform::IniFile(machineFile).ReadString(QStringLiteral("Folders"), QStringLiteral("Drawings"),
+                                                           fallback);
+    fTakeoff->setDefaultDrawingFilePath(ResolveMappedPath(folder));
 }

@@ -187,6 +187,12 @@ public:
     virtual bool ReplaceDrawing() { return false; }
     // Lets the user pick a drawing; its absolute number, -1 when cancelled.
     virtual int digitize_SelectDrawing(int Drawing) { (void)Drawing; return -1; }
+    // The folder the drawing browse starts in when the project has none.
+    virtual QString DefaultDrawingFilePath() const { return fDefaultDrawingFilePath; }
+    virtual void setDefaultDrawingFilePath(const QString& Value) { fDefaultDrawingFilePath = Value; }
+
+private:
+    QString fDefaultDrawingFilePath;
 };
 
 // Keeps the values; the stand-in until a takeoff component is installed. It

@@ -11,6 +11,9 @@
 #include "takeoff_model/draw_list_os.h"
 #include "takeoff_model/drawing_list.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -266,6 +269,30 @@ TEST_F(DrawingsFormTest, ManagerMembersOutsideTheManagerRefuseAndTheRestDoNothin
     EXPECT_TRUE(form->digitize_BrowseRefFile());
     EXPECT_EQ(list().getDrawingInfo(0) + list().PathData(), before);
     EXPECT_EQ(list().Count(), 3);
+    EXPECT_TRUE(messages.log().empty());
+}
+
+TEST_F(DrawingsFormTest, TheDefaultDrawingsFolderComesFromTheMachineWideFileOnly)
+{
+    const QString common = root.path() + "/PLANQUILL_COMMONDOCUMENTS";
+    ASSERT_TRUE(QDir().mkpath(common));
+    form->LoadDefaultDrawingsFolder();
+    EXPECT_EQ(takeoff->DefaultDrawingFilePath(), common + "/Quorvane/Planquill XL/Drawings/");
+
+    // A per-user settings file never stands in for the machine's.
+    auto write = [](const QString& file, const QString& folder) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("[Folders]\r\nDrawings=" + folder + "\r\n").toUtf8());
+    };
+    write(root.path() + "/PLANQUILL_LOCALAPPDATA/Quorvane/Planquill XL/PlanquillXL.ini", "/home/user/plans/");
+    form->LoadDefaultDrawingsFolder();
+    EXPECT_EQ(takeoff->DefaultDrawingFilePath(), common + "/Quorvane/Planquill XL/Drawings/");
+
+    write(root.path() + "/PLANQUILL_COMMONAPPDATA/Quorvane/Planquill XL/PlanquillXL.ini", "/srv/plans/");
+    form->LoadDefaultDrawingsFolder();
+    EXPECT_EQ(takeoff->DefaultDrawingFilePath(), "/srv/plans/");
     EXPECT_TRUE(messages.log().empty());
 }
 
