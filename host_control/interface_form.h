@@ -430,6 +430,28 @@ public:
     // interface. Run at the start-up call.
     void LoadDefaultDrawingsFolder();
 
+    // --- opening drawings (interface_form_open.cpp)
+    //
+    // Browses for drawings through the shared open dialog and gives every new
+    // drawing the project's defaults. A file and page the project holds is
+    // selected, not added ("Already Loaded"). With OpenIt (and not from the
+    // manager) the new drawing is also opened in the takeoff window; one that
+    // cannot be opened is removed again and the previous file and page
+    // selected. Faults are shown and give false.
+    bool BrowseAndOpenDrawing(bool OpenIt, bool FromManager);
+    // Selects (adding when new) the drawing of file and page and gives it the
+    // open dialog's image values and its viewer type.
+    void SetOpenedDrawingInfo(const QString& FileName, int Page);
+    // Drawings From to the last take the project's units, rounding, round-up
+    // and dual-scale defaults (and the CAD display defaults); the last
+    // becomes current.
+    void ApplyProjectDefaultsToDrawings(int From, bool WithCAD);
+    // The open dialog's question whether file and page are in the project.
+    void OpenDialogTestAlreadyOpened(const QString& FileName, int Page, bool& Opened);
+    // The host's open command: the open dialog's help for it, then
+    // BrowseAndOpenDrawing. The "Load Drawing" gate of a takeoff ends here.
+    virtual bool digitize_OpenDwgFile();
+
     // --- the drawing manager (interface_form_manager.cpp)
     //
     // The manager exists only while digitize_ManageDrawings runs; its events
@@ -454,9 +476,9 @@ public:
     TQMRLastScaleType LastScaleType() const { return fLastScaleType; }
 
 protected:
-    // Opens a drawing for the "Load Drawing" gate; true when one was opened.
-    // Nothing is opened here (the drawing operations override it).
-    virtual bool digitize_OpenDwgFile() { return false; }
+    // The external-reference folders of the CAD drawing loaded in the open
+    // dialog (none without one).
+    virtual QStringList OpenDialogXRefFolders() const;
     // Copies the drawing manager's drawings into the takeoff interface; the
     // index of the drawing to scale.
     virtual int CopyManagerDrawings();

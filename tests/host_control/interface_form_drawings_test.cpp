@@ -6,6 +6,8 @@
 
 #include "common/qstring_printer.h"
 #include "common/test_support.h"
+#include "drawing_management/shell_open.h"
+#include "drawings/lead_image.h"
 #include "platform/settings/registry_store.h"
 #include "takeoff_model/cell_info.h"
 #include "takeoff_model/draw_list_os.h"
@@ -39,11 +41,71 @@ public:
         if (v >= 0 && v < list().Count())
             list().setDrawingIndex(v);
     }
+    // Opening: the browse answer (result, file, page) and, for results 2
+    // and 3, the drawings it adds; whether the window opens a drawing.
+    int browseResult = 0;
+    QString browseFile;
+    int browsePage = 0;
+    QStringList browseAdds;
+    bool openResult = true;
+    bool scalePrompt = false;
+
+    QString FileName() const override
+    {
+        const int i = list().DrawingIndex();
+        return i >= 0 && i < list().Count() ? list().getDrawingAndPath(i) : QString();
+    }
+    int Page() const override
+    {
+        const int i = list().DrawingIndex();
+        return i >= 0 && i < list().Count() ? list().getPage(i) : -1;
+    }
+    int BrowseDrawingFile(QString& FileName, int& Page, bool SingleDrawing, bool DrawingManager) override
+    {
+        log.append(QStringLiteral("BrowseDrawingFile %1 %2").arg(SingleDrawing).arg(DrawingManager));
+        FileName = browseFile;
+        Page = browsePage;
+        for (const QString& add : browseAdds)
+            list().AddDrawing(add, browsePage, 4, 1);
+        return browseResult;
+    }
+    int IsAlreadyOpened(const QString& FileName, int Page) const override
+    {
+        for (int i = 0; i < list().Count(); ++i)
+            if (list().getDrawingAndPath(i) == FileName && list().getPage(i) == Page)
+                return i;
+        return -1;
+    }
+    void SetFileNamePaged(const QString& FileName, int Page) override
+    {
+        log.append(QStringLiteral("SetFileNamePaged %1 %2").arg(FileName).arg(Page));
+        const int i = IsAlreadyOpened(FileName, Page);
+        if (i >= 0)
+            list().setDrawingIndex(i);
+        else
+            list().AddDrawing(FileName, Page, 4, 1);
+    }
+    bool Digitize_OpenDrawingFile(const QString& FileName, int Page, bool RotateDeskew) override
+    {
+        log.append(QStringLiteral("Digitize_OpenDrawingFile %1 %2 %3").arg(FileName).arg(Page).arg(RotateDeskew));
+        return openResult;
+    }
+    bool ScalePrompt() const override { return scalePrompt; }
     int digitize_SelectDrawing(int Drawing) override
     {
         log.append(QStringLiteral("digitize_SelectDrawing %1").arg(Drawing));
         return select ? select(Drawing) : -1;
     }
+};
+
+// The form with the open dialog's external-reference folders scripted (a
+// CAD drawing with them cannot be loaded here).
+class DrawingsForm : public TPlanquill_IF_Adv {
+public:
+    QStringList xrefs;
+
+protected:
+    QStringList OpenDialogXRefFolders() const override { return xrefs; }
 };
 
 class DrawingsFormTest : public ::testing::Test {
@@ -60,7 +122,7 @@ protected:
             takeoff = t.get();
             return t;
         });
-        form = std::make_unique<TPlanquill_IF_Adv>();
+        form = std::make_unique<DrawingsForm>();
         form->setProjectUnits(1);
     }
     void TearDown() override
@@ -98,7 +160,7 @@ protected:
     TScriptedMessages messages;
     TTakeoffInterfaceFactory previousFactory;
     DrawingsTakeoff* takeoff = nullptr;
-    std::unique_ptr<TPlanquill_IF_Adv> form;
+    std::unique_ptr<DrawingsForm> form;
 };
 
 TEST_F(DrawingsFormTest, ReadOutsByAbsoluteAndVisibleNumberSkipTheHiddenDrawing)
@@ -294,6 +356,173 @@ TEST_F(DrawingsFormTest, TheDefaultDrawingsFolderComesFromTheMachineWideFileOnly
     form->LoadDefaultDrawingsFolder();
     EXPECT_EQ(takeoff->DefaultDrawingFilePath(), "/srv/plans/");
     EXPECT_TRUE(messages.log().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Opening drawings
+// ---------------------------------------------------------------------------
+
+class OpenDrawingsTest : public DrawingsFormTest {
+protected:
+    void SetUp() override
+    {
+        DrawingsFormTest::SetUp();
+        host_control::TProjectDefaults d;
+        d.Units = 2;
+        d.LengthRounding = 3;
+        d.RoundUp = true;
+        d.UseDualScale = true;
+        d.DualScale = true;
+        d.CADColor = true;
+        d.CADBonW = false;
+        d.CADThickLines = true;
+        form->setProjectDefaults(d);
+    }
+    // The project defaults of SetUp on drawing i.
+    void expectDefaults(int i, bool dual = true)
+    {
+        SCOPED_TRACE(i);
+        list().setDrawingIndex(i);
+        EXPECT_EQ(list().Units(), 2);
+        EXPECT_EQ(list().Rounding(), 3);
+        EXPECT_TRUE(list().RoundUp());
+        EXPECT_EQ(list().DualScale(), dual);
+        EXPECT_TRUE(list().ShowColors());
+        EXPECT_FALSE(list().WhiteBackground());
+        EXPECT_TRUE(list().ShowThickLines());
+    }
+    void browse(const QString& file, int page = 0)
+    {
+        takeoff->browseResult = 1;
+        takeoff->browseFile = file;
+        takeoff->browsePage = page;
+    }
+};
+
+TEST_F(OpenDrawingsTest, ACancelledBrowseAddsNothing)
+{
+    addDrawing("a.tif", 0, "1:10");
+    EXPECT_FALSE(form->digitize_OpenDwgFile());
+    EXPECT_EQ(list().Count(), 1);
+    EXPECT_EQ(takeoff->log, QStringList({"BrowseDrawingFile 0 0"}));
+    EXPECT_EQ(form->OpenDialog()->HelpContext(), 1160);
+}
+
+TEST_F(OpenDrawingsTest, ANewRasterDrawingTakesTheProjectDefaultsAndIsOpened)
+{
+    addDrawing("a.tif", 0, "1:10");
+    browse("/new/plans/b.png", 0);
+    EXPECT_TRUE(form->digitize_OpenDwgFile());
+    ASSERT_EQ(list().Count(), 2);
+    EXPECT_EQ(takeoff->DrawingFilePath(), "/new/plans/");
+    EXPECT_EQ(list().DrawingIndex(), 1);
+    EXPECT_EQ(list().ViewerType(), tv_Raster);
+    EXPECT_EQ(list().Acrobat_Multiplier(), form->OpenDialog()->AcrobatMultiplier());
+    EXPECT_TRUE(takeoff->log.contains("Digitize_OpenDrawingFile /new/plans/b.png 0 0"));
+    expectDefaults(1);
+    // The drawing that was there keeps its own values.
+    list().setDrawingIndex(0);
+    EXPECT_EQ(list().Units(), 1);
+}
+
+TEST_F(OpenDrawingsTest, APdfDrawingsViewerFollowsTheOpenDialogWithAcrobatOff)
+{
+    const bool engine = TQMRLEADImage::UsePDFEngine();
+    struct Case {
+        bool enableVector;
+        TQMROpenType lastOpen;
+        bool pdfEngine;
+        TQMRViewerType viewer;
+    };
+    const std::vector<Case> cases{{true, fo_Vector, true, tv_Vector},
+                                  {false, fo_Vector, true, tv_RasterPDF},
+                                  {true, fo_LEAD, true, tv_RasterPDF},
+                                  {true, fo_LEAD, false, tv_Raster}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        TdlgShellOpenAdv& dlg = *form->OpenDialog();
+        dlg.setEnableAcrobat(true);
+        dlg.setEnableVector(c.enableVector);
+        dlg.setLastOpen(c.lastOpen);
+        dlg.setUsePDFEngine(c.pdfEngine);
+        browse(QStringLiteral("/plans/doc%1.pdf").arg(n++), 2);
+        EXPECT_TRUE(form->BrowseAndOpenDrawing(false, false));
+        EXPECT_EQ(list().ViewerType(), c.viewer);
+    }
+    TQMRLEADImage::setUsePDFEngine(engine);
+    EXPECT_EQ(list().Count(), 4);
+    EXPECT_FALSE(takeoff->log.join(" ").contains("Digitize_OpenDrawingFile"));
+}
+
+TEST_F(OpenDrawingsTest, CadDrawingsAreCadAndOnlyDwgFilesTakeTheDialogsXRefFolders)
+{
+    form->xrefs = {"/refs/one", "/refs/two"};
+    for (const QString& file : {QStringLiteral("/plans/site.DWG"), QStringLiteral("/plans/floor.dxf")}) {
+        browse(file);
+        EXPECT_TRUE(form->BrowseAndOpenDrawing(false, true));
+    }
+    ASSERT_EQ(list().Count(), 2);
+    EXPECT_EQ(list().getXRefSearchPaths(0), "/refs/one\r\n/refs/two\r\n");
+    EXPECT_EQ(list().getXRefSearchPaths(1), "");
+    list().setDrawingIndex(0);
+    EXPECT_EQ(list().ViewerType(), tv_CAD);
+    expectDefaults(0);
+    expectDefaults(1);
+    EXPECT_TRUE(takeoff->log.contains("BrowseDrawingFile 0 1"));
+}
+
+TEST_F(OpenDrawingsTest, AllPagesAddedTakeTheDefaultsAndTheLastBecomesCurrent)
+{
+    addDrawing("a.tif", 0, "1:10");
+    takeoff->browseResult = 3;
+    takeoff->browseAdds = {"/plans/set.pdf", "/plans/set2.pdf", "/plans/set3.pdf"};
+    auto d = form->ProjectDefaults();
+    d.UseDualScale = false; // every new drawing single-scale, whatever DualScale says
+    form->setProjectDefaults(d);
+    EXPECT_TRUE(form->digitize_OpenDwgFile());
+    ASSERT_EQ(list().Count(), 4);
+    EXPECT_EQ(list().DrawingIndex(), 3);
+    for (int i = 1; i < 4; ++i)
+        expectDefaults(i, false);
+    EXPECT_FALSE(takeoff->log.join(" ").contains("Digitize_OpenDrawingFile"));
+}
+
+TEST_F(OpenDrawingsTest, AFileAndPageAlreadyInTheProjectIsSelectedNotAdded)
+{
+    addDrawing("a.pdf", 2, "1:10");
+    addDrawing("b.tif", 0, "1:20");
+    browse("/plans/a.pdf", 2);
+    EXPECT_TRUE(form->digitize_OpenDwgFile());
+    EXPECT_EQ(list().Count(), 2);
+    EXPECT_EQ(takeoff->DrawingIndex(), 0);
+    ASSERT_EQ(messages.log().size(), 1u);
+    EXPECT_EQ(messages.log()[0].Caption, "Already Loaded");
+    EXPECT_EQ(messages.log()[0].Message, "a.pdf, Page 2 is already open.");
+    EXPECT_EQ(messages.log()[0].DialogType, mtInformation);
+    EXPECT_FALSE(takeoff->log.join(" ").contains("Digitize_OpenDrawingFile"));
+
+    // The open dialog asks the same.
+    bool opened = false;
+    form->OpenDialog()->OnTestAlreadyOpened(nullptr, "/plans/a.pdf", 2, opened);
+    EXPECT_TRUE(opened);
+    form->OpenDialog()->OnTestAlreadyOpened(nullptr, "/plans/a.pdf", 3, opened);
+    EXPECT_FALSE(opened);
+}
+
+TEST_F(OpenDrawingsTest, ADrawingTheWindowCannotOpenIsRemovedAndThePreviousOneSelected)
+{
+    addDrawing("a.tif", 0, "1:10");
+    addDrawing("b.pdf", 4, "1:20");
+    const QString before = list().getDrawingInfo(0) + list().getDrawingInfo(1);
+    takeoff->openResult = false;
+    browse("/plans/c.png");
+    EXPECT_FALSE(form->digitize_OpenDwgFile());
+    EXPECT_EQ(list().Count(), 2);
+    EXPECT_EQ(list().DrawingIndex(), 1);
+    EXPECT_EQ(takeoff->log.last(), "SetFileNamePaged /plans/b.pdf 4");
+    EXPECT_TRUE(takeoff->log.contains("Digitize_OpenDrawingFile /plans/c.png 0 0"));
+    EXPECT_EQ(list().getDrawingInfo(0) + list().getDrawingInfo(1), before);
 }
 
 } // namespace
