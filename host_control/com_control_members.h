@@ -22,7 +22,7 @@
       (double* Length, std::int32_t* Value), (Length, Value), (u"Length"))                                      \
     X(Method, digitize_Count, digitize_Count, 0xCD, Form, std::int32_t(double*),                        \
       (double* Count, std::int32_t* Value), (Count, Value), (u"Count"))                                         \
-    X(Method, digitize_OpenDwgFile, digitize_OpenDwgFile, 0xCE, NotYetServed, bool(), (VARIANT_BOOL* Value),    \
+    X(Method, digitize_OpenDwgFile, digitize_OpenDwgFile, 0xCE, Form, bool(), (VARIANT_BOOL* Value),            \
       (Value), ())                                                                                              \
     X(Method, digitize_BrowseDwgFile, digitize_BrowseDwgFile, 0xCF, NotYetServed, bool(),                       \
       (VARIANT_BOOL* Value), (Value), ())                                                                       \
