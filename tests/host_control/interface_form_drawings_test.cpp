@@ -6,6 +6,7 @@
 
 #include "common/qstring_printer.h"
 #include "common/test_support.h"
+#include "drawing_management/scale_v2.h"
 #include "drawing_management/shell_open.h"
 #include "drawings/lead_image.h"
 #include "platform/settings/registry_store.h"
@@ -103,9 +104,17 @@ public:
 class DrawingsForm : public TPlanquill_IF_Adv {
 public:
     QStringList xrefs;
+    // The scale dialogs run (the drawing list's drawing at the time); all
+    // cancelled.
+    QList<int> scaleRuns;
 
 protected:
     QStringList OpenDialogXRefFolders() const override { return xrefs; }
+    int ExecuteScaleComponent(TQMRAdvScaleDlg_base&) override
+    {
+        scaleRuns.append(IF_Takeoff()->DrawingList()->DrawingIndex());
+        return ScaleCancelResult;
+    }
 };
 
 class DrawingsFormTest : public ::testing::Test {
@@ -523,6 +532,31 @@ TEST_F(OpenDrawingsTest, ADrawingTheWindowCannotOpenIsRemovedAndThePreviousOneSe
     EXPECT_EQ(takeoff->log.last(), "SetFileNamePaged /plans/b.pdf 4");
     EXPECT_TRUE(takeoff->log.contains("Digitize_OpenDrawingFile /plans/c.png 0 0"));
     EXPECT_EQ(list().getDrawingInfo(0) + list().getDrawingInfo(1), before);
+}
+
+TEST_F(OpenDrawingsTest, TheScalePromptRunsOnABlankCellOfTheNewDrawingAndPutsTheCellBack)
+{
+    auto d = form->ProjectDefaults();
+    d.UseDualScale = false;
+    form->setProjectDefaults(d);
+    takeoff->scalePrompt = true;
+    addDrawing("a.tif", 0, "1:10");
+    for (const TTabletAction action : {taArea, taNone}) {
+        SCOPED_TRACE(int(action));
+        form->setSRC("B7");
+        cell().setTabletAction(action);
+        const int before = list().Count();
+        browse(QStringLiteral("/plans/new%1.png").arg(before));
+        form->scaleRuns.clear();
+        EXPECT_TRUE(form->digitize_OpenDwgFile());
+        EXPECT_EQ(form->scaleRuns, QList<int>({before}));
+        EXPECT_EQ(cell().CellRef(), "B7");
+        // A cell with a takeoff is the same cell again; a blank one only
+        // keeps its reference (it stays on the new drawing).
+        EXPECT_EQ(cell().TabletAction(), action);
+        EXPECT_EQ(cell().DrawingIndex(), action == taNone ? before : 0);
+        form->setSRC("Z1");
+    }
 }
 
 } // namespace
