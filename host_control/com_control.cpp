@@ -312,6 +312,7 @@ QString TIPlanquill_IF::Do_get_DefaultData() { return Form().DefaultData(); }
 
 // Drawings by number and the drawing manager.
 bool TIPlanquill_IF::Do_digitize_OpenDwgFile() { return Form().digitize_OpenDwgFile(); }
+bool TIPlanquill_IF::Do_digitize_BrowseDwgFile() { return Form().digitize_BrowseDwgFile(); }
 bool TIPlanquill_IF::Do_digitize_OpenRefFile() { return Form().digitize_OpenRefFile(); }
 bool TIPlanquill_IF::Do_digitize_BrowseRefFile() { return Form().digitize_BrowseRefFile(); }
 bool TIPlanquill_IF::Do_IsSameDrawingType(std::int32_t* OldType)

@@ -24,7 +24,7 @@
       (double* Count, std::int32_t* Value), (Count, Value), (u"Count"))                                         \
     X(Method, digitize_OpenDwgFile, digitize_OpenDwgFile, 0xCE, Form, bool(), (VARIANT_BOOL* Value),            \
       (Value), ())                                                                                              \
-    X(Method, digitize_BrowseDwgFile, digitize_BrowseDwgFile, 0xCF, NotYetServed, bool(),                       \
+    X(Method, digitize_BrowseDwgFile, digitize_BrowseDwgFile, 0xCF, Form, bool(),                               \
       (VARIANT_BOOL* Value), (Value), ())                                                                       \
     X(Method, digitize_OpenRefFile, digitize_OpenRefFile, 0xD2, Form, bool(), (VARIANT_BOOL* Value),    \
       (Value), ())                                                                                              \

@@ -452,6 +452,14 @@ public:
     // BrowseAndOpenDrawing. The "Load Drawing" gate of a takeoff ends here.
     virtual bool digitize_OpenDwgFile();
 
+    // Starts the desktop's default web browser with no address (Debian's
+    // x-www-browser, else sensible-browser, from the program path) through
+    // the process starter; the starter's result (above 32: started), 1 when
+    // no browser is found. Failures are shown ("Browse for Drawing").
+    virtual int StartDefaultBrowser();
+    // True when the browser started; faults are shown and give false.
+    bool digitize_BrowseDwgFile();
+
     // --- the drawing manager (interface_form_manager.cpp)
     //
     // The manager exists only while digitize_ManageDrawings runs; its events

@@ -9,6 +9,7 @@
 #include "takeoff_model/drawing_list.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 
 QStringList TPlanquill_IF_Adv::OpenDialogXRefFolders() const { return fOpenDialog->XRefSearchPath(); }
 
@@ -145,6 +146,54 @@ bool TPlanquill_IF_Adv::BrowseAndOpenDrawing(bool OpenIt, bool FromManager)
                 cell.setCellRef(copy.CellRef());
         }
         return true;
+    } catch (const std::exception& e) {
+        showError(e, 0);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The web browser
+// ---------------------------------------------------------------------------
+
+int TPlanquill_IF_Adv::StartDefaultBrowser()
+{
+    const QString caption = QStringLiteral("Browse for Drawing");
+    QString program;
+    for (const QString& name : {QStringLiteral("x-www-browser"), QStringLiteral("sensible-browser")}) {
+        program = QStandardPaths::findExecutable(name);
+        if (!program.isEmpty())
+            break;
+    }
+    if (program.isEmpty()) {
+        QMRAdvMessageDlg->QMRMessageDlg(caption, QStringLiteral("Error opening browser - no browser found in registry"),
+                                        mtError, {mbOK}, 0);
+        return 1;
+    }
+    const int result = fProcessStarter->Start(program, {});
+    if (result >= 0 && result <= 32) {
+        QString reason;
+        switch (result) {
+        case 2: reason = QStringLiteral(": The specified file was not found."); break;
+        case 3: reason = QStringLiteral(": The specified path was not found."); break;
+        case 5: reason = QStringLiteral(": The operating system denied access to the specified file."); break;
+        case 8: reason = QStringLiteral(": There was not enough memory to complete the operation."); break;
+        case 26: reason = QStringLiteral(": A sharing violation occurred."); break;
+        default: reason = QStringLiteral(": No definition available."); break;
+        }
+        QMRAdvMessageDlg->QMRMessageDlg(caption,
+                                        QStringLiteral("Error opening default browser. \nError ") +
+                                            QString::number(result) + reason + QStringLiteral("\n\n\"") + program +
+                                            u'"',
+                                        mtError, {mbOK}, 0);
+    }
+    return result;
+}
+
+bool TPlanquill_IF_Adv::digitize_BrowseDwgFile()
+{
+    try {
+        return StartDefaultBrowser() > 32;
     } catch (const std::exception& e) {
         showError(e, 0);
         return false;

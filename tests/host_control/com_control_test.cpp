@@ -51,6 +51,11 @@ public:
     {
         log->append(QStringLiteral("CheckForUpdates %1 %2").arg(Quiet).arg(AppName));
     }
+    int StartDefaultBrowser() override
+    {
+        log->append("StartDefaultBrowser");
+        return 33;
+    }
 
 protected:
     void RunUpdatePolicy() override { log->append("RunUpdatePolicy"); }

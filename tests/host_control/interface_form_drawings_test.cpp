@@ -559,4 +559,76 @@ TEST_F(OpenDrawingsTest, TheScalePromptRunsOnABlankCellOfTheNewDrawingAndPutsThe
     }
 }
 
+// ---------------------------------------------------------------------------
+// The web browser
+// ---------------------------------------------------------------------------
+
+class RecordingStarter : public platform::TProcessStarter {
+public:
+    RecordingStarter(QStringList* starts, int code) : fStarts(starts), fCode(code) {}
+    int Start(const QString& program, const QStringList& arguments) override
+    {
+        fStarts->append(program + " [" + arguments.join(",") + "]");
+        return fCode;
+    }
+
+private:
+    QStringList* fStarts;
+    int fCode;
+};
+
+TEST_F(DrawingsFormTest, TheBrowserIsStartedFromThePathWithTheExactMessagesOnFailure)
+{
+    const QString bin = root.path() + "/bin";
+    ASSERT_TRUE(QDir().mkpath(bin));
+    auto makeProgram = [&](const QString& name) {
+        QFile f(bin + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    ScopedEnv path("PATH", bin);
+    QStringList starts;
+    const QString caption = QStringLiteral("Browse for Drawing");
+
+    // None found: no start.
+    form->setProcessStarter(std::make_unique<RecordingStarter>(&starts, 42));
+    EXPECT_FALSE(form->digitize_BrowseDwgFile());
+    EXPECT_TRUE(starts.isEmpty());
+    ASSERT_EQ(messages.log().size(), 1u);
+    EXPECT_EQ(messages.log()[0].Caption, caption);
+    EXPECT_EQ(messages.log()[0].Message, "Error opening browser - no browser found in registry");
+    EXPECT_EQ(messages.log()[0].DialogType, mtError);
+
+    // sensible-browser when it is the only one; x-www-browser first.
+    makeProgram("sensible-browser");
+    EXPECT_TRUE(form->digitize_BrowseDwgFile());
+    makeProgram("x-www-browser");
+    EXPECT_TRUE(form->digitize_BrowseDwgFile());
+    EXPECT_EQ(starts, QStringList({bin + "/sensible-browser []", bin + "/x-www-browser []"}));
+    EXPECT_EQ(messages.log().size(), 1u);
+
+    // Failed starts: the code, its reason and the program.
+    const std::vector<std::pair<int, QString>> failures{
+        {2, ": The specified file was not found."},
+        {3, ": The specified path was not found."},
+        {5, ": The operating system denied access to the specified file."},
+        {8, ": There was not enough memory to complete the operation."},
+        {26, ": A sharing violation occurred."},
+        {31, ": No definition available."}};
+    for (const auto& [code, reason] : failures) {
+        SCOPED_TRACE(code);
+        messages.presenter().Log.clear();
+        form->setProcessStarter(std::make_unique<RecordingStarter>(&starts, code));
+        EXPECT_EQ(form->StartDefaultBrowser(), code);
+        ASSERT_EQ(messages.log().size(), 1u);
+        EXPECT_EQ(messages.log()[0].Caption, caption);
+        EXPECT_EQ(messages.log()[0].Message, QStringLiteral("Error opening default browser. \nError %1").arg(code) +
+                                                 reason + "\n\n\"" + bin + "/x-www-browser\"");
+        EXPECT_EQ(messages.log()[0].DialogType, mtError);
+        EXPECT_FALSE(form->digitize_BrowseDwgFile());
+    }
+}
+
 } // namespace
