@@ -176,6 +176,9 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     tl->addWidget(DXFViewer, 1);
     DXFViewer->hide();
     CreateCADLayoutControls();
+    CreateLayerPanel();
+    CreateCADMenu();
+    CreateEntitySnapActions();
     CreateGridMenu();
 
     DrawingCache->setCADViewer(DXFViewer);
@@ -217,6 +220,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     };
     actLayerList = makeAction(QStringLiteral("Layer List"), true);
     actSelectLayers = makeAction(QStringLiteral("Select Layers"), true);
+    QObject::connect(actSelectLayers, &QAction::triggered, this, [this] { actSelectLayersExecute(); });
     actDeskew = makeAction(QStringLiteral("Deskew"), false);
     actEnableTrace = makeAction(QStringLiteral("Enable Tracing"), true);
     QObject::connect(actEnableTrace, &QAction::triggered, this, [this](bool on) { setEnableTrace(on); });
@@ -248,6 +252,8 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     QMRDrawListOS1->OnChangeCell = [this](TObject*) {
         LoadStyleControls();
         OpenTabletContext();
+        if (QMRDrawListOS1->ViewerType() == tv_CAD)
+            ApplyCADDisplay();
     };
     QMRDrawListOS1->setStyleControl(static_cast<TQMRStyleSet*>(QMRStyleSet1));
     QMRDrawListOS1->setUseStyles(false);
@@ -691,6 +697,8 @@ int TfrmAdvOSTakeoffMulti::StartFunction(const QString& sCaption, TTabletAction 
     atbVector->setVisible(atbVector->isVisible() && tAction != taNone);
     for (TAction* a : {actSelectLayers, actLayers, actLayerList})
         a->setEnabled(a->isEnabled() && tAction != taNone);
+    if (tAction == taScale || tAction == taDeskew || tAction == taRotateDeskew)
+        SaveEntitySelection();
     return TfrmAdvOSTakeoff_Base::StartFunction(sCaption, tAction);
 }
 
