@@ -22,6 +22,7 @@
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/ui/comment_properties.h"
 
+#include <QMenu>
 #include <QPainter>
 
 #include <algorithm>
@@ -60,17 +61,17 @@ void TdlgAdvDwgMgr_OS::buildMarkup()
     actAddHighlightRectangle = addAction("actAddHighlightRectangle", "Rectangle", key(scAlt, 'R'), 0, 6350,
                                          [this] { actAddHighlightKindExecute(at_HighlightRect); });
     actAddHighlightRectangle->setToolTip(QStringLiteral("Add a Highlight Rectangle - 3 Pts"));
-    actSelectObject = addAction("actSelectObject", "Select Object", 0, 0, 6380, [] {});
+    actSelectObject = addAction("actSelectObject", "Select Object", 0, 0, 6380, [this] { actSelectObjectExecute(); });
     actSelectObject->setToolTip(QStringLiteral("Select Object for Editing or Deletion"));
     actClose = addAction("actClose", "End Arrow/Close Highlight", static_cast<TShortCut>(VK_RETURN), 0, 0,
                          [this] { actCloseExecute(); });
     actCancelAnnotation =
         addAction("actCancelAnnotation", "Cancel", 0, 0, 0, [this] { actCancelAnnotationExecute(); });
-    actEditObject = addAction("actEditObject", "Edit Object", 0, 0, 0, [] {});
+    actEditObject = addAction("actEditObject", "Edit Object", 0, 0, 0, [this] { actEditObjectExecute(); });
     actEditObject->setToolTip(QStringLiteral("Edit Selected Object"));
-    actDeleteObject = addAction("actDeleteObject", "Delete Object", 0, 0, 0, [] {});
+    actDeleteObject = addAction("actDeleteObject", "Delete Object", 0, 0, 0, [this] { actDeleteObjectExecute(); });
     actDeleteObject->setToolTip(QStringLiteral("Delete Selected Object"));
-    actMoveObject = addAction("actMoveObject", "Move Point/Object", 0, 0, 0, [] {});
+    actMoveObject = addAction("actMoveObject", "Move Point/Object", 0, 0, 0, [this] { actMoveObjectExecute(); });
     for (TAction* a : {actAddComment, actAddArrow, actAddHighlight, actAddHighlightPolygon, actAddHighlightCircleCR,
                        actAddHighlightCircle3Pt, actAddHighlightRectangle, actSelectObject, actClose,
                        actCancelAnnotation, actEditObject, actDeleteObject, actMoveObject})
@@ -83,6 +84,28 @@ void TdlgAdvDwgMgr_OS::buildMarkup()
     for (TAction* a : {actAddComment, actAddArrow, actAddHighlightPolygon, actAddHighlightCircleCR,
                        actAddHighlightCircle3Pt, actAddHighlightRectangle, actSelectObject})
         addActionButton(atbAnnotate, a);
+
+    // The drawing popup.
+    auto* highlights = new QMenu(actAddHighlight->text(), popDrawing);
+    for (TAction* a : {actAddHighlightPolygon, actAddHighlightCircleCR, actAddHighlightCircle3Pt,
+                       actAddHighlightRectangle})
+        highlights->addAction(a);
+    actAddHighlight->setMenu(highlights);
+    popDrawing->addAction(actAddArrow);
+    popDrawing->addAction(actAddComment);
+    popDrawing->addAction(actAddHighlight);
+    popDrawing->addSeparator();
+    popDrawing->addAction(actClose);
+    popDrawing->addAction(actCancelAnnotation);
+    popDrawing->addSeparator();
+    for (TAction* a : {actSelectObject, actEditObject, actDeleteObject, actMoveObject})
+        popDrawing->addAction(a);
+    popDrawing->addSeparator();
+    popDrawing->addAction(actFitInWindow);
+    popDrawing->addAction(actZoomSel);
+    fLayersSeparator = popDrawing->addSeparator();
+    popDrawing->addAction(actShowLayers);
+    connect(popDrawing, &QMenu::aboutToShow, this, [this] { popDrawingPopup(); });
 
     fAnnotation->OffsetScalePointEvent = [this](double X, double Y, TPoint& P, TObject*) {
         P = fSelectedViewer ? fSelectedViewer->PointDrawingToScreen(TQMRRealPoint(X, Y)) : TPoint(0, 0);
@@ -154,10 +177,10 @@ void TdlgAdvDwgMgr_OS::EndAnnotation()
     EnableAnnotationActions(shown);
     showDrawingSettings(shown);
     actOpenDrawing->setEnabled(true);
-    const int n = fDrawingIndex;
-    const bool noCells = n >= 0 && n < static_cast<int>(fCellCounts.size()) && fCellCounts[std::size_t(n)] == 0;
-    actRotateDrawing->setEnabled(shown && fDrawingListOS->Count() > 0 && n >= 0 && noCells);
-    actScaleDrawing->setEnabled(shown && fEmptyCell);
+    // The same rule as after a load: the end of a markup must not make a
+    // drawing with takeoff cells, a CAD2 drawing or a multiple selection
+    // rotatable, nor take "Scale..." from a drawing without cells.
+    enableRotateScale(shown && fDrawingShown);
 
     ViewerMouseIF->setMouseAction(osm_None);
     ViewerMouseIF->setEnabled(false);
@@ -174,19 +197,28 @@ void TdlgAdvDwgMgr_OS::resetAttachment()
     fAssociatedLocation = 0;
 }
 
+bool TdlgAdvDwgMgr_OS::runLineDialog(TLineStyleRequest& R, bool Arrow)
+{
+    R.ShowArrow = Arrow;
+    if (Arrow) {
+        R.INISection = QStringLiteral("Arrow Properties Dialog");
+        R.CommentLines = fAnnotation->CommentLines();
+        R.AssociatedArrow = R.AssociatedComment != -1;
+    } else {
+        R.INISection = QStringLiteral("Highlight Properties Dialog");
+    }
+    return RunLineStyleDialog && RunLineStyleDialog(R);
+}
+
 bool TdlgAdvDwgMgr_OS::ExecuteArrowDialog()
 {
     TLineStyleRequest r;
-    r.INISection = QStringLiteral("Arrow Properties Dialog");
-    r.ShowArrow = true;
-    r.CommentLines = fAnnotation->CommentLines();
     r.LineColor = fLastLineColor;
     r.LineStyle = fLastLineStyle;
     r.LineWidth = fLastLineWidth;
     r.AssociatedComment = fAssociatedComment;
     r.AssociatedLocation = fAssociatedLocation;
-    r.AssociatedArrow = fAssociatedComment != -1;
-    if (!RunLineStyleDialog || !RunLineStyleDialog(r))
+    if (!runLineDialog(r, true))
         return false;
     fLastLineColor = r.LineColor;
     fLastLineStyle = r.LineStyle;
@@ -197,22 +229,25 @@ bool TdlgAdvDwgMgr_OS::ExecuteArrowDialog()
     return true;
 }
 
+static QString highlightCaption(TAnnotationType Kind)
+{
+    switch (Kind) {
+    case at_HighlightPoly: return QStringLiteral("Polygon Highlight Style");
+    case at_HighlightCtrRad: return QStringLiteral("Circle (Ctr && Rad) Highlight Style");
+    case at_HighlightCirc3Pt: return QStringLiteral("Circle (3 pt) Highlight Style");
+    case at_HighlightRect: return QStringLiteral("Rectangle Highlight Style");
+    default: return QStringLiteral("Change Highlight Style");
+    }
+}
+
 bool TdlgAdvDwgMgr_OS::ExecuteHighlightDialog(TAnnotationType Kind)
 {
     TLineStyleRequest r;
-    r.INISection = QStringLiteral("Highlight Properties Dialog");
-    r.ShowArrow = false;
-    switch (Kind) {
-    case at_HighlightPoly: r.Caption = QStringLiteral("Polygon Highlight Style"); break;
-    case at_HighlightCtrRad: r.Caption = QStringLiteral("Circle (Ctr && Rad) Highlight Style"); break;
-    case at_HighlightCirc3Pt: r.Caption = QStringLiteral("Circle (3 pt) Highlight Style"); break;
-    case at_HighlightRect: r.Caption = QStringLiteral("Rectangle Highlight Style"); break;
-    default: r.Caption = QStringLiteral("Change Highlight Style"); break;
-    }
+    r.Caption = highlightCaption(Kind);
     r.LineColor = fLastLineColor;
     r.LineStyle = fLastLineStyle;
     r.LineWidth = fLastLineWidth;
-    if (!RunLineStyleDialog || !RunLineStyleDialog(r))
+    if (!runLineDialog(r, false))
         return false;
     fLastLineColor = r.LineColor;
     fLastLineStyle = r.LineStyle;
@@ -462,4 +497,172 @@ void TdlgAdvDwgMgr_OS::MarkupDraw()
     QMRRubberband1->setRubberbandStart(fPointList.back());
     if (fPointList.size() == 1)
         QMRRubberband1->setRubberbandEnd(fPointList.back());
+}
+
+// ---------------------------------------------------------------------------
+// Selecting, editing, deleting and moving
+// ---------------------------------------------------------------------------
+
+void TdlgAdvDwgMgr_OS::actSelectObjectExecute()
+{
+    fAnnotationType = at_None;
+    actCancelAnnotation->setEnabled(false);
+    actClose->setEnabled(false);
+    for (TAction* a : {actAddComment, actAddArrow, actAddHighlight, actAddHighlightPolygon, actAddHighlightCircleCR,
+                       actAddHighlightCircle3Pt, actAddHighlightRectangle, actOpenDrawing, actRotateDrawing,
+                       actScaleDrawing})
+        a->setEnabled(false);
+    ViewerMouseIF->setEnabled(true);
+    if (fSelectedViewer)
+        fSelectedViewer->InvalidateControl();
+    QMRDrawList->setShowPoints(true);
+    ViewerMouseIF->ChangeTakeoffCursor(kSelectCursor);
+}
+
+void TdlgAdvDwgMgr_OS::popDrawingPopup()
+{
+    if (fSelectedViewer) {
+        if (fSelectedViewer->TakeoffCursor() == kSelectCursor) {
+            const TAnnotationSelection sel = fAnnotation->Selected();
+            actDeleteObject->setEnabled(sel != ats_None);
+            actEditObject->setEnabled(actDeleteObject->isEnabled());
+            actSelectObject->setEnabled(false);
+            actCancelAnnotation->setEnabled(true);
+            if (sel == ats_Comment) {
+                actMoveObject->setText(QStringLiteral("Move Object"));
+                actMoveObject->setEnabled(true);
+            } else if (sel == ats_Arrow) {
+                actMoveObject->setText(QStringLiteral("Move Point"));
+                const TArrowInfo a = fAnnotation->ArrowInfo(fAnnotation->SelectedIndex());
+                // The first point of an attached arrow stays on its comment.
+                actMoveObject->setEnabled(fAnnotation->SelectedPoint() > 0 || a.Associated == -1);
+            } else {
+                actMoveObject->setEnabled(false);
+            }
+        } else {
+            for (TAction* a : {actDeleteObject, actEditObject, actMoveObject})
+                a->setEnabled(false);
+        }
+    }
+    const bool layers = !atbCAD->isHidden() || !atbVectorPDF->isHidden();
+    actShowLayers->setVisible(layers);
+    if (fLayersSeparator)
+        fLayersSeparator->setVisible(layers);
+}
+
+void TdlgAdvDwgMgr_OS::actEditObjectExecute()
+{
+    const int index = fAnnotation->SelectedIndex();
+    switch (fAnnotation->Selected()) {
+    case ats_Comment: {
+        TCommentInfo c = fAnnotation->CommentInfo(index);
+        AnnotateDlg->setTakeoffCell(false);
+        AnnotateDlg->setText(c.Comment.isEmpty() ? QString() : c.Comment.join(QStringLiteral("\r\n")));
+        AnnotateDlg->setAnnotationFont(c.Font);
+        AnnotateDlg->setLineColor(c.Font.Color());
+        AnnotateDlg->setLineWidth(c.Width);
+        AnnotateDlg->setLineStyle(c.Style);
+        AnnotateDlg->setZoom(AnnotationZoom());
+        if (AnnotateDlg->Execute()) {
+            c.Comment = AnnotateDlg->Lines();
+            c.Font = AnnotateDlg->AnnotationFont();
+            c.Font.setColor(AnnotateDlg->LineColor());
+            c.Width = AnnotateDlg->LineWidth();
+            c.Style = AnnotateDlg->LineStyle();
+            fAnnotation->setCommentInfo(index, c);
+        }
+        break;
+    }
+    case ats_Arrow: {
+        TArrowInfo a = fAnnotation->ArrowInfo(index);
+        TLineStyleRequest r;
+        r.LineColor = a.Color;
+        r.LineStyle = a.Style;
+        r.LineWidth = a.Width;
+        r.AssociatedComment = a.Associated;
+        r.AssociatedLocation = a.AssociatedPosition;
+        if (runLineDialog(r, true)) {
+            a.Color = r.LineColor;
+            a.Style = r.LineStyle;
+            a.Width = r.LineWidth;
+            a.Associated = r.AssociatedArrow ? r.AssociatedComment : -1;
+            a.AssociatedPosition = r.AssociatedArrow ? r.AssociatedLocation : 0;
+            fAnnotation->setArrowInfo(index, a);
+        }
+        break;
+    }
+    case ats_Highlight: {
+        THighlightInfo h = fAnnotation->HighlightInfo(index);
+        TLineStyleRequest r;
+        r.Caption = highlightCaption(at_None);
+        r.LineColor = h.Color;
+        r.LineStyle = h.Style;
+        r.LineWidth = h.Width;
+        if (runLineDialog(r, false)) {
+            h.Color = r.LineColor;
+            h.Style = r.LineStyle;
+            h.Width = r.LineWidth;
+            fAnnotation->setHighlightInfo(index, h);
+        }
+        break;
+    }
+    default: break;
+    }
+    EndAnnotation();
+}
+
+void TdlgAdvDwgMgr_OS::actDeleteObjectExecute()
+{
+    fAnnotation->DeleteSelected();
+    EndAnnotation();
+}
+
+void TdlgAdvDwgMgr_OS::actMoveObjectExecute()
+{
+    if (!fSelectedViewer)
+        return;
+    const int index = fAnnotation->SelectedIndex();
+    if (fAnnotation->Selected() == ats_Comment) {
+        fMoving = true;
+        QMRDrawList->SetCursor(-1, -1);
+        fMoveIndex = index;
+        const TCommentInfo c = fAnnotation->CommentInfo(index);
+        const TPoint anchor = fSelectedViewer->PointDrawingToScreen(TQMRRealPoint(c.X, c.Y));
+        QMRDrawList->setAnnotateCursor(QRect(QPoint(c.Box.Left - anchor.x(), c.Box.Top - anchor.y()),
+                                             QPoint(c.Box.Right - anchor.x() - 1, c.Box.Bottom - anchor.y() - 1)));
+        fAnnotationType = at_Comment;
+        ViewerMouseIF->ChangeTakeoffCursor(kPlaceCursor);
+        QMRDrawList->setShowPoints(false);
+        QMRDrawList->setDrawAnnotateCursor(true);
+        BeginAnnotation();
+    } else if (fAnnotation->Selected() == ats_Arrow) {
+        const TArrowInfo a = fAnnotation->ArrowInfo(index);
+        const int n = static_cast<int>(a.PointList.size());
+        const int point = fAnnotation->SelectedPoint();
+        if (n < 2 || point < 0 || point >= n)
+            return;
+        fMoving = true;
+        fMoveIndex = index;
+        fMovePoint = point;
+        QMRDrawList->SetCursor(-1, -1);
+        const auto at = [&a](int i) { return a.PointList[std::size_t(i)]; };
+        if (point == 0) {
+            fMoveCount = 1;
+            QMRRubberband1->setRubberbandStart(at(1));
+            QMRRubberband1->setRubberbandEnd(at(1));
+        } else if (point == n - 1) {
+            fMoveCount = 1;
+            QMRRubberband1->setRubberbandStart(at(n - 2));
+            QMRRubberband1->setRubberbandEnd(at(n - 2));
+        } else {
+            fMoveCount = 2;
+            QMRRubberband1->setRubberbandStart(at(point - 1));
+            QMRRubberband1->setRubberbandEnd(at(point + 1));
+        }
+        fAnnotationType = at_Arrow;
+        QMRDrawList->setShowPoints(false);
+        QMRRubberband1->setCanvas(fSelectedViewer->DrawCanvas());
+        ViewerMouseIF->ChangeTakeoffCursor(kPlaceCursor);
+        BeginAnnotation();
+    }
 }

@@ -288,6 +288,12 @@ public:
     void EndAnnotation();
     bool ExecuteArrowDialog();
     bool ExecuteHighlightDialog(TAnnotationType Kind);
+    void actSelectObjectExecute();
+    void actEditObjectExecute();
+    void actDeleteObjectExecute();
+    void actMoveObjectExecute();
+    // Sets the enabling and captions of the drawing popup before it opens.
+    void popDrawingPopup();
     void actAddCommentExecute();
     void actAddArrowExecute();
     void actAddHighlightKindExecute(TAnnotationType Kind);
@@ -356,6 +362,9 @@ private:
     void drawPlacedSegment(const TQMRRealPoint& From, const TQMRRealPoint& To);
     void placePoint(const TQMRRealPoint& P, int EnoughForClose);
     void resetAttachment();
+    // Shows the arrow (Arrow) or highlight line dialog on R.
+    bool runLineDialog(TLineStyleRequest& R, bool Arrow);
+    QAction* fLayersSeparator = nullptr;
     void startBand();
 
     TAnnotationType fAnnotationType = at_None;

@@ -101,6 +101,29 @@ protected:
         EXPECT_NEAR(p.X, X, 1.0);
         EXPECT_NEAR(p.Y, Y, 1.0);
     }
+    void moveTo(double X, double Y)
+    {
+        const QPointF p = screenOf(X, Y);
+        QMouseEvent move(QEvent::MouseMove, p, surface()->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(surface(), &move);
+    }
+    // "Select Object", then the mouse over (X, Y), then the popup's
+    // enabling as it opens.
+    void selectAt(double X, double Y)
+    {
+        m().actSelectObject->trigger();
+        moveTo(X + 3, Y + 3);
+        moveTo(X, Y);
+        m().popDrawingPopup();
+    }
+    void addArrow(const std::vector<std::pair<double, double>>& pts)
+    {
+        m().actAddArrow->trigger();
+        for (const auto& [x, y] : pts)
+            clickAt(x, y);
+        m().actClose->trigger();
+    }
     bool idle() { return m().AnnotationType() == at_None && !m().ViewerMouseIF->Enabled(); }
 
     TdlgShellOpenAdv Open;
@@ -342,4 +365,203 @@ TEST_F(MarkupTest, TwoSelectedDrawingsAllowNoMarkup)
     for (TAction* act : {m().actAddComment, m().actAddArrow, m().actAddHighlight, m().actAddHighlightPolygon,
                          m().actAddHighlightRectangle, m().actSelectObject})
         EXPECT_FALSE(act->isEnabled()) << act->objectName().toStdString();
+}
+
+TEST_F(MarkupTest, SelectionSetsThePopupsEnablingAndCaptions)
+{
+    addComment(QStringLiteral("Wall"), 30, 30);
+    paint();
+    Answer = [](TLineStyleRequest& r) {
+        r.AssociatedArrow = true;
+        r.AssociatedComment = 0;
+        r.AssociatedLocation = 4;
+    };
+    addArrow({{120, 60}, {160, 160}}); // attached: starts on the comment
+    Answer = [](TLineStyleRequest&) {};
+    addArrow({{10, 150}, {60, 180}}); // free
+
+    struct Case {
+        const char* name;
+        double x, y;
+        TAnnotationSelection sel;
+        const char* moveCaption; // nullptr: not checked
+        bool move;
+    };
+    const Case cases[] = {
+        {"comment", 30, 30, ats_Comment, "Move Object", true},
+        {"attached arrow, middle point", 120, 60, ats_Arrow, "Move Point", true},
+        {"free arrow, first point", 10, 150, ats_Arrow, "Move Point", true},
+        {"nothing", 190, 20, ats_None, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        selectAt(c.x, c.y);
+        EXPECT_EQ(m().LEADViewer->TakeoffCursor(), 1784);
+        EXPECT_EQ(ann().Selected(), c.sel);
+        EXPECT_EQ(m().actDeleteObject->isEnabled(), c.sel != ats_None);
+        EXPECT_EQ(m().actEditObject->isEnabled(), c.sel != ats_None);
+        EXPECT_FALSE(m().actSelectObject->isEnabled());
+        EXPECT_TRUE(m().actCancelAnnotation->isEnabled());
+        EXPECT_FALSE(m().actAddArrow->isEnabled());
+        EXPECT_EQ(m().actMoveObject->isEnabled(), c.move);
+        if (c.moveCaption)
+            EXPECT_EQ(m().actMoveObject->text(), QString::fromUtf8(c.moveCaption));
+        m().actCancelAnnotation->trigger();
+    }
+    // The first point of the attached arrow stays on its comment.
+    const TQMRRealPoint start = ann().ArrowInfo(0).PointList[0];
+    selectAt(start.X, start.Y);
+    ASSERT_EQ(ann().Selected(), ats_Arrow);
+    EXPECT_EQ(ann().SelectedPoint(), 0);
+    EXPECT_FALSE(m().actMoveObject->isEnabled());
+    m().actCancelAnnotation->trigger();
+    // Under the placing cursor nothing can be edited.
+    m().LEADViewer->ChangeTakeoffCursor(1781);
+    m().popDrawingPopup();
+    for (TAction* act : {m().actDeleteObject, m().actEditObject, m().actMoveObject})
+        EXPECT_FALSE(act->isEnabled());
+}
+
+TEST_F(MarkupTest, MovingACommentAndEachPointOfAnArrow)
+{
+    addComment(QStringLiteral("Wall"), 30, 30);
+    paint();
+    selectAt(30, 30);
+    m().actMoveObject->trigger();
+    EXPECT_TRUE(m().MarkupMoving());
+    EXPECT_EQ(m().LEADViewer->TakeoffCursor(), 1781);
+    moveTo(90, 40);
+    clickAt(100, 50);
+    EXPECT_NEAR(ann().CommentInfo(0).X, 100, 1.0);
+    EXPECT_NEAR(ann().CommentInfo(0).Y, 50, 1.0);
+    EXPECT_TRUE(idle());
+    EXPECT_FALSE(m().MarkupMoving());
+
+    addArrow({{20, 120}, {80, 120}, {140, 120}});
+    struct Case {
+        const char* name;
+        double fromX;
+        int point;
+    };
+    const Case cases[] = {{"first", 20, 0}, {"middle", 80, 1}, {"last", 140, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        selectAt(c.fromX, 120);
+        ASSERT_EQ(ann().Selected(), ats_Arrow);
+        ASSERT_EQ(ann().SelectedPoint(), c.point);
+        m().actMoveObject->trigger();
+        moveTo(c.fromX, 170);
+        clickAt(c.fromX, 180);
+        const TArrowInfo arrow = ann().ArrowInfo(0);
+        expectNear(arrow.PointList[std::size_t(c.point)], c.fromX, 180);
+        EXPECT_EQ(arrow.PointList.size(), 3u);
+        EXPECT_TRUE(idle());
+    }
+}
+
+TEST_F(MarkupTest, EditingWritesBackOnlyOnOk)
+{
+    addComment(QStringLiteral("Wall"), 30, 30);
+    paint();
+    addArrow({{100, 100}, {150, 150}});
+    Answer = [](TLineStyleRequest&) {};
+    m().actAddHighlightCircleCR->trigger();
+    clickAt(60, 160);
+    clickAt(70, 160);
+    ASSERT_EQ(ann().HighlightCount(), 1);
+
+    // Comment: new text, width and colour.
+    selectAt(30, 30);
+    dialogtest::onModal([&](QDialog* d) {
+        auto* form = dynamic_cast<TdlgAdvAnnotate*>(d);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->memAnnotate->toPlainText(), QStringLiteral("Wall"));
+        EXPECT_EQ(form->LineWidth(), 3);
+        form->memAnnotate->setPlainText(QStringLiteral("North wall"));
+        form->seLineWidth->setValue(6);
+        form->btnOK->click();
+    });
+    m().actEditObject->trigger();
+    EXPECT_EQ(ann().CommentInfo(0).Comment, QStringList{QStringLiteral("North wall")});
+    EXPECT_EQ(ann().CommentInfo(0).Width, 6);
+    EXPECT_TRUE(idle());
+
+    // Arrow: the dialog starts on the arrow's line.
+    selectAt(150, 150);
+    Answer = [](TLineStyleRequest& r) { r.LineWidth = 7; };
+    m().actEditObject->trigger();
+    EXPECT_EQ(Requests.back().LineWidth, 5);
+    EXPECT_TRUE(Requests.back().ShowArrow);
+    EXPECT_EQ(ann().ArrowInfo(0).Width, 7);
+
+    // Highlight: "Change Highlight Style"; Cancel changes nothing.
+    const QString before = ann().Text();
+    selectAt(60, 160);
+    ASSERT_EQ(ann().Selected(), ats_Highlight);
+    Answer = nullptr;
+    m().actEditObject->trigger();
+    EXPECT_EQ(Requests.back().Caption, QStringLiteral("Change Highlight Style"));
+    EXPECT_EQ(ann().Text(), before);
+    EXPECT_TRUE(idle());
+}
+
+TEST_F(MarkupTest, DeletingACommentTakesItsAttachedArrows)
+{
+    addComment(QStringLiteral("Wall"), 30, 30);
+    paint();
+    Answer = [](TLineStyleRequest& r) {
+        r.AssociatedArrow = true;
+        r.AssociatedComment = 0;
+        r.AssociatedLocation = 4; // away from the comment's anchor
+    };
+    addArrow({{120, 120}});
+    Answer = [](TLineStyleRequest&) {};
+    addArrow({{150, 20}, {180, 60}});
+    ASSERT_EQ(ann().ArrowCount(), 2);
+    selectAt(30, 30);
+    m().actDeleteObject->trigger();
+    EXPECT_EQ(ann().CommentCount(), 0);
+    ASSERT_EQ(ann().ArrowCount(), 1);
+    expectNear(ann().ArrowInfo(0).PointList[0], 150, 20);
+    EXPECT_TRUE(idle());
+}
+
+TEST_F(MarkupTest, EndOfMarkupKeepsTheRotateAndScaleRuleOfTheLoad)
+{
+    struct Case {
+        const char* name;
+        int cells;
+        bool emptyCell;
+        bool rotate, scale;
+    };
+    const Case cases[] = {
+        {"no cells", 0, false, true, true},
+        {"cells", 2, false, false, false},
+        {"cells, opened for a new cell", 2, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m().setEmptyCell(c.emptyCell);
+        f->LoadDwgs({{a, 1, false, c.cells}, {b}});
+        m().actAddArrow->trigger();
+        EXPECT_FALSE(m().actRotateDrawing->isEnabled()) << "disabled while placing";
+        EXPECT_FALSE(m().actScaleDrawing->isEnabled());
+        m().actCancelAnnotation->trigger();
+        EXPECT_EQ(m().actRotateDrawing->isEnabled(), c.rotate);
+        EXPECT_EQ(m().actScaleDrawing->isEnabled(), c.scale);
+    }
+}
+
+TEST_F(MarkupTest, MarkupIsStoredAsTheDrawingsCommentsByteForByte)
+{
+    addComment(QStringLiteral("Wall"), 30.5, 30);
+    addArrow({{10, 10}, {60, 60}});
+    const QString text = ann().Text();
+    f->Select({1});
+    m().lbDrawingsClick();
+    EXPECT_EQ(m().DrawingListOS().getDrawingComments(0), text);
+    EXPECT_TRUE(ann().Text().isEmpty()) << "the second drawing's markup is shown";
+    f->Select({0});
+    m().lbDrawingsClick();
+    EXPECT_EQ(ann().Text(), text);
 }
