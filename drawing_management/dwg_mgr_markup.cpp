@@ -9,6 +9,7 @@
 #include "drawing_management/dwg_mgr_markup.h"
 
 #include "drawing_management/dwg_mgr_os.h"
+#include "drawing_management/line_style.h"
 #include "drawings/ui/custom_viewer.h"
 #include "foundation/drawing_helpers.h"
 #include "drawings/ui/mouse_router.h"
@@ -207,7 +208,38 @@ bool TdlgAdvDwgMgr_OS::runLineDialog(TLineStyleRequest& R, bool Arrow)
     } else {
         R.INISection = QStringLiteral("Highlight Properties Dialog");
     }
-    return RunLineStyleDialog && RunLineStyleDialog(R);
+    if (RunLineStyleDialog)
+        return RunLineStyleDialog(R);
+    TdlgAdvLineStyle d(this);
+    d.setFont(platform::FontToQFont(FormFont()));
+    d.afsDialog->setStyle(Style());
+    d.setLineColor(R.LineColor);
+    d.setLineStyle(R.LineStyle);
+    d.setLineWidth(R.LineWidth);
+    d.SetINIFile(INIFile());
+    d.SetINISection(R.INISection);
+    d.setHelpFile(HelpFile());
+    d.setSelectColorDlg(SelectColorDlg());
+    d.setShowArrow(Arrow);
+    if (Arrow) {
+        d.setCommentLines(R.CommentLines);
+        d.setAssociatedComment(R.AssociatedComment);
+        d.setAssociatedLocation(R.AssociatedLocation);
+        d.setAssociatedArrow(R.AssociatedArrow);
+    } else if (!R.Caption.isEmpty()) {
+        d.SetDialogCaption(R.Caption);
+    }
+    if (d.ShowModal() != mrOk)
+        return false;
+    R.LineColor = d.LineColor();
+    R.LineStyle = d.LineStyle();
+    R.LineWidth = d.LineWidth();
+    if (Arrow) {
+        R.AssociatedArrow = d.AssociatedArrow();
+        R.AssociatedComment = d.AssociatedComment();
+        R.AssociatedLocation = d.AssociatedLocation();
+    }
+    return true;
 }
 
 bool TdlgAdvDwgMgr_OS::ExecuteArrowDialog()

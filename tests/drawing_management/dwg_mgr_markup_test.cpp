@@ -4,6 +4,7 @@
 #include "../common/dialog_test_support.h"
 #include "../common/raster_fixtures.h"
 #include "dwg_mgr_test_support.h"
+#include "drawing_management/line_style.h"
 #include "drawing_management/shell_open.h"
 #include "drawings/ui/lead_viewer.h"
 #include "drawings/ui/mouse_router.h"
@@ -564,4 +565,47 @@ TEST_F(MarkupTest, MarkupIsStoredAsTheDrawingsCommentsByteForByte)
     f->Select({0});
     m().lbDrawingsClick();
     EXPECT_EQ(ann().Text(), text);
+}
+
+TEST_F(MarkupTest, TheLineDialogAttachesAnArrowAndStylesAHighlight)
+{
+    addComment(QStringLiteral("Door"), 40, 40);
+    paint();
+    m().RunLineStyleDialog = nullptr;
+    dialogtest::onModal([&](QDialog* d) {
+        auto* dlg = dynamic_cast<TdlgAdvLineStyle*>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Arrow Properties"));
+        EXPECT_EQ(dlg->INISection(), QStringLiteral("Arrow Properties Dialog"));
+        EXPECT_EQ(dlg->cmbComment->count(), 1);
+        EXPECT_FALSE(dlg->AssociatedArrow()) << "a new arrow starts detached";
+        dlg->cbAssociate->setChecked(true);
+        dlg->cbAssociateClick();
+        dlg->cmbComment->setCurrentIndex(0);
+        dlg->cmbCommentCloseUp();
+        dlg->udComment->setValue(5);
+        dlg->seLineWidth->setValue(3);
+        dlg->btnOK->click();
+    });
+    m().actAddArrow->trigger();
+    ASSERT_EQ(m().AnnotationType(), at_Arrow);
+    ASSERT_EQ(m().AnnotationPoints().size(), 1u);
+    clickAt(150, 150);
+    m().actClose->trigger();
+    const TArrowInfo arrow = ann().ArrowInfo(0);
+    EXPECT_EQ(arrow.Associated, 0);
+    EXPECT_EQ(arrow.AssociatedPosition, 5);
+    EXPECT_EQ(arrow.Width, 3);
+
+    dialogtest::onModal([&](QDialog* d) {
+        auto* dlg = dynamic_cast<TdlgAdvLineStyle*>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Rectangle Highlight Style"));
+        EXPECT_EQ(dlg->INISection(), QStringLiteral("Highlight Properties Dialog"));
+        EXPECT_FALSE(dlg->ShowArrow());
+        EXPECT_EQ(dlg->LineWidth(), 3) << "the last line";
+        dlg->reject();
+    });
+    m().actAddHighlightRectangle->trigger();
+    EXPECT_TRUE(idle());
 }
