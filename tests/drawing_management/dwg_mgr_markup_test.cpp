@@ -6,13 +6,17 @@
 #include "dwg_mgr_test_support.h"
 #include "drawing_management/line_style.h"
 #include "drawing_management/shell_open.h"
+#include "drawings/ui/draw_surface.h"
 #include "drawings/ui/lead_viewer.h"
 #include "drawings/ui/mouse_router.h"
+#include "drawings/ui/rubber_band.h"
 #include "drawings/ui/vector_viewer.h"
 #include "takeoff_model/annotation.h"
 #include "takeoff_model/draw_list_n.h"
 #include "takeoff_model/ui/comment_properties.h"
 
+#include <QPainter>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -43,10 +47,13 @@ protected:
         ASSERT_EQ(m().SelectedViewer(), m().LEADViewer);
         m().resize(1200, 900);
         m().show();
+        m().aoPagerManager->setCurrentWidget(m().aopDrawings);
         QApplication::processEvents();
         m().LEADViewer->resize(420, 420);
-        surface()->resize(400, 400);
+        m().LEADViewer->setMinimumSize(420, 420);
+        surface()->setFixedSize(400, 400);
         m().LEADViewer->RestoreToFullSize();
+        surface()->repaint();
     }
     void TearDown() override { f.reset(); }
     QString tiff(const QString& name)
@@ -608,4 +615,24 @@ TEST_F(MarkupTest, TheLineDialogAttachesAnArrowAndStylesAHighlight)
     });
     m().actAddHighlightRectangle->trigger();
     EXPECT_TRUE(idle());
+}
+
+TEST_F(MarkupTest, ARubberBandMovedTwiceLeavesOneBandOnTheViewersImage)
+{
+    m().actAddArrow->trigger();
+    clickAt(20, 20);
+    auto snapshot = [this] { return m().LEADViewer->PaintBox()->BackImage().copy(); };
+    const QImage clean = snapshot();
+    ASSERT_GE(clean.width(), 300) << "the band lies on the image";
+    moveTo(150, 40);
+    moveTo(60, 170);
+    const QImage twice = snapshot();
+    EXPECT_NE(twice, clean) << "a band is shown";
+    // Erasing the band restores every pixel.
+    m().QMRRubberband1->BandOff();
+    EXPECT_EQ(snapshot(), clean);
+    // The same moves again give the same image.
+    moveTo(150, 40);
+    moveTo(60, 170);
+    EXPECT_EQ(snapshot(), twice);
 }
