@@ -172,7 +172,18 @@ TQMRAdvStyleComboBox::TQMRAdvStyleComboBox(QWidget* parent)
       fColor(platform::clWindow),
       fFontColor(platform::clWindowText)
 {
-    setItemDelegate(new StyleItemDelegate(this));
+    // The item painter goes on the drop-down list when the list first opens:
+    // setting it now would build the list (a view and its popup) for every
+    // combo of a form, most of which are never opened.
+}
+
+void TQMRAdvStyleComboBox::showPopup()
+{
+    if (!fDelegateSet) {
+        fDelegateSet = true;
+        setItemDelegate(new StyleItemDelegate(this));
+    }
+    QComboBox::showPopup();
 }
 
 void TQMRAdvStyleComboBox::setImageList(const platform::ImageList* list)

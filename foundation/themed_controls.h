@@ -110,8 +110,11 @@ public:
     void SetComponentStyle(TTMSStyle AStyle);
     // Paints item `Index` into `Rect`.
     void DrawItem(QPainter& Canvas, int Index, const QRect& Rect, bool Selected);
+    // Installs the item painter on the list before it first opens.
+    void showPopup() override;
 
 private:
+    bool fDelegateSet = false;
     const platform::ImageList* fImageList = nullptr;
     int fImageOffset = 0;
     QPointer<platform::PanelStyler> fStyler;

@@ -190,7 +190,6 @@ int RunHost(int argc, char** argv)
     if (!channel.Listen(QStringLiteral("XlMain")))
         interpreter.OnLog(QStringLiteral("control channel not available: ") + channel.ErrorString());
 
-
     if (script.isEmpty()) {
         window.Attach(interpreter);
         // Ctrl+C in the terminal closes the window like its close button.
@@ -202,18 +201,7 @@ int RunHost(int argc, char** argv)
                 window.close();
         });
         interruptPoll.start(100);
-        // The updater asks a running host to close (or to come to the front)
-        // through its control channel before it replaces files.
-        platform::THostChannelServer channel;
-        channel.OnClose = [&window] { window.close(); };
-        channel.OnActivate = [&window] {
-            window.showNormal();
-            window.raise();
-            window.activateWindow();
-        };
         interpreter.OnLog(QStringLiteral("Planquill XL Host: type a command below, or help."));
-        if (!channel.Listen(QStringLiteral("XlMain")))
-            interpreter.OnLog(QStringLiteral("No control channel: ") + channel.ErrorString());
         const int code = app.exec();
         interpreter.ReleaseAll();
         return code;

@@ -300,6 +300,45 @@ std::int32_t TIPlanquill_IF::Do_get_Units() { return Form().Units(); }
 std::int32_t TIPlanquill_IF::Do_get_CellStyle() { return Form().Get_CurrentCellStyle(); }
 OLE_COLOR TIPlanquill_IF::Do_get_LineColor() { return OLE_COLOR(Form().LineColor()); }
 bool TIPlanquill_IF::Do_get_NewCell() { return Form().NewCell(); }
+// Cell texts and project texts.
+void TIPlanquill_IF::Do_Load(const QString& DwgData) { Form().Load(DwgData); }
+void TIPlanquill_IF::Do_put_DrawingData(const QString& Value) { Form().Load(Value); }
+void TIPlanquill_IF::Do_Append(const QString& SRC, const QString& DwgData) { Form().Append(SRC, DwgData); }
+void TIPlanquill_IF::Do_ClearCells() { Form().ClearCells(); }
+void TIPlanquill_IF::Do_CellsLoaded() { Form().CellsLoaded(); }
+QString TIPlanquill_IF::Do_get_DefaultHeader() { return Form().DefaultHeader(); }
+void TIPlanquill_IF::Do_put_DefaultHeader(const QString& Value) { Form().setDefaultHeader(Value); }
+QString TIPlanquill_IF::Do_get_DefaultData() { return Form().DefaultData(); }
+void TIPlanquill_IF::Do_put_DefaultData(const QString& Value) { Form().setDefaultData(Value); }
+void TIPlanquill_IF::Do_ApplyDefaults() { Form().ApplyDefaults(); }
+void TIPlanquill_IF::Do_NewProject() { Form().NewProject(); }
+bool TIPlanquill_IF::Do_get_UpdateRequired() { return Form().UpdateRequired(); }
+
+// The form writes the outputs only when it answers true; false leaves every
+// [in, out] argument exactly as the caller passed it. A text is replaced only
+// where the form wrote another one.
+bool TIPlanquill_IF::Do_IsPlanquillCell(const QString& DwgData, std::int32_t* DrawingNo, BSTR* CellScale,
+                                        BSTR* FactorString, BSTR* CellType, VARIANT_BOOL* NewCell)
+{
+    int drawingNo = *DrawingNo;
+    QString scale = QStringFromBstr(*CellScale);
+    QString factor = QStringFromBstr(*FactorString);
+    QString type = QStringFromBstr(*CellType);
+    bool newCell = *NewCell != VARIANT_FALSE;
+    if (!Form().IsPlanquillCell(DwgData, drawingNo, scale, factor, type, newCell))
+        return false;
+    const auto replace = [](BSTR* target, const QString& text) {
+        if (ViewOfBstr(*target) != text)
+            AssignBstr(target, text);
+    };
+    *DrawingNo = drawingNo;
+    replace(CellScale, scale);
+    replace(FactorString, factor);
+    replace(CellType, type);
+    *NewCell = newCell ? VARIANT_TRUE : VARIANT_FALSE;
+    return true;
+}
+
 bool TIPlanquill_IF::Do_get_IsSameScaleType(std::int32_t* OldType)
 {
     int oldType = *OldType;

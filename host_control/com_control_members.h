@@ -43,13 +43,13 @@
       (std::int32_t iUnits, BSTR sScale, BSTR sScaleY, double fFactor, double fFactorY, double* Value),         \
       (iUnits, sScale, sScaleY, fFactor, fFactorY, Value), (u"iUnits", u"sScale", u"sScaleY", u"fFactor",       \
                                                             u"fFactorY"))                                       \
-    X(Method, Append, Append, 0xE2, NotYetServed, void(const QString&, const QString&), (BSTR SRC, BSTR DwgData), \
+    X(Method, Append, Append, 0xE2, Form, void(const QString&, const QString&), (BSTR SRC, BSTR DwgData), \
       (SRC, DwgData), (u"SRC", u"DwgData"))                                                                     \
     X(Method, Clear, Clear, 0xE3, Form, void(), (), (), ())                                                     \
     X(Method, CopyImage, CopyImage, 0xE4, Form, void(std::int32_t), (std::int32_t ImageIndex), (ImageIndex),    \
       (u"ImageIndex"))                                                                                          \
     R(23)                                                                                                       \
-    X(Method, Load, Load, 0xE7, NotYetServed, void(const QString&), (BSTR DwgData), (DwgData), (u"DwgData"))    \
+    X(Method, Load, Load, 0xE7, Form, void(const QString&), (BSTR DwgData), (DwgData), (u"DwgData"))    \
     X(Method, Print_Append, Print_Append, 0xF0, NotYetServed, void(const QString&), (BSTR DwgData), (DwgData),  \
       (u"DwgData"))                                                                                             \
     X(Method, Print_Initiate, Print_Initiate, 0xF1, NotYetServed, void(), (), (), ())                           \
@@ -58,7 +58,7 @@
       (std::int32_t* Style), (Style), (u"Style"))                                                               \
     X(Method, IsSameDrawingType, IsSameDrawingType, 0xFC, NotYetServed, bool(std::int32_t*),                    \
       (std::int32_t* OldType, VARIANT_BOOL* Value), (OldType, Value), (u"OldType"))                             \
-    X(Method, IsPlanquillCell, IsPlanquillCell, 0xFE, NotYetServed,                                             \
+    X(Method, IsPlanquillCell, IsPlanquillCell, 0xFE, Form,                                             \
       bool(const QString&, std::int32_t*, BSTR*, BSTR*, BSTR*, VARIANT_BOOL*),                                  \
       (BSTR DwgData, std::int32_t* DrawingNo, BSTR* CellScale, BSTR* FactorString, BSTR* CellType,              \
        VARIANT_BOOL* NewCell, VARIANT_BOOL* Value),                                                             \
@@ -82,7 +82,7 @@
     X(Get, get_LineColor, LineColor, 0xDC, Form, OLE_COLOR(), (OLE_COLOR* Value), (Value), ())          \
     X(Get, get_Factor, Factor, 0xDB, Form, double(), (double* Value), (Value), ())                      \
     X(Get, get_DrawingData, DrawingData, 0xD1, Form, QString(), (BSTR* Value), (Value), ())             \
-    X(Put, put_DrawingData, DrawingData, 0xD1, NotYetServed, void(const QString&), (BSTR Value), (Value),       \
+    X(Put, put_DrawingData, DrawingData, 0xD1, Form, void(const QString&), (BSTR Value), (Value),       \
       (u"Value"))                                                                                               \
     X(Get, get_SRC, SRC, 0xC9, Form, QString(), (BSTR* Value), (Value), ())                             \
     X(Put, put_SRC, SRC, 0xC9, Form, void(const QString&), (BSTR Value), (Value), (u"Value"))           \
@@ -111,9 +111,9 @@
     X(Get, get_ManagerPathData, ManagerPathData, 0xEB, NotYetServed, QString(), (BSTR* Value), (Value), ())     \
     X(Put, put_ManagerPathData, ManagerPathData, 0xEB, NotYetServed, void(const QString&), (BSTR Value),        \
       (Value), (u"Value"))                                                                                      \
-    X(Method, ApplyDefaults, ApplyDefaults, 0xEC, NotYetServed, void(), (), (), ())                             \
-    X(Get, get_DefaultData, DefaultData, 0xED, NotYetServed, QString(), (BSTR* Value), (Value), ())             \
-    X(Put, put_DefaultData, DefaultData, 0xED, NotYetServed, void(const QString&), (BSTR Value), (Value),       \
+    X(Method, ApplyDefaults, ApplyDefaults, 0xEC, Form, void(), (), (), ())                             \
+    X(Get, get_DefaultData, DefaultData, 0xED, Form, QString(), (BSTR* Value), (Value), ())             \
+    X(Put, put_DefaultData, DefaultData, 0xED, Form, void(const QString&), (BSTR Value), (Value),       \
       (u"Value"))                                                                                               \
     X(Get, get_VisibleDescription, VisibleDescription, 0xEE, NotYetServed, QString(std::int32_t),               \
       (std::int32_t Index, BSTR* Value), (Index, Value), (u"Index"))                                            \
@@ -125,28 +125,28 @@
     X(Get, get_NewCell, NewCell, 0xF7, Form, bool(), (VARIANT_BOOL* Value), (Value), ())                \
     X(Get, get_ShowHints, ShowHints, 0xDD, Form, bool(), (VARIANT_BOOL* Value), (Value), ())                    \
     X(Put, put_ShowHints, ShowHints, 0xDD, Form, void(VARIANT_BOOL), (VARIANT_BOOL Value), (Value), (u"Value")) \
-    X(Get, get_DefaultHeader, DefaultHeader, 0xDE, NotYetServed, QString(), (BSTR* Value), (Value), ())         \
-    X(Put, put_DefaultHeader, DefaultHeader, 0xDE, NotYetServed, void(const QString&), (BSTR Value), (Value),   \
+    X(Get, get_DefaultHeader, DefaultHeader, 0xDE, Form, QString(), (BSTR* Value), (Value), ())         \
+    X(Put, put_DefaultHeader, DefaultHeader, 0xDE, Form, void(const QString&), (BSTR Value), (Value),   \
       (u"Value"))                                                                                               \
     X(Get, get_Hidden, Hidden, 0xD0, NotYetServed, bool(std::int32_t), (std::int32_t DrawingNo,                 \
       VARIANT_BOOL* Value), (DrawingNo, Value), (u"DrawingNo"))                                                 \
     X(Get, get_FastMode, FastMode, 0xF8, Form, bool(), (VARIANT_BOOL* Value), (Value), ())                      \
     X(Get, get_VisibleDrawingCount, VisibleDrawingCount, 0xF9, NotYetServed, std::int32_t(),                    \
       (std::int32_t* Value), (Value), ())                                                                       \
-    X(Get, get_UpdateRequired, UpdateRequired, 0xFA, NotYetServed, bool(), (VARIANT_BOOL* Value), (Value), ())  \
+    X(Get, get_UpdateRequired, UpdateRequired, 0xFA, Form, bool(), (VARIANT_BOOL* Value), (Value), ())  \
     X(Get, get_AbsoluteDrawingIndex, AbsoluteDrawingIndex, 0xFB, NotYetServed, std::int32_t(),                  \
       (std::int32_t* Value), (Value), ())                                                                       \
     X(Get, get_DrawingListItemChange, DrawingListItemChange, 0xFD, NotYetServed, bool(), (VARIANT_BOOL* Value), \
       (Value), ())                                                                                              \
-    X(Method, NewProject, NewProject, 0x100, NotYetServed, void(), (), (), ())                                  \
+    X(Method, NewProject, NewProject, 0x100, Form, void(), (), (), ())                                  \
     X(Get, get_Units, Units, 0x103, Form, std::int32_t(), (std::int32_t* Value), (Value), ())           \
-    X(Method, ClearCells, ClearCells, 0x104, NotYetServed, void(), (), (), ())                                  \
+    X(Method, ClearCells, ClearCells, 0x104, Form, void(), (), (), ())                                  \
     X(Get, get_AbsoluteFullDrawingName, AbsoluteFullDrawingName, 0x105, NotYetServed, QString(std::int32_t),    \
       (std::int32_t Index, BSTR* Value), (Index, Value), (u"Index"))                                            \
     X(Get, get_Factory, Factory, 0x10B, Form, double(), (double* Value), (Value), ())                   \
     X(Get, get_Scale, Scale, 0x10C, Form, QString(), (BSTR* Value), (Value), ())                        \
     X(Get, get_ScaleY, ScaleY, 0x10D, Form, QString(), (BSTR* Value), (Value), ())                      \
-    X(Method, CellsLoaded, CellsLoaded, 0x10E, NotYetServed, void(), (), (), ())                                \
+    X(Method, CellsLoaded, CellsLoaded, 0x10E, Form, void(), (), (), ())                                \
     X(Get, get_FactorString, FactorString, 0x10F, Form, QString(), (BSTR* Value), (Value), ())          \
     X(Get, get_LastTakeoffInfo, LastTakeoffInfo, 0x110, Form, QString(), (BSTR* Value), (Value), ())            \
     X(Put, put_LastTakeoffInfo, LastTakeoffInfo, 0x110, Form, void(const QString&), (BSTR Value), (Value),      \

@@ -21,6 +21,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -275,16 +276,30 @@ int StyleLineIndex(const QString& Line, int Default)
 TStyleValues ParseStyleLine(const QString& Line, int Position)
 {
     TStyleValues v;
-    v.Name = StyleLineName(Line);
-    QString values = StyleLineValues(Line);
-    v.LineColor = platform::StrToIntDef(PopComma(values), 0);
-    v.PointStyle = toPointStyle(platform::StrToIntDef(PopComma(values), 0));
-    v.LineStyle = toPenStyle(platform::StrToIntDef(PopComma(values), 0));
-    v.LineWidth = platform::StrToIntDef(PopComma(values), 1);
-    v.FillStyle = platform::StrToIntDef(PopComma(values), 4);
-    v.StyleIndex = platform::StrToIntDef(PopComma(values), Position);
-    PopComma(values); // the constant 4
-    v.PointText = PopComma(values);
+    const qsizetype eq = Line.indexOf(u'=');
+    if (eq >= 0)
+        v.Name = Line.left(eq);
+    // Fields are read as views of the line: a style editor parses every line
+    // of a large library when it opens, so no field is copied but the text.
+    QStringView values = eq < 0 ? QStringView() : QStringView(Line).mid(eq + 1);
+    const auto pop = [&values]() -> QStringView {
+        if (values.isEmpty())
+            return {};
+        const qsizetype p = values.indexOf(u',');
+        if (p < 0)
+            return std::exchange(values, QStringView());
+        const QStringView field = values.left(p);
+        values = values.mid(p + 1);
+        return field;
+    };
+    v.LineColor = platform::StrToIntDef(pop(), 0);
+    v.PointStyle = toPointStyle(platform::StrToIntDef(pop(), 0));
+    v.LineStyle = toPenStyle(platform::StrToIntDef(pop(), 0));
+    v.LineWidth = platform::StrToIntDef(pop(), 1);
+    v.FillStyle = platform::StrToIntDef(pop(), 4);
+    v.StyleIndex = platform::StrToIntDef(pop(), Position);
+    pop(); // the constant 4
+    v.PointText = pop().toString();
     return v;
 }
 

@@ -50,6 +50,19 @@ constexpr std::array<TShortCut, 8> kReservedShortCuts = {
 // The help topic of a toolbar or status bar, kept on the widget.
 constexpr char kHelpContextProperty[] = "pqHelpContext";
 
+// A style combo that asks before its list opens: a false answer keeps it
+// closed (the list's drop-down event).
+class TDropDownStyleCombo : public TQMRAdvStyleComboBox {
+public:
+    using TQMRAdvStyleComboBox::TQMRAdvStyleComboBox;
+    std::function<bool()> OnDropDown;
+    void showPopup() override
+    {
+        if (!OnDropDown || OnDropDown())
+            TQMRAdvStyleComboBox::showPopup();
+    }
+};
+
 QLabel* panelLabel(QWidget* bar)
 {
     auto* l = new QLabel(bar);
@@ -81,6 +94,8 @@ TfrmAdvDigCtrl_VB::TfrmAdvDigCtrl_VB(TQMRCustomDrawList* drawList, QWidget* pare
     QMRStyleSet1 = new TQMRAdvStyleSet(this);
     QMRStyleSet1->setCaption(QStringLiteral("Style Sets"));
     QMRStyleSet1->setINISection(QStringLiteral("Styles"));
+    buildStyleSetImages();
+    QMRStyleSet1->setImages(&ilStyles);
     ShortcutEditorDlg1 = new TAdvShortcutEditorDlg(this);
     ShortcutEditorDlg1->setCaption(QStringLiteral("Edit Keyboard Shortcuts"));
     ShortcutEditorDlg1->setINISection(QStringLiteral("Shortcut Editor"));
@@ -101,6 +116,9 @@ TfrmAdvDigCtrl_VB::TfrmAdvDigCtrl_VB(TQMRCustomDrawList* drawList, QWidget* pare
     buildActions();
     buildForm();
     buildMenus();
+    // "Selection Color..." shows the draw list's colour from the start.
+    if (fDrawList)
+        TfrmAdvDigCtrl_VB::SetSelectionColor(fDrawList->SelectionColor());
     QMRStyleSet1->setChangeStylesAction(actChangeStyles);
     QMRStyleSet1->setSelectColorDialog(SelectColorDlg1);
     QMRStyleSet1->OnStyleMenuClick = [this](int, QObject*) {
@@ -117,6 +135,7 @@ TfrmAdvDigCtrl_VB::~TfrmAdvDigCtrl_VB()
 {
     fDestroying = true;
     qApp->removeEventFilter(this);
+    QMRStyleSet1->Notification(&ilStyles); // the list goes before the style set
 }
 
 void TfrmAdvDigCtrl_VB::CreateWindow()
@@ -348,7 +367,9 @@ void TfrmAdvDigCtrl_VB::buildForm()
             ChangePointStyle(i);
     });
     atbStyle_Simple->addWidget(new QLabel(QStringLiteral("Line:"), atbStyle_Simple));
-    cmbLineStyle = new TQMRAdvStyleComboBox(atbStyle_Simple);
+    auto* lineStyles = new TDropDownStyleCombo(atbStyle_Simple);
+    lineStyles->OnDropDown = [this] { return cmbLineStyleDropDown(); };
+    cmbLineStyle = lineStyles;
     cmbLineStyle->setToolTip(QStringLiteral("Select Line Style"));
     atbStyle_Simple->addWidget(cmbLineStyle);
     buildStyleImages();

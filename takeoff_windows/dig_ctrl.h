@@ -373,8 +373,19 @@ public:
     void drawStyleItem(TQMRAdvStyleComboBox* Combo, int Offset, int Index, const QRect& Rect, bool Selected,
                        QPainter& Canvas) const;
 
-    // The swatch of "Selection Color..." (20 by 20, outlined).
-    QImage SelectionColorImage() const { return fSelectionColorImage; }
+    // The images of the menu items, 20 by 20; "Selection Color..." shows the
+    // swatch of the selection colour (filled, outlined, fully opaque) kept at
+    // SelectionColorImageIndex.
+    platform::ImageList ilButtons{20, 20};
+    static constexpr int SelectionColorImageIndex = 0;
+    QImage SelectionColorImage() const { return ilButtons.Image(SelectionColorImageIndex); }
+    // The style set's menu and tree images, 16 by 16: 0 a group, 1 a style.
+    platform::ImageList ilStyles{16, 16};
+
+    // The line-style list opens (its drop-down): in help mode only the topic
+    // opens and the list stays closed (false); otherwise the items are
+    // refilled, keeping the selected item, and the list opens (true).
+    bool cmbLineStyleDropDown();
 
     // --- menu handlers (also what the tests drive) -----------------------------
     void EditMenuPopup();
@@ -474,6 +485,10 @@ protected:
     void buildForm();
     void buildMenus();
     void buildStyleImages();
+    void buildStyleSetImages();
+    // Puts the five line styles into cmbLineStyle, keeping its item index,
+    // without a change event.
+    void RefillLineStyles();
 
     // The draw list's own-cell and drawing-visibility services (the draw lists
     // of the takeoff windows have them; null for a bare draw list).
@@ -517,7 +532,6 @@ protected:
     int fPaletteDockTag = 0;
     int fHelpContext = 182;
     QString fHelpFile;
-    QImage fSelectionColorImage;
     TFont fEditorFont; // the font handed to the shortcut editor
     QPersistentModelIndex fSelectedStyleNode;
     bool fStylePreviewVisible = false;

@@ -15,9 +15,12 @@
 #include "takeoff_model/ui/style_sets.h"
 
 #include <QAbstractItemView>
+#include <QSignalBlocker>
 #include <QApplication>
 #include <QPainter>
 #include <QStandardItemModel>
+
+#include <functional>
 
 namespace {
 
@@ -202,9 +205,7 @@ void TfrmAdvDigCtrl_VB::LoadStyleControls()
     const TColor colour = fDrawList->LineColor();
     ColorBox1->SetSelection(colour, ColorToColorName(colour));
     seWidth->setValue(fDrawList->LineWidth());
-    cmbLineStyle->clear();
-    cmbLineStyle->addItems({QStringLiteral("Solid"), QStringLiteral("Dash"), QStringLiteral("Dot"),
-                            QStringLiteral("Dash Dot"), QStringLiteral("Dash Dot Dot")});
+    RefillLineStyles();
     cmbLineStyle->setCurrentIndex(static_cast<int>(fDrawList->LineStyle()));
     cmbPointStyle->setCurrentIndex(static_cast<int>(fDrawList->PointStyle()));
     FillStyleDisplay1->SetSelection(fDrawList->FillStyle());
@@ -305,6 +306,51 @@ void TfrmAdvDigCtrl_VB::buildStyleImages()
     }
 }
 
+void TfrmAdvDigCtrl_VB::RefillLineStyles()
+{
+    // The refill is no choice of the estimator: the draw list hears nothing.
+    const QSignalBlocker quiet(cmbLineStyle);
+    const int kept = cmbLineStyle->currentIndex();
+    cmbLineStyle->clear();
+    cmbLineStyle->addItems({QStringLiteral("Solid"), QStringLiteral("Dash"), QStringLiteral("Dot"),
+                            QStringLiteral("Dash Dot"), QStringLiteral("Dash Dot Dot")});
+    cmbLineStyle->setCurrentIndex(kept < cmbLineStyle->count() ? kept : -1);
+}
+
+bool TfrmAdvDigCtrl_VB::cmbLineStyleDropDown()
+{
+    if (ShowContextHelp(helpContextAt(cmbLineStyle)))
+        return false;
+    RefillLineStyles();
+    return true;
+}
+
+void TfrmAdvDigCtrl_VB::buildStyleSetImages()
+{
+    ilStyles.Clear();
+    const auto add = [this](const std::function<void(QPainter&)>& draw) {
+        QImage image(ilStyles.Width(), ilStyles.Height(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        draw(p);
+        p.end();
+        ilStyles.Add(image);
+    };
+    add([](QPainter& p) { // 0: a group, drawn as a folder
+        p.setPen(QColor(128, 96, 0));
+        p.setBrush(QColor(240, 200, 80));
+        p.drawRect(1, 3, 6, 2);
+        p.drawRect(1, 5, 13, 8);
+    });
+    add([](QPainter& p) { // 1: a style, a swatch crossed by a line
+        p.setPen(QColor(0, 0, 0));
+        p.setBrush(QColor(80, 140, 220));
+        p.drawRect(2, 2, 11, 11);
+        p.setPen(QPen(QColor(200, 0, 0), 2));
+        p.drawLine(3, 12, 12, 3);
+    });
+}
+
 void TfrmAdvDigCtrl_VB::drawStyleItem(TQMRAdvStyleComboBox* Combo, int Offset, int Index, const QRect& Rect,
                                       bool Selected, QPainter& Canvas) const
 {
@@ -337,8 +383,12 @@ void TfrmAdvDigCtrl_VB::SetSelectionColor(TColor Color)
     p.setPen(apmMain->palette().color(QPalette::Text));
     p.drawRect(0, 0, 19, 19);
     p.end();
-    fSelectionColorImage = swatch;
-    mnuSelectionColor->setIcon(QIcon(QPixmap::fromImage(swatch)));
+    // The list only adds: put the swatch in its place among the others.
+    platform::ImageList images(ilButtons.Width(), ilButtons.Height());
+    for (int i = 0; i < std::max(ilButtons.Count(), SelectionColorImageIndex + 1); ++i)
+        images.Add(i == SelectionColorImageIndex ? swatch : ilButtons.Image(i));
+    ilButtons.Assign(images);
+    mnuSelectionColor->setIcon(QIcon(QPixmap::fromImage(SelectionColorImage())));
 }
 
 void TfrmAdvDigCtrl_VB::SelectionColorMenuClick()

@@ -50,18 +50,6 @@ constexpr std::array<int, 3> kUnitsOfItem = {1, 3, 2};
 
 const QString kPrintPreview = QStringLiteral("Print Preview");
 
-QString caseless(const QString& Pattern)
-{
-    QString out;
-    for (const QChar c : Pattern) {
-        if (c.isLetter() && c.toLower() != c.toUpper())
-            out += u'[' + QString(c.toLower()) + QString(c.toUpper()) + u']';
-        else
-            out += c;
-    }
-    return out;
-}
-
 TQMRAdvOfficeCheckBox* checkBox(QWidget* parent, const QString& caption, int x, int y, int w = 260)
 {
     auto* cb = new TQMRAdvOfficeCheckBox(parent);
@@ -91,19 +79,6 @@ TQMRAdvComboBox* comboBox(QWidget* parent, const QString& label, const QStringLi
 }
 
 } // namespace
-
-QString SetupFileFilter(const QString& WindowsFilter)
-{
-    const QStringList parts = WindowsFilter.split(u'|');
-    QStringList lines;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns;
-        for (const QString& p : parts[i + 1].split(u';', Qt::SkipEmptyParts))
-            patterns << caseless(p.trimmed());
-        lines << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(u' ') + u')';
-    }
-    return lines.join(QStringLiteral(";;"));
-}
 
 // ---------------------------------------------------------------------------
 // TdlgAdvSetup_Base
@@ -491,10 +466,25 @@ bool TdlgAdvSetup_Base::AutoHideStylePanel() const { return cbAutoHideStyle->isC
 void TdlgAdvSetup_Base::setAutoHideStylePanel(bool v) { cbAutoHideStyle->setChecked(v); }
 bool TdlgAdvSetup_Base::ShowRoundingToolbar() const { return cbRoundingToolbar->isChecked(); }
 void TdlgAdvSetup_Base::setShowRoundingToolbar(bool v) { cbRoundingToolbar->setChecked(v); }
+// The three takeoff items are one choice filled by two levels: False only
+// moves away from its own item, so it never overwrites "Show Selected Cells"
+// chosen by the other level.
 bool TdlgAdvSetup_Base::TakeoffCurrent() const { return rgTakeoff->ItemIndex() == 0; }
-void TdlgAdvSetup_Base::setTakeoffCurrent(bool v) { rgTakeoff->setItemIndex(v ? 0 : 1); }
+void TdlgAdvSetup_Base::setTakeoffCurrent(bool v)
+{
+    if (v)
+        rgTakeoff->setItemIndex(0);
+    else if (rgTakeoff->ItemIndex() == 0 || rgTakeoff->ItemIndex() < 0)
+        rgTakeoff->setItemIndex(1);
+}
 bool TdlgAdvSetup_Base::ShowAll() const { return rgTakeoff->ItemIndex() == 1; }
-void TdlgAdvSetup_Base::setShowAll(bool v) { rgTakeoff->setItemIndex(v ? 1 : 0); }
+void TdlgAdvSetup_Base::setShowAll(bool v)
+{
+    if (v)
+        rgTakeoff->setItemIndex(1);
+    else if (rgTakeoff->ItemIndex() == 1 || rgTakeoff->ItemIndex() < 0)
+        rgTakeoff->setItemIndex(0);
+}
 
 void TdlgAdvSetup_Base::setSelectionColor(TColor v)
 {
@@ -521,7 +511,7 @@ void TdlgAdvSetup_Base::btnOpenSoundFileClick()
     platform::FileDialogRequest request;
     request.DialogMode = platform::FileDialogRequest::Mode::Open;
     request.DefaultSuffix = QStringLiteral("WAV");
-    request.Filter = SetupFileFilter(QStringLiteral("Wave Files(*.WAV)|*.WAV"));
+    request.Filter = platform::FileFilterFromWindows(QStringLiteral("Wave Files(*.WAV)|*.WAV"));
     request.FileName = QFileInfo(edtSoundFile->text()).fileName();
     request.Folder = edtSoundFile->text().isEmpty() ? QString() : QFileInfo(edtSoundFile->text()).absolutePath();
     request.Parent = this;
@@ -616,7 +606,7 @@ void TdlgAdvSetup_Base::sbStyleFileClick()
     request.Folder = QFileInfo(edtStyleFile->text()).absolutePath();
     request.FileName = StyleSetsFileName();
     request.DefaultSuffix = QStringLiteral("ini");
-    request.Filter = SetupFileFilter(QStringLiteral("INI files (*.ini)|*.INI"));
+    request.Filter = platform::FileFilterFromWindows(QStringLiteral("INI files (*.ini)|*.INI"));
     request.Parent = this;
     const QString chosen = platform::ExecuteFileDialog(request);
     if (chosen.isEmpty())

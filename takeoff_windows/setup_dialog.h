@@ -37,11 +37,6 @@ using TStyleFileChangeEvent =
 // Maps a path through the owner's network-drive mapping.
 using TSetupMapRedirect = std::function<void(const QString& Redirect, QString& Mapped, TObject* Sender)>;
 
-// Translates a Windows filter ("text|pattern|text|pattern", patterns joined
-// by ";") into a Qt filter whose patterns match without regard to case
-// ("*.WAV" becomes "*.[wW][aA][vV]").
-QString SetupFileFilter(const QString& WindowsFilter);
-
 // Pages of aoPagerMain.
 enum TSetupPage : int { spOptions = 0, spProject, spTakeoffWindow, spReports, spStyles, spThemes, spPageCount };
 

@@ -211,8 +211,13 @@ int RunOuterSetupLevel(TfrmAdvOSTakeoff_Base* w, TdlgAdvSetup_Base*& SetupDialog
 int RunOnScreenSetupLevel(TdlgAdvOSSetup_V4& d, TfrmAdvOSTakeoff_Base& w, TAdvFormStyler* WindowStyler,
                           const TOnScreenSetupFields& f, const std::function<int()>& GeneralLevel)
 {
-    d.setAlwaysSave(w.AlwaysSaveChanges());
-    d.setShowSave(w.ShowClosePrompt());
+    // The window asks on close whenever ShowClosePrompt is on (AlwaysSaveChanges
+    // then only presets the question's check box), so that is what the dialog
+    // shows; both flags stay as they are unless the user picks another item.
+    const bool wasAlwaysSave = w.AlwaysSaveChanges();
+    const bool wasShowSave = w.ShowClosePrompt();
+    const int shownSaveItem = wasShowSave ? 1 : (wasAlwaysSave ? 0 : 2);
+    d.rgChangedDrawings->setItemIndex(shownSaveItem);
     d.setCursorStyle(w.CursorStyle());
     d.setScalePrompt(w.ScalePrompt());
     d.setMultiPreview(w.MultiPreview());
@@ -233,8 +238,10 @@ int RunOnScreenSetupLevel(TdlgAdvOSSetup_V4& d, TfrmAdvOSTakeoff_Base& w, TAdvFo
         return result;
 
     HourGlass busy;
-    w.setAlwaysSaveChanges(d.AlwaysSave());
-    w.setShowClosePrompt(d.ShowSave());
+    if (d.rgChangedDrawings->ItemIndex() != shownSaveItem) {
+        w.setAlwaysSaveChanges(d.AlwaysSave());
+        w.setShowClosePrompt(d.ShowSave());
+    }
     w.setCursorStyle(d.CursorStyle());
     w.setShowSnapToolbar(d.ShowSnapToolbar());
     w.setScalePrompt(d.ScalePrompt());

@@ -17,6 +17,34 @@ std::unique_ptr<FileDialogPresenter>& slot()
 void SetFileDialogPresenter(std::unique_ptr<FileDialogPresenter> presenter) { slot() = std::move(presenter); }
 FileDialogPresenter* CurrentFileDialogPresenter() { return slot().get(); }
 
+namespace {
+// Each letter of a pattern as a class of its two cases.
+QString caseless(const QString& Pattern)
+{
+    QString out;
+    for (const QChar c : Pattern) {
+        if (c.isLetter() && c.toLower() != c.toUpper())
+            out += u'[' + QString(c.toLower()) + QString(c.toUpper()) + u']';
+        else
+            out += c;
+    }
+    return out;
+}
+} // namespace
+
+QString FileFilterFromWindows(const QString& WindowsFilter)
+{
+    const QStringList parts = WindowsFilter.split(u'|');
+    QStringList lines;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(u';', Qt::SkipEmptyParts))
+            patterns << caseless(p.trimmed());
+        lines << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    }
+    return lines.join(QStringLiteral(";;"));
+}
+
 void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request)
 {
     const bool save = request.DialogMode == FileDialogRequest::Mode::Save;

@@ -43,6 +43,11 @@ FileDialogPresenter* CurrentFileDialogPresenter();
 // application runs).
 QString ExecuteFileDialog(const FileDialogRequest& request);
 
+// Translates a Windows filter ("text|pattern|text|pattern", patterns joined
+// by ";") into Qt filter lines whose patterns match without regard to case
+// ("*.WAV" becomes "*.[wW][aA][vV]", which also finds "x.wav").
+QString FileFilterFromWindows(const QString& WindowsFilter);
+
 // Sets a QFileDialog up for the request (the real dialog's configuration).
 void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 

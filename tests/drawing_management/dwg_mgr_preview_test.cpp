@@ -685,3 +685,20 @@ TEST_F(PreviewTest, TheWheelOverTheRasterViewerReachesTheFormOnlyThen)
     ASSERT_EQ(m.SelectedViewer(), m.DXFViewer);
     EXPECT_FALSE(m.FormMouseWheel(m.pnlViewer->mapToGlobal(QPoint(10, 10)), true)) << "not with the CAD viewer";
 }
+
+TEST_F(PreviewTest, APageOfAMultiPageFileIsProposedWithItsPageNumber)
+{
+    testsupport::TiffPage p;
+    p.width = 16;
+    p.height = 8;
+    const QString file = f->Dir.filePath("set.tif");
+    ASSERT_TRUE(testsupport::WriteTiff(file, {p, p, p}));
+    f->LoadDwgs({{file, 2}});
+    ASSERT_EQ(f->Mgr->SelectedViewer(), f->Mgr->LEADViewer);
+    std::vector<platform::FileDialogRequest> requests;
+    platform::SetFileDialogPresenter(std::make_unique<ScriptedFileDialog>(&requests, QString()));
+    EXPECT_TRUE(f->Mgr->SaveRotatedDrawing(0));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].FileName, QStringLiteral("set - Page 2.png"));
+    EXPECT_EQ(QDir(requests[0].Folder).canonicalPath(), QDir(f->Dir.path()).canonicalPath());
+}

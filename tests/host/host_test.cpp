@@ -9,6 +9,7 @@
 #include "platform/settings/registry_store.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace host;
@@ -52,6 +54,23 @@ protected:
         ASSERT_EQ(reg.exitCode, 0) << reg.err.toStdString();
         ASSERT_TRUE(reg.out.startsWith(QStringLiteral("Registered "))) << reg.out.toStdString();
     }
+
+    // Reads the process's output until `text` appears; false when it ends or
+    // the generous deadline passes first (a sanitizer build on a busy machine
+    // starts slowly, so the wait is on the line itself, never a fixed count).
+    static bool waitForOutput(QProcess& p, const QString& text, QString& out)
+    {
+        const QDeadlineTimer deadline(kStartDeadlineMs);
+        while (!out.contains(text)) {
+            if (p.state() != QProcess::Running || deadline.hasExpired())
+                return false;
+            p.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+            out += QString::fromUtf8(p.readAllStandardOutput());
+        }
+        return true;
+    }
+    static constexpr int kStartDeadlineMs = 120000;
+    static constexpr char kGreeting[] = "Planquill XL Host: type a command below, or help.";
 
     HostRun host(const QStringList& args)
     {
@@ -208,16 +227,12 @@ TEST_F(HostProcess, WindowStartsWithoutAnyServerAndEndsCleanly)
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(hostProgram(), {});
-    ASSERT_TRUE(p.waitForStarted(10000));
+    ASSERT_TRUE(p.waitForStarted(kStartDeadlineMs));
     // Wait for the greeting, then interrupt it as Ctrl+C in a terminal would.
     QString out;
-    for (int i = 0; i < 100 && !out.contains(QStringLiteral("type a command")); ++i) {
-        p.waitForReadyRead(100);
-        out += QString::fromUtf8(p.readAllStandardOutput());
-    }
-    EXPECT_TRUE(out.contains(QStringLiteral("Planquill XL Host: type a command below, or help.")));
+    ASSERT_TRUE(waitForOutput(p, QString::fromLatin1(kGreeting), out)) << out.toStdString();
     ::kill(pid_t(p.processId()), SIGINT);
-    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_TRUE(p.waitForFinished(kStartDeadlineMs));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
 }
@@ -228,12 +243,15 @@ TEST_F(HostProcess, CloseRequestThroughTheControlChannelEndsTheWindowCleanly)
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(hostProgram(), {});
-    ASSERT_TRUE(p.waitForStarted(10000));
+    ASSERT_TRUE(p.waitForStarted(kStartDeadlineMs));
     const QString socket = dir.filePath(QStringLiteral("runtime/quorvane/XlMain.%1").arg(p.processId()));
-    for (int i = 0; i < 100 && !platform::HostSocketAccepts(socket); ++i)
-        p.waitForReadyRead(100);
+    // The greeting is written once the window is shown and its channel listens.
+    QString out;
+    ASSERT_TRUE(waitForOutput(p, QString::fromLatin1(kGreeting), out)) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("control channel not available"))) << out.toStdString();
+    ASSERT_TRUE(platform::HostSocketAccepts(socket));
     ASSERT_TRUE(platform::SendHostRequest(socket, "CLOSE"));
-    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_TRUE(p.waitForFinished(kStartDeadlineMs));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(socket));

@@ -33,26 +33,7 @@ using namespace platform::com;
 
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QString& value) : fName(name)
-    {
-        if (const char* old = std::getenv(name))
-            fOld = QByteArray(old);
-        setenv(name, value.toLocal8Bit().constData(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (fOld)
-            setenv(fName, fOld->constData(), 1);
-        else
-            unsetenv(fName);
-    }
-
-private:
-    const char* fName;
-    std::optional<QByteArray> fOld;
-};
+using testsupport::ScopedEnv;
 
 // The form with its window-opening and network members recording the call.
 class RecordingForm : public TPlanquill_IF_Adv {
@@ -796,3 +777,38 @@ TEST_F(ComControlTest, MessagesGoToTheSiteAndThePresenterComesBack)
     control.Reset();
     EXPECT_EQ(CurrentQMRMessagePresenter(), before);
 }
+
+namespace {
+
+// Drawing data that is not this system's own leaves every [in, out]
+// argument as the caller passed it, the text pointers included.
+TEST_F(ComControlTest, IsPlanquillCellAnsweringFalseLeavesTheOutputsAsPassed)
+{
+    IIPlanquill_IF& c = ctl();
+    std::int32_t drawingNo = 42;
+    Bstr scale(QStringLiteral("keep scale")), factor(QStringLiteral("keep factor")), type(QStringLiteral("keep type"));
+    BSTR scalePtr = scale.Get(), factorPtr = factor.Get(), typePtr = type.Get();
+    VARIANT_BOOL newCell = 1; // not VARIANT_TRUE: left exactly as passed
+    VARIANT_BOOL result = VARIANT_TRUE;
+    ASSERT_EQ(c.IsPlanquillCell(Bstr(QStringLiteral("//Drawing Data//\r\n2,B7=1\r\n1,Sheet1=1,x,1,4,OS\r\n")).Get(), &drawingNo,
+                                reinterpret_cast<BSTR*>(&scale), reinterpret_cast<BSTR*>(&factor),
+                                reinterpret_cast<BSTR*>(&type), &newCell, &result),
+              S_OK);
+    EXPECT_EQ(result, VARIANT_FALSE);
+    EXPECT_EQ(drawingNo, 42);
+    EXPECT_EQ(scale.Get(), scalePtr);
+    EXPECT_EQ(factor.Get(), factorPtr);
+    EXPECT_EQ(type.Get(), typePtr);
+    EXPECT_EQ(scale.ToQString(), "keep scale");
+    EXPECT_EQ(newCell, 1);
+
+    // A new (empty) cell is this system's: the outputs are written.
+    ASSERT_EQ(c.IsPlanquillCell(nullptr, &drawingNo, reinterpret_cast<BSTR*>(&scale),
+                                reinterpret_cast<BSTR*>(&factor), reinterpret_cast<BSTR*>(&type), &newCell, &result),
+              S_OK);
+    EXPECT_EQ(result, VARIANT_TRUE);
+    EXPECT_EQ(type.ToQString(), "None");
+    EXPECT_EQ(newCell, VARIANT_TRUE);
+}
+
+} // namespace

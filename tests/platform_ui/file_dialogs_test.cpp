@@ -1,6 +1,7 @@
 #include "platform/ui/file_dialogs.h"
 
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -71,4 +72,17 @@ TEST(FileDialogs, RealDialogTakesTheRequest)
     ConfigureFileDialog(dialog, request);
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+}
+
+TEST(FileDialogs, WindowsFiltersMatchWithoutRegardToCase)
+{
+    EXPECT_EQ(FileFilterFromWindows(QStringLiteral("Wave Files(*.WAV)|*.WAV")),
+              QStringLiteral("Wave Files(*.WAV) (*.[wW][aA][vV])"));
+    EXPECT_EQ(FileFilterFromWindows(QStringLiteral("A|*.a;*.b2|All|*.*")), QStringLiteral("A (*.[aA] *.[bB]2);;All (*.*)"));
+    EXPECT_TRUE(FileFilterFromWindows(QStringLiteral("no pattern")).isEmpty());
+    // The pattern finds "x.wav".
+    const QString qtPattern = QStringLiteral("*.[wW][aA][vV]");
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::wildcardToRegularExpression(qtPattern))
+                    .match(QStringLiteral("x.wav"))
+                    .hasMatch());
 }

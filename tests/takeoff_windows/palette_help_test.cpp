@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -149,6 +150,30 @@ TEST_F(Help, ClicksOnToolbarsStatusBarsAndDropDownsOpenTheirTopic)
     EXPECT_EQ(topics, std::vector<int>{4000});
     EXPECT_FALSE(w->apmMain->isVisible());
     EXPECT_FALSE(w->HelpMode());
+    w->hide();
+}
+
+// However the line-style list is asked to open in help mode, only its topic
+// opens: the list stays shut and its items are left as they are.
+TEST_F(Help, LineStyleListOpenedInHelpModeOnlyOpensItsTopic)
+{
+    w->show();
+    {
+        const QSignalBlocker quiet(w->cmbLineStyle);
+        w->cmbLineStyle->addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
+                                   QStringLiteral("four")});
+    }
+    w->ToggleHelpMode();
+    w->cmbLineStyle->showPopup();
+    EXPECT_EQ(topics, std::vector<int>{3690});
+    EXPECT_FALSE(w->HelpMode());
+    EXPECT_FALSE(w->cmbLineStyle->view()->isVisible());
+    EXPECT_EQ(w->cmbLineStyle->count(), 4);
+    w->cmbLineStyle->showPopup(); // out of help mode it refills and opens
+    EXPECT_EQ(topics.size(), 1u);
+    EXPECT_EQ(w->cmbLineStyle->count(), 5);
+    EXPECT_TRUE(w->cmbLineStyle->view()->isVisible());
+    w->cmbLineStyle->hidePopup();
     w->hide();
 }
 

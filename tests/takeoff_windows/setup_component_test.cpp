@@ -266,6 +266,75 @@ TEST_F(SetupComponent, ShowAllIsCopiedBetweenTheTwoTakeoffCurrentWrites)
     EXPECT_TRUE(sw->AllCells());
 }
 
+// Window takeoff modes: 0 current cell, 1 all cells, 2 selected cells.
+static void setTakeoffMode(StylesWindow& w, int mode)
+{
+    w.setTakeoffCurrent(mode == 0);
+    w.setTakeoffSelection(mode == 2);
+}
+static int takeoffMode(StylesWindow& w)
+{
+    if (w.TakeoffSelection())
+        return 2;
+    if (w.AllCells())
+        return 1;
+    return w.TakeoffCurrent() ? 0 : -1;
+}
+
+// Answers OK after noting the item a radio group shows and choosing item
+// Chosen (-1 leaves it).
+static std::function<int(TdlgAdvOSSetup_V4&)> pickItem(TQMRAdvOfficeRadioGroup* TdlgAdvSetup_Base::*Group, int Chosen,
+                                                        int& Shown)
+{
+    return [Group, Chosen, &Shown](TdlgAdvOSSetup_V4& d) {
+        Shown = (d.*Group)->ItemIndex();
+        if (Chosen >= 0)
+            (d.*Group)->setItemIndex(Chosen);
+        return 1;
+    };
+}
+
+TEST_F(SetupComponent, OkKeepsTheTakeoffModeTheUserChose)
+{
+    for (int start = 0; start < 3; ++start) {
+        for (int chosen = -1; chosen < 3; ++chosen) { // -1: left as shown
+            setTakeoffMode(*sw, start);
+            ASSERT_EQ(takeoffMode(*sw), start);
+            int shown = -9;
+            c.answer = pickItem(&TdlgAdvSetup_Base::rgTakeoff, chosen, shown);
+            ASSERT_EQ(c.Digitize_Setup(), 1);
+            EXPECT_EQ(shown, start) << "window mode " << start;
+            EXPECT_EQ(takeoffMode(*sw), chosen < 0 ? start : chosen) << "from " << start << " chose " << chosen;
+        }
+    }
+}
+
+TEST_F(SetupComponent, ChangedDrawingsShowAndKeepTheWindowsChoice)
+{
+    struct Case {
+        bool alwaysSave, showPrompt;
+        int shown;
+    };
+    // The window asks on close whenever the prompt is on; Always Save then
+    // only presets the question's check box and must survive an unchanged OK.
+    const Case cases[] = {{false, false, 2}, {true, false, 0}, {false, true, 1}, {true, true, 1}};
+    for (const Case& k : cases) {
+        for (int chosen = -1; chosen < 3; ++chosen) { // -1: left as shown
+            sw->setAlwaysSaveChanges(k.alwaysSave);
+            sw->setShowClosePrompt(k.showPrompt);
+            int shown = -9;
+            c.answer = pickItem(&TdlgAdvSetup_Base::rgChangedDrawings, chosen, shown);
+            ASSERT_EQ(c.Digitize_Setup(), 1);
+            EXPECT_EQ(shown, k.shown) << k.alwaysSave << k.showPrompt;
+            const bool kept = chosen < 0 || chosen == k.shown;
+            EXPECT_EQ(sw->AlwaysSaveChanges(), kept ? k.alwaysSave : chosen == 0)
+                << k.alwaysSave << k.showPrompt << " chose " << chosen;
+            EXPECT_EQ(sw->ShowClosePrompt(), kept ? k.showPrompt : chosen == 1)
+                << k.alwaysSave << k.showPrompt << " chose " << chosen;
+        }
+    }
+}
+
 TEST_F(SetupComponent, CancelReloadsTheStyleSets)
 {
     TStyleStringList* set = sw->StyleSetControl()->SetList();

@@ -425,15 +425,6 @@ TEST_F(SetupDialog, BrowseTakesStyleSetsOfTheChosenFolder)
     EXPECT_EQ(d->StyleFile(), good);
 }
 
-TEST_F(SetupDialog, WindowsFiltersMatchWithoutRegardToCase)
-{
-    EXPECT_EQ(SetupFileFilter(QStringLiteral("Wave Files(*.WAV)|*.WAV")), QStringLiteral("Wave Files(*.WAV) (*.[wW][aA][vV])"));
-    EXPECT_EQ(SetupFileFilter(QStringLiteral("A|*.a;*.b2|All|*.*")), QStringLiteral("A (*.[aA] *.[bB]2);;All (*.*)"));
-    // The pattern finds "x.wav".
-    const QString qtPattern = QStringLiteral("*.[wW][aA][vV]");
-    EXPECT_TRUE(QRegularExpression(QRegularExpression::wildcardToRegularExpression(qtPattern)).match(QStringLiteral("x.wav")).hasMatch());
-}
-
 TEST_F(SetupDialog, DefaultStyleFileRaisesTheMapEventAndApplies)
 {
     std::vector<QString> redirects;

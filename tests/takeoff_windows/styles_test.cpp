@@ -13,6 +13,7 @@
 #include "takeoff_model/ui/style_sets.h"
 
 #include <QPainter>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -161,15 +162,95 @@ TEST_F(Styles, FillStyleDialogSetsTheFill)
     EXPECT_EQ(dl.FillStyle(), 12);
 }
 
+QColor iconCentre(const QIcon& icon)
+{
+    return icon.pixmap(20, 20).toImage().pixelColor(10, 10);
+}
+
 TEST_F(Styles, SelectionColourSwatch)
 {
+    // The item shows the draw list's colour from the start.
+    const QColor start(dl.SelectionColor() & 0xFF, (dl.SelectionColor() >> 8) & 0xFF, (dl.SelectionColor() >> 16) & 0xFF);
+    EXPECT_EQ(iconCentre(w->mnuSelectionColor->icon()), start);
+    const int images = w->ilButtons.Count();
+    ASSERT_GT(images, TfrmAdvDigCtrl_VB::SelectionColorImageIndex);
+
     w->setSelectionColor(0x0000FF); // red as a BGR number
-    EXPECT_EQ(dl.SelectionColor(), 0x0000FFu);
-    const QImage swatch = w->SelectionColorImage();
+    w->setSelectionColor(0xFF0000); // then blue: the image is replaced, never added
+    EXPECT_EQ(dl.SelectionColor(), 0xFF0000u);
+    EXPECT_EQ(w->ilButtons.Count(), images);
+    const QImage swatch = w->ilButtons.Image(TfrmAdvDigCtrl_VB::SelectionColorImageIndex);
     ASSERT_EQ(swatch.size(), QSize(20, 20));
-    EXPECT_EQ(swatch.pixelColor(10, 10), QColor(255, 0, 0));
-    EXPECT_NE(swatch.pixelColor(0, 0), QColor(255, 0, 0)); // outlined
-    EXPECT_NE(swatch.pixelColor(19, 19), QColor(255, 0, 0));
+    EXPECT_EQ(swatch, w->SelectionColorImage());
+    EXPECT_EQ(swatch.pixelColor(10, 10), QColor(0, 0, 255));
+    EXPECT_NE(swatch.pixelColor(0, 0), QColor(0, 0, 255)); // outlined
+    EXPECT_NE(swatch.pixelColor(19, 19), QColor(0, 0, 255));
+    for (int y = 0; y < 20; ++y) // no pixel masked out
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(swatch.pixelColor(x, y).alpha(), 255) << x << "," << y;
+    EXPECT_EQ(iconCentre(w->mnuSelectionColor->icon()), QColor(0, 0, 255));
+}
+
+TEST_F(Styles, GroupsAndStylesShowTheirImagesInTheComboAndMenu)
+{
+    ASSERT_EQ(w->ilStyles.Count(), 2);
+    EXPECT_EQ(w->ilStyles.Image(0).size(), QSize(16, 16));
+    EXPECT_NE(w->ilStyles.Image(0), w->ilStyles.Image(1));
+    w->useStyles = true;
+    loadStyles();
+    ASSERT_TRUE(w->SelectStyleIndex(9));
+    const TStyleNode* style = w->SelectedStyleNode();
+    ASSERT_NE(style, nullptr);
+    ASSERT_NE(style->parent(), nullptr); // the group "Walls"
+    const auto image = [](const QIcon& icon) {
+        return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    EXPECT_EQ(image(style->icon()), w->ilStyles.Image(1));
+    EXPECT_EQ(image(style->parent()->icon()), w->ilStyles.Image(0));
+    QAction* walls = nullptr;
+    for (QAction* a : w->mnuStyles->actions())
+        if (a->text() == QStringLiteral("Walls"))
+            walls = a;
+    ASSERT_NE(walls, nullptr);
+    EXPECT_EQ(image(walls->icon()), w->ilStyles.Image(0));
+}
+
+// Opening the line-style list refills its five items and keeps the chosen
+// one, without telling the draw list anything.
+TEST_F(Styles, LineStyleListIsRefilledWhenItOpens)
+{
+    const QStringList five{QStringLiteral("Solid"), QStringLiteral("Dash"), QStringLiteral("Dot"),
+                           QStringLiteral("Dash Dot"), QStringLiteral("Dash Dot Dot")};
+    struct Case {
+        QStringList before;
+        int index;
+        int after;
+    };
+    for (const Case& c : {Case{five, 3, 3}, Case{{QStringLiteral("stale")}, 0, 0},
+                          Case{{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                                QStringLiteral("e"), QStringLiteral("f")}, 5, -1},
+                          Case{{}, -1, -1}}) {
+        SCOPED_TRACE(c.index);
+        dl.setLineStyle(platform::psDot);
+        {
+            const QSignalBlocker quiet(w->cmbLineStyle);
+            w->cmbLineStyle->clear();
+            w->cmbLineStyle->addItems(c.before);
+            w->cmbLineStyle->setCurrentIndex(c.index);
+        }
+        int changes = 0;
+        const auto counted = QObject::connect(w->cmbLineStyle, &QComboBox::currentIndexChanged, [&] { ++changes; });
+        w->cmbLineStyle->showPopup();
+        QStringList items;
+        for (int i = 0; i < w->cmbLineStyle->count(); ++i)
+            items << w->cmbLineStyle->itemText(i);
+        EXPECT_EQ(items, five);
+        EXPECT_EQ(w->cmbLineStyle->currentIndex(), c.after);
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(dl.LineStyle(), platform::psDot);
+        w->cmbLineStyle->hidePopup();
+        QObject::disconnect(counted);
+    }
 }
 
 TEST_F(Styles, StyleLegendOpensAndClosesFromTheMenu)
