@@ -7,6 +7,7 @@
 #include "drawings/ui/qmr_drawing_cache.h"
 #include "drawings/ui/vector_viewer.h"
 #include "foundation/adv_message.h"
+#include "foundation/busy_dialogs.h"
 #include "foundation/qmr_saver.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/cursors.h"
@@ -176,6 +177,9 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     tl->addWidget(DXFViewer, 1);
     DXFViewer->hide();
     CreateCADLayoutControls();
+    CreateLayerPanel();
+    CreateCADMenu();
+    CreateEntitySnapActions();
     CreateGridMenu();
 
     DrawingCache->setCADViewer(DXFViewer);
@@ -217,6 +221,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     };
     actLayerList = makeAction(QStringLiteral("Layer List"), true);
     actSelectLayers = makeAction(QStringLiteral("Select Layers"), true);
+    QObject::connect(actSelectLayers, &QAction::triggered, this, [this] { actSelectLayersExecute(); });
     actDeskew = makeAction(QStringLiteral("Deskew"), false);
     actEnableTrace = makeAction(QStringLiteral("Enable Tracing"), true);
     QObject::connect(actEnableTrace, &QAction::triggered, this, [this](bool on) { setEnableTrace(on); });
@@ -248,6 +253,8 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     QMRDrawListOS1->OnChangeCell = [this](TObject*) {
         LoadStyleControls();
         OpenTabletContext();
+        if (QMRDrawListOS1->ViewerType() == tv_CAD)
+            ApplyCADDisplay();
     };
     QMRDrawListOS1->setStyleControl(static_cast<TQMRStyleSet*>(QMRStyleSet1));
     QMRDrawListOS1->setUseStyles(false);
@@ -267,6 +274,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     };
 
     SetMouseAction(osm_None);
+    CreateWindowMessages();
     QMRRubberband.setEnabled(false);
     SelectViewer(LEADViewer);
     UpdateTraceDistance();
@@ -490,6 +498,8 @@ void TfrmAdvOSTakeoffMulti::SetINIFile(const QString& Value)
     TfrmAdvOSTakeoff_Base::SetINIFile(Value);
     LEADViewer->setININame(Value);
     DXFViewer->setININame(Value);
+    if (BusyDialog1)
+        BusyDialog1->setINIFile(Value);
 }
 
 void TfrmAdvOSTakeoffMulti::SetUseRegistry(bool Value)
@@ -691,6 +701,8 @@ int TfrmAdvOSTakeoffMulti::StartFunction(const QString& sCaption, TTabletAction 
     atbVector->setVisible(atbVector->isVisible() && tAction != taNone);
     for (TAction* a : {actSelectLayers, actLayers, actLayerList})
         a->setEnabled(a->isEnabled() && tAction != taNone);
+    if (tAction == taScale || tAction == taDeskew || tAction == taRotateDeskew)
+        SaveEntitySelection();
     return TfrmAdvOSTakeoff_Base::StartFunction(sCaption, tAction);
 }
 

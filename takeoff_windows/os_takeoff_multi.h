@@ -24,7 +24,9 @@
 #include <memory>
 
 class QActionGroup;
+class TQMRLayerPanel_II;
 class QComboBox;
+class TAdvBusyDialog;
 class TQMRAdvDrawListN;
 class TQMRAdvVectorViewer;
 class TQMRAdvDXFViewer;
@@ -74,6 +76,23 @@ struct TGridStep {
 // power of ten, then doubled twice.
 std::array<TGridStep, 3> GridSteps(int Units, double Factor);
 
+// The items of the layer-selection popup, in menu order.
+enum TSelectLayerCommand {
+    slHideOtherLayers,
+    slHideLayer,
+    slShowAll,
+    slFreezeOtherLayers,
+    slFreezeLayer,
+    slThawAllLayers,
+    slAddToDisplayList,
+    slClearDisplayList,
+    slShowDisplayList,
+    slHideDisplayList,
+    slThawDisplayList,
+    slFreezeDisplayList,
+    slCancel
+};
+
 class TfrmAdvOSTakeoffMulti : private takeoff_multi_detail::DrawListHolder, public TfrmAdvOSTakeoff_Base {
 public:
     explicit TfrmAdvOSTakeoffMulti(QWidget* parent = nullptr);
@@ -96,15 +115,51 @@ public:
     QAction* mnuViewMagnifierWindow = nullptr;
     QAction* mnuOptPanningShowTakeoff = nullptr;
     QAction* mnuViewDrawingComments = nullptr;
-    // The CAD drawing's layouts that hold entities; each item's data is the
-    // layout's number in the drawing, each menu item's data its combo item.
     QMenu* mnuViewGrid = nullptr;
     QAction* mnuViewGridNone = nullptr;
     std::array<QAction*, 3> mnuViewGridSteps{};
     QAction* mnuViewGridColor = nullptr;
-    QComboBox* cmbLayouts = nullptr;
+    // The CAD drawing's layouts that hold entities (the base's cmbLayouts):
+    // each item's data is the layout's number in the drawing, each menu
+    // item's data its combo item.
     QMenu* mnuCADLayouts = nullptr;
+    // The CAD menu: display pairs, hatches, external references, layouts.
+    QMenu* mnuCAD = nullptr;
+    TAction* actCADShowHatches = nullptr;
+    QAction* mnuCADExternalReferences = nullptr;
     QActionGroup* mnuCADLayoutsGroup = nullptr;
+    // The layer panel beside the drawing and the layer-selection popup.
+    TQMRLayerPanel_II* LayerPanel = nullptr;
+    QMenu* apmSelectLayer = nullptr;
+    std::array<QAction*, 13> apmSelectLayerItems{};
+    // Entity Selection: Recommended (2 for counts, else 1), Relaxed, Strict.
+    QMenu* mnuEntitySelection = nullptr;
+    std::array<QAction*, 3> mnuEntitySelectionItems{};
+    // False for DWF drawings, whose pages are chosen by number.
+    bool LayoutsShown() const { return fLayoutsShown; }
+    // The busy dialog of loads that run over several drawings (stays on
+    // top, centred, settings in the window's store, section "Busy Dialog").
+    TAdvBusyDialog* BusyDialog1 = nullptr;
+
+    // --- window messages (os_takeoff_multi_window.cpp) ------------------------------
+    // The user closed a magnifier or pan window (a TMagPanClosedEvent): the
+    // checked one of the two menu items is clicked, which unchecks it.
+    void MagPanClosedMessage();
+    // The deferred restore: a first parameter other than 1 queues the call
+    // again with 1; with 1 the style legend gets the normal window state and
+    // the magnifier and pan windows are shown as after showing.
+    void RestoreMessage(int WParam);
+    // The window-menu commands, as the window state changes: minimising
+    // hides the selected viewer's magnifier and pan windows and closes the
+    // style legend; maximising and restoring show them again and reopen an
+    // open legend.
+    enum class TSysCommand { Minimize, Maximize, Restore };
+    void SysCommand(TSysCommand Command);
+    // The View menu's Magnifier Window and Pan Window items: each inverts its
+    // check, unchecks the other and shows the selected viewer's windows as
+    // checked.
+    void mnuViewMagnifierWindowClick();
+    void mnuViewPanWindowClick();
 
     // --- properties ------------------------------------------------------------------
     TdlgShellOpenAdv* OpenDialog() const { return fOpenDialog; }
@@ -212,6 +267,51 @@ public:
     void cmbLayoutsChange(int Index);
     void mnuCADLayoutClick(int Tag);
     void mnuCADLayoutsPopup();
+    // The CAD display pairs: the sender's Tag decides (odd: Color, Thick
+    // Lines, Black on White); the viewer and the drawing entry follow.
+    void actCADColorExecute(int Tag);
+    void actCADThickLinesExecute(int Tag);
+    void actCADBonWExecute(int Tag);
+    // Checks the display pairs from the current drawing entry and applies
+    // them to the CAD viewer (a cell of that drawing became current).
+    void ApplyCADDisplay();
+    void actCADShowHatchesExecute();
+    void SetHatches(bool Enabled, bool Show);
+    // Opening the CAD menu: hatches and external references only for ".dwg".
+    void mnuCADPopup();
+    // The layer panel: shown for a CAD drawing or a vector PDF page while a
+    // takeoff runs and Layer List is checked; filled from the drawing with
+    // the entry's strings, which it hands back.
+    void UpdateLayerPanelVisibility();
+    void UpdateCADLayers();
+    void UpdatePDFLayers(int Page, bool Show);
+    // The layer of the selected viewer's selected entity (-1 without one).
+    int SelectedEntityLayer();
+    // A layer-selection popup item on a layer (the selected entity's when
+    // chosen from the popup) or on the display list.
+    void SelectLayerCommand(TSelectLayerCommand Command, int Layer);
+    void apmSelectLayerPopup();
+    // Layer-selection mode on or off (the action's check): entity selection
+    // in layer mode with the layer popup; leaving gives back the takeoff
+    // action, the selection mode, entity selection and entity snap.
+    void actSelectLayersExecute();
+    const std::vector<int>& LayerDisplayList() const { return fLayerList; }
+    // Snap to Entity Pt. and Select Entity: each toggles the selected
+    // viewer's state and switches the other off; the angle and grid snap
+    // controls are enabled exactly when both are off.
+    void actSnapEntityPointExecute();
+    void actSelectEntityExecute();
+    void UpdateSnapControls();
+    // The entity selection mode for the running function and the menu.
+    int EntitySelectionMode() const;
+    void ApplyEntitySelectionMode();
+    void mnuEntitySelectionClick(int Tag);
+    void mnuEntitySelectionPopup();
+    // Scale and deskew work with entity snap: the viewer's state is kept and
+    // given back (once) by RestoreEntitySelection.
+    void SaveEntitySelection();
+    void SnapAngleChanged() override;
+    void SnapGridChanged() override;
     // The grid menu: its steps built and checked on opening; a step item
     // (Tag) or "None" (Tag 0) chosen; the grid colour chosen.
     void mnuViewGridPopup();
@@ -274,7 +374,7 @@ public:
     bool DrawingNeedsResize() override { return false; }
     bool GetSnapEntityPoint() override;
     void SetSnapEntityPoint(bool Value) override;
-    void RestoreEntitySelection() override {}
+    void RestoreEntitySelection() override;
     int BrowseDrawingFile(QString&, int&, bool, bool) override { return 0; }
     bool DoReplaceDrawing() override { return false; }
     void doRestoretoFullSize() override;
@@ -286,6 +386,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Creation of the busy dialog and the window-message links.
+    void CreateWindowMessages();
+    // The window's share of closing: the rubber band off, before the base's.
+    void FormCloseMulti(int& Result);
+    // Applies the two items' checks to the selected viewer.
+    void ApplyMagPanItems();
 
     void FormPosSaver1RestoringMulti();
     void FormPosSaver1SavingMulti();
@@ -293,6 +401,10 @@ protected:
     // function runs.
     void styleChange(const std::function<void()>& Change);
     void CreateCADLayoutControls();
+    void CreateLayerPanel();
+    void CreateEntitySnapActions();
+    void SwitchEntitySnapOff();
+    void CreateCADMenu();
     void CreateGridMenu();
     // Lists the shown CAD drawing's layouts that hold entities.
     void FillCADLayouts(TpqFileType Kind);
@@ -324,4 +436,14 @@ protected:
     bool fShowPointNumbers = true;
     int fAxisUnits = 1;
     int fTakeoffPaints = 0;
+    bool fLayoutsShown = true;
+    std::vector<int> fLayerList;
+    bool FSnapToEntityPoint = false;
+    bool FSelectEntity = false;
+    bool fEntitySelectionSaved = false;
+    TTabletAction fOldTabletAction = taNone;
+    int fOldSelectEntity = 0;
+    bool fOldSelectEntityEnable = false;
+    bool fOldSnapObject = false;
+    TFont fBusyDialogFont; // the font handed to BusyDialog1
 };

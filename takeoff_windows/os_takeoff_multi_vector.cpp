@@ -58,6 +58,7 @@ bool TfrmAdvOSTakeoffMulti::LoadVectorDrawing(const QString&, const QString& Loa
         ShowDrawingName(LoadName, LoadPage, tv_Vector);
         LEADViewer->setEnableResizeTimer(true);
         UpdateTraceDistance();
+        UpdatePDFLayers(LoadPage, true);
         return true;
     } catch (const std::exception&) {
         LEADViewer->setEnableResizeTimer(true);

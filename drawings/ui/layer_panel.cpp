@@ -170,6 +170,15 @@ TQMRLayerPanel_II::~TQMRLayerPanel_II() = default;
 
 bool TQMRLayerPanel_II::helpMode() { return platform::ScreenCursor() == platform::crHelp; }
 
+bool TQMRLayerPanel_II::answerHelp()
+{
+    if (!helpMode())
+        return false;
+    if (OnHelpClick)
+        OnHelpClick(this);
+    return true;
+}
+
 bool TQMRLayerPanel_II::isCAD() const { return cadViewer() != nullptr; }
 
 TQMRAdvDXFViewer* TQMRLayerPanel_II::cadViewer() const { return qobject_cast<TQMRAdvDXFViewer*>(fViewer.data()); }
@@ -530,11 +539,8 @@ void TQMRLayerPanel_II::freezeCAD(TQMRAdvDXFViewer* AViewer, int ALayer, bool AF
 
 void TQMRLayerPanel_II::GridClick(int ARow, int ACol)
 {
-    if (helpMode()) {
-        if (OnHelpClick)
-            OnHelpClick(this);
+    if (answerHelp())
         return;
-    }
     if (!fViewer || ARow < 0 || ARow >= asgLayers->rowCount())
         return;
     HourGlass wait;
@@ -617,11 +623,8 @@ void TQMRLayerPanel_II::FreezeClick(bool AFreeze)
 
 void TQMRLayerPanel_II::sbShowClick()
 {
-    if (helpMode()) {
-        if (OnHelpClick)
-            OnHelpClick(this);
+    if (answerHelp())
         return;
-    }
     if (!fViewer)
         return;
     HourGlass wait;
@@ -632,11 +635,8 @@ void TQMRLayerPanel_II::sbShowClick()
 
 void TQMRLayerPanel_II::sbHideClick()
 {
-    if (helpMode()) {
-        if (OnHelpClick)
-            OnHelpClick(this);
+    if (answerHelp())
         return;
-    }
     if (!fViewer)
         return;
     HourGlass wait;
@@ -647,11 +647,8 @@ void TQMRLayerPanel_II::sbHideClick()
 
 void TQMRLayerPanel_II::sbFreezeClick()
 {
-    if (helpMode()) {
-        if (OnHelpClick)
-            OnHelpClick(this);
+    if (answerHelp())
         return;
-    }
     if (!isCAD())
         return;
     HourGlass wait;
@@ -662,11 +659,8 @@ void TQMRLayerPanel_II::sbFreezeClick()
 
 void TQMRLayerPanel_II::sbThawClick()
 {
-    if (helpMode()) {
-        if (OnHelpClick)
-            OnHelpClick(this);
+    if (answerHelp())
         return;
-    }
     if (!isCAD())
         return;
     HourGlass wait;
@@ -677,11 +671,8 @@ void TQMRLayerPanel_II::sbThawClick()
 
 void TQMRLayerPanel_II::sbClosePanelClick()
 {
-    if (helpMode()) {
-        if (OnHelpClick)
-            OnHelpClick(this);
+    if (answerHelp())
         return;
-    }
     HourGlass wait;
     if (OnCloseClick)
         OnCloseClick(this);

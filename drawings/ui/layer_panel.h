@@ -170,6 +170,8 @@ protected:
 
 private:
     bool helpMode();
+    // In help mode a button click shows help instead of acting: true when it did.
+    bool answerHelp();
     bool isCAD() const;
     TQMRAdvDXFViewer* cadViewer() const;
     TQMRAdvVectorViewer* pdfViewer() const;

@@ -8,6 +8,7 @@
 #include "drawings/cad_viewer_fixture.h"
 
 #include <QComboBox>
+#include <cmath>
 #include <QFile>
 #include <QMenu>
 
@@ -45,6 +46,15 @@ struct VectorCadFixture : MultiFixture {
                                 testsupport::PdfBuilder::Ref(red) + " /b " + testsupport::PdfBuilder::Ref(blue) + " >> >>";
         return write(name, b.Pages({page, page}, "/MediaBox [0 0 400 300]",
                                    "/OCProperties << /OCGs [" + refs + "] /D << /Order [" + refs + "] >> >>"));
+    }
+    // The open dialog's messages answered OK, their texts kept.
+    void captureDialogTexts(QStringList& texts)
+    {
+        open->OnMessageEvent = [&texts](const QString&, const QString& text, TMsgDlgType, TMsgDlgButtons, int,
+                                        TMsgDlgBtn, int& result, TObject*) {
+            texts << text;
+            result = mrOk;
+        };
     }
     QStringList layoutItems()
     {
@@ -110,7 +120,7 @@ TEST_F(VectorCadFixture, CadFirstLoadListsLayoutsAndKeepsTheChoice)
 
     // Both layouts hold entities; the model is the default.
     EXPECT_EQ(layoutItems(), (QStringList{QStringLiteral("Model"), QStringLiteral("Sheet1")}));
-    EXPECT_FALSE(w.cmbLayouts->isHidden());
+    EXPECT_TRUE(w.LayoutsShown());
     ASSERT_EQ(w.mnuCADLayouts->actions().size(), 2);
     EXPECT_EQ(w.mnuCADLayouts->actions()[1]->text(), QStringLiteral("Sheet1"));
     EXPECT_EQ(w.cmbLayouts->currentText(), QStringLiteral("Model"));
@@ -186,11 +196,7 @@ TEST_F(VectorCadFixture, AutoScalePerExtension)
 TEST_F(VectorCadFixture, DwgIsRefusedNamingTheFormat)
 {
     QStringList texts;
-    open->OnMessageEvent = [&texts](const QString&, const QString& text, TMsgDlgType, TMsgDlgButtons, int, TMsgDlgBtn,
-                                    int& result, TObject*) {
-        texts << text;
-        result = mrOk;
-    };
+    captureDialogTexts(texts);
     const QString file = write(QStringLiteral("plan.dwg"), "AC1018 not a drawing here");
     EXPECT_FALSE(iface->Digitize_OpenDrawingFile(file, 1, false));
     ASSERT_FALSE(texts.isEmpty());
@@ -209,4 +215,119 @@ TEST_F(VectorCadFixture, AcrobatLoadThatRendersNothingFailsAndKeepsTheEntry)
     EXPECT_FALSE(w.LoadAcrobatDrawing(file, file, 1, page));
     EXPECT_EQ(w.QMRDrawListOS1->DpiX(), dpi);
     EXPECT_EQ(w.QMRDrawListOS1->SizeX(), sx);
+}
+
+TEST_F(VectorCadFixture, CadDisplayPairsAreKeptInTheEntry)
+{
+    const QString file = write(QStringLiteral("plan.dxf"), cadfixture::planDxf());
+    ASSERT_TRUE(openAccepted(*iface, file, 1));
+    TfrmAdvOSTakeoffMulti& w = window();
+    TQMRAdvDrawListN& list = *w.QMRDrawListOS1;
+    EXPECT_TRUE(w.actCADColor->isChecked());
+    EXPECT_TRUE(w.ACTCADThickLines->isChecked());
+    EXPECT_TRUE(w.actCADBonW->isChecked());
+
+    struct Pair {
+        TAction* on;
+        TAction* off;
+        std::function<bool()> viewer;
+        std::function<bool()> entry;
+    };
+    const Pair pairs[] = {
+        {w.actCADColor, w.actCADMono, [&] { return w.DXFViewer->DisplayColor(); }, [&] { return list.ShowColors(); }},
+        {w.ACTCADThickLines, w.actCADThinLines, [&] { return w.DXFViewer->DisplayWeighted(); },
+         [&] { return list.ShowThickLines(); }},
+        {w.actCADBonW, w.actCADWonB, [&] { return w.DXFViewer->DisplayWhiteBackground(); },
+         [&] { return list.WhiteBackground(); }},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.on->text().toStdString());
+        p.off->trigger();
+        EXPECT_FALSE(p.on->isChecked());
+        EXPECT_TRUE(p.off->isChecked());
+        EXPECT_FALSE(p.viewer());
+        EXPECT_FALSE(p.entry());
+    }
+    // Reloading the drawing applies what its entry keeps.
+    w.DXFViewer->setDisplayColor(true);
+    int page = 1;
+    ASSERT_TRUE(w.LoadCADDrawing(file, file, 1, page, true));
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.on->text().toStdString());
+        EXPECT_TRUE(p.off->isChecked());
+        EXPECT_FALSE(p.viewer());
+    }
+    for (const Pair& p : pairs) {
+        p.on->trigger();
+        EXPECT_TRUE(p.entry());
+        EXPECT_TRUE(p.viewer());
+    }
+
+    // Hatches and external references only for ".dwg" drawings.
+    w.mnuCADPopup();
+    EXPECT_FALSE(w.actCADShowHatches->isEnabled());
+    EXPECT_FALSE(w.mnuCADExternalReferences->isEnabled());
+    EXPECT_TRUE(w.mnuCADLayouts->menuAction()->isVisible());
+    EXPECT_TRUE(w.DXFViewer->EnableHatches()) << "DXF hatches are drawn";
+    w.SetHatches(true, true);
+    EXPECT_EQ(w.actCADShowHatches->text(), QStringLiteral("Hide Hatches"));
+    w.SetHatches(true, false);
+    EXPECT_EQ(w.actCADShowHatches->text(), QStringLiteral("Show Hatches"));
+    EXPECT_FALSE(w.DXFViewer->EnableHatches());
+    EXPECT_FALSE(list.EnableHatches());
+}
+
+TEST_F(VectorCadFixture, AreaOnAVectorPageEndToEnd)
+{
+    const QString file = pdf(QStringLiteral("plan.pdf"));
+    ASSERT_TRUE(openAccepted(*iface, file, 1));
+    const double dpi = window().QMRDrawListOS1->DpiX();
+    ASSERT_GT(dpi, 0);
+    iface->setSRC(QStringLiteral("B2"));
+    iface->setUnits(1);
+    iface->setFactor(48);
+    double area = -1;
+    std::vector<TQMRRealPoint> corners;
+    duringModal([&] {
+        zoomOneToOne();
+        // Plain clicks: entity snap is switched off for this takeoff.
+        if (viewer().EntitySnap())
+            window().actSnapEntityPointExecute();
+        for (const TPoint p : {TPoint(100, 100), TPoint(300, 100), TPoint(300, 200), TPoint(100, 200)}) {
+            // Points are kept in whole drawing pixels.
+            const TQMRRealPoint d = viewer().PointScreenToDrawing(p);
+            corners.push_back(MakeRealPoint(std::round(d.X), std::round(d.Y)));
+            click(p.x(), p.y());
+        }
+        window().actClose->trigger();
+    });
+    ASSERT_EQ(iface->Digitize_Area(area), 1);
+    double twice = 0;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const TQMRRealPoint& a = corners[i];
+        const TQMRRealPoint& b = corners[(i + 1) % corners.size()];
+        twice += a.X * b.Y - b.X * a.Y;
+    }
+    const double squareInches = std::fabs(twice) / 2 / (dpi * dpi);
+    EXPECT_GT(squareInches, 0);
+    // A quarter inch to the foot; the quantity comes back rounded.
+    EXPECT_NEAR(area, squareInches * 4 * 4, 1e-3 * area);
+    EXPECT_FALSE(iface->compressDrawing().isEmpty());
+}
+
+TEST_F(VectorCadFixture, TakeoffOnADwgMeasuresNothing)
+{
+    QStringList texts;
+    captureDialogTexts(texts);
+    const QString file = write(QStringLiteral("plan.dwg"), "AC1018 not a drawing here");
+    EXPECT_FALSE(iface->Digitize_OpenDrawingFile(file, 1, false));
+    iface->setSRC(QStringLiteral("B2"));
+    iface->setUnits(1);
+    iface->setFactor(48);
+    double area = -1;
+    // No drawing is loaded: the component refuses the takeoff.
+    EXPECT_NE(iface->Digitize_Area(area), 1);
+    EXPECT_EQ(area, -1);
+    EXPECT_FALSE(iface->DrawingLoaded());
+    EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("DWG")));
 }
