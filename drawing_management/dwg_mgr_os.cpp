@@ -128,6 +128,7 @@ TdlgAdvDwgMgr_OS::TdlgAdvDwgMgr_OS(QWidget* parent)
 
     buildDrawingsPage();
     buildPreview();
+    buildMarkup();
     setMinimumSize(1031, 677);
     resize(735, 649);
     ApplyTheme(afsManager->Style());

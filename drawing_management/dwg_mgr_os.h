@@ -20,6 +20,8 @@
 // ShowInViewer the viewer side (missing files, loading by kind, rotation).
 // A rotated or resized raster can be saved as a new PNG file.
 #include "drawing_management/dwg_mgr_base.h"
+#include "drawing_management/dwg_mgr_markup.h"
+#include "takeoff_model/annotation.h"
 #include "foundation/qmr_base_const.h"
 
 #include <QString>
@@ -255,6 +257,54 @@ public:
     void cmbLayoutsChange();
     void ViewerStatusChange();
 
+    // --- markup: comments, arrows and highlights ---------------------------------
+    TAction* actAddComment = nullptr;
+    TAction* actAddArrow = nullptr;
+    TAction* actAddHighlight = nullptr;
+    TAction* actAddHighlightPolygon = nullptr;
+    TAction* actAddHighlightCircleCR = nullptr;
+    TAction* actAddHighlightCircle3Pt = nullptr;
+    TAction* actAddHighlightRectangle = nullptr;
+    TAction* actSelectObject = nullptr;
+    TAction* actClose = nullptr;
+    TAction* actCancelAnnotation = nullptr;
+    TAction* actEditObject = nullptr;
+    TAction* actDeleteObject = nullptr;
+    TAction* actMoveObject = nullptr;
+    TQMRAdvToolbar* atbAnnotate = nullptr;
+    // Shows the line dialog of an arrow or highlight; tests script it.
+    TLineStyleDialogRunner RunLineStyleDialog;
+
+    TAnnotationType AnnotationType() const { return fAnnotationType; }
+    const std::vector<TQMRRealPoint>& AnnotationPoints() const { return fPointList; }
+    bool MarkupMoving() const { return fMoving; }
+    TColor LastLineColor() const { return fLastLineColor; }
+    TPenStyle LastLineStyle() const { return fLastLineStyle; }
+    int LastLineWidth() const { return fLastLineWidth; }
+    // The zoom comments are measured and painted at for the viewer shown.
+    double AnnotationZoom() const;
+    void EnableAnnotationActions(bool Flag);
+    void BeginAnnotation();
+    void EndAnnotation();
+    bool ExecuteArrowDialog();
+    bool ExecuteHighlightDialog(TAnnotationType Kind);
+    void actSelectObjectExecute();
+    void actEditObjectExecute();
+    void actDeleteObjectExecute();
+    void actMoveObjectExecute();
+    // Sets the enabling and captions of the drawing popup before it opens.
+    void popDrawingPopup();
+    void actAddCommentExecute();
+    void actAddArrowExecute();
+    void actAddHighlightKindExecute(TAnnotationType Kind);
+    void actCloseExecute();
+    void actCancelAnnotationExecute();
+    // Mouse events of the selected viewer in screen pixels.
+    void MarkupMouseMove(int X, int Y);
+    void MarkupMouseDown(int Button, int X, int Y);
+    // The draw event of the viewers.
+    void MarkupDraw();
+
 protected:
     // Puts the current drawing on screen; true when it is shown (its
     // settings can then be edited).
@@ -306,6 +356,30 @@ private:
     void storeMarkup();
     std::vector<int> selectedRows() const;
     bool undoCheckInHelpMode(QAbstractButton* Box);
+
+    void buildMarkup();
+    // Draws a placed segment in xor on the viewer's canvas.
+    void drawPlacedSegment(const TQMRRealPoint& From, const TQMRRealPoint& To);
+    void placePoint(const TQMRRealPoint& P, int EnoughForClose);
+    void resetAttachment();
+    // Shows the arrow (Arrow) or highlight line dialog on R.
+    bool runLineDialog(TLineStyleRequest& R, bool Arrow);
+    QAction* fLayersSeparator = nullptr;
+    void startBand();
+
+    TAnnotationType fAnnotationType = at_None;
+    std::vector<TQMRRealPoint> fPointList;
+    bool fMoving = false;
+    int fMoveIndex = -1;
+    int fMovePoint = -1;
+    int fMoveCount = 1;
+    int fLastLineWidth = 2;
+    TPenStyle fLastLineStyle = platform::psSolid;
+    TColor fLastLineColor = 255;
+    QString fLastFont;
+    bool fAssociatedArrow = false;
+    int fAssociatedComment = -1;
+    int fAssociatedLocation = 0;
 
     std::unique_ptr<TQMRDrawingListOS> fDrawingListOS;
     std::unique_ptr<TAnnotation> fAnnotation;

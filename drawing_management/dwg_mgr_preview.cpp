@@ -356,6 +356,10 @@ void TdlgAdvDwgMgr_OS::LoadSelectedDrawing(bool AReload)
     atbCAD->setEnabled(FSelectedCount == 1);
     atbVectorPDF->setEnabled(FSelectedCount == 1);
     fDrawingLoaded = true;
+    // Whatever was being placed, selected or moved belongs to the drawing
+    // shown so far: it ends here, its unfinished points are dropped.
+    if (fAnnotationType != at_None || fMoving || ViewerMouseIF->Enabled())
+        EndAnnotation();
     if (fLastDrawing != -1) {
         storeMarkup();
         if (!fIgnoreSaveTest)
@@ -367,6 +371,7 @@ void TdlgAdvDwgMgr_OS::LoadSelectedDrawing(bool AReload)
     if (fIgnoreLBChange || lbDrawings->count() == 0) {
         ArrangeLayerPanel();
         enableRotateScale(false);
+        EnableAnnotationActions(false);
         return;
     }
     const int row = lbDrawings->ItemIndex();
@@ -382,6 +387,7 @@ void TdlgAdvDwgMgr_OS::LoadSelectedDrawing(bool AReload)
         SelectViewer(previous);
         showDrawingSettings(fDrawingShown);
         enableRotateScale(fDrawingShown);
+        EnableAnnotationActions(fDrawingShown && fSelectedViewer != nullptr);
         ArrangeLayerPanel();
         return;
     }
@@ -395,6 +401,7 @@ void TdlgAdvDwgMgr_OS::LoadSelectedDrawing(bool AReload)
     EnableDrawingControls(fDrawingIndex < static_cast<int>(fCellCounts.size()) &&
                           fCellCounts[static_cast<std::size_t>(fDrawingIndex)] == 0);
     enableRotateScale(shown);
+    EnableAnnotationActions(shown && fSelectedViewer != nullptr);
     gbCAD_Dwg->setEnabled(shown && fSelectedViewer == DXFViewer);
     ArrangeLayerPanel();
 }

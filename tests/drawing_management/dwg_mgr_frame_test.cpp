@@ -230,7 +230,8 @@ TEST(DwgMgrFrame, SetToTakeoffWindowAsksTheFixedListAndMovesShortcuts)
     };
     m.SetToTakeoffWindowClick();
     // Only the listed actions the manager has are asked, in list order.
-    EXPECT_EQ(asked, (std::vector<QString>{"actZoomMax", "actZoomSel", "actClose", "actCancel"}));
+    EXPECT_EQ(asked, (std::vector<QString>{"actZoomMax", "actZoomSel", "actAnnotate", "actSelectObject",
+                                           "actHighlight", "actClose", "actCancel"}));
     EXPECT_EQ(m.actOK->ShortCut(), AltS);
     EXPECT_EQ(m.actScaleDrawing->ShortCut(), 0) << "cleared from the other action";
     EXPECT_EQ(m.actCancel->ShortCut(), platform::scAlt | 0x73) << "an answer of 0 changes nothing";
