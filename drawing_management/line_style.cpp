@@ -126,6 +126,11 @@ TdlgAdvLineStyle::TdlgAdvLineStyle(QWidget* parent) : TdlgAdvBasePanelNP(parent)
     connect(cmbComment, &QComboBox::activated, this, [this] { cmbCommentCloseUp(); });
     connect(udComment, &QSpinBox::valueChanged, this, [this] { udCommentChanged(); });
 
+    // The styler themes the style combo and the width edit itself; the
+    // colour box takes the style's border colour from here.
+    afsDialog->OnChange = [this](TObject*) { cmbLineColor->SetStyle(afsDialog->Style()); };
+    cmbLineColor->SetStyle(afsDialog->Style());
+
     updateArrowStart();
     setHelpContext(6450);
 }

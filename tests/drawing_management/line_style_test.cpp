@@ -1,6 +1,8 @@
 // The line-style dialog of arrows and highlights: the comment lines, the
 // attach rules, the eight start positions and the two faces of the dialog.
 #include "drawing_management/line_style.h"
+#include "foundation/widget_helpers.h"
+#include "takeoff_model/ui/colour_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -148,4 +150,17 @@ TEST(LineStyleDialog, LineWidthOutsideOneToEightIsIgnored)
     EXPECT_EQ(d.LineWidth(), 5);
     d.setLineStyle(platform::psDashDotDot);
     EXPECT_EQ(d.LineStyle(), platform::psDashDotDot);
+}
+
+// A theme change gives the style combo, the width edit's styling and the
+// colour box the border colour of the new style.
+TEST(LineStyleDialog, ThemeGivesTheLineControlsTheStylesBorderColour)
+{
+    TdlgAdvLineStyle dlg;
+    for (TTMSStyle style : {tsOffice2019Black, tsWindows10}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        dlg.setTheme(style);
+        EXPECT_EQ(dlg.cmbLineStyle->BorderColor(), StyleBorderColor(style));
+        EXPECT_EQ(dlg.cmbLineColor->BorderColor(), StyleBorderColor(style));
+    }
 }
