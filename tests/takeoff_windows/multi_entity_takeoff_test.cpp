@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 namespace {
 
 // Model space: an open polyline (0,0) (100,0) (100,50); a closed polyline
@@ -115,4 +117,145 @@ TEST_F(EntityTakeoffFixture, ContinuousLineFromAPolyline)
     }
     EXPECT_GT(length, 0);
     EXPECT_TRUE(messages.log().empty());
+}
+
+TEST_F(EntityTakeoffFixture, SectionLineFromAPolylineStartsASegmentAtEveryInnerPoint)
+{
+    ASSERT_TRUE(openDxf());
+    double length = -1;
+    std::vector<Line> taken;
+    bool endEnabled = true;
+    duringModal([&] {
+        clickEntity(100, 25);
+        taken = lines();
+        endEnabled = window().actCloseArea_EndLine->isEnabled();
+        window().actClose->trigger();
+    });
+    ASSERT_EQ(iface->Digitize_SecLength(length), 1);
+    ASSERT_EQ(taken.size(), 4u);
+    const TDrawAction ea[] = {daMove, daLine, daMove, daLine};
+    const double ex[] = {0, 100, 100, 100}, ey[] = {0, 0, 0, 50};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(taken[i].action, ea[i]) << i;
+        EXPECT_NEAR(taken[i].x, ex[i], 0.5) << i;
+        EXPECT_NEAR(taken[i].y, ey[i], 0.5) << i;
+    }
+    EXPECT_FALSE(endEnabled) << "the last segment is complete";
+    EXPECT_GT(length, 0);
+}
+
+TEST_F(EntityTakeoffFixture, AreaFromAClosedPolylineIsComputedAfterTheLastPoint)
+{
+    ASSERT_TRUE(openDxf());
+    double area = -1;
+    std::vector<Line> taken;
+    QString shown;
+    duringModal([&] {
+        clickEntity(250, 0);
+        taken = lines();
+        shown = window().edtArea->text();
+        window().actClose->trigger();
+    });
+    ASSERT_EQ(iface->Digitize_Area(area), 1);
+    ASSERT_EQ(taken.size(), 4u);
+    const TDrawAction ea[] = {daMove, daLine, daLine, daClose};
+    const double ex[] = {200, 300, 300, 200}, ey[] = {0, 0, 100, 0};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(taken[i].action, ea[i]) << i;
+        EXPECT_NEAR(taken[i].x, ex[i], 0.5) << i;
+        EXPECT_NEAR(taken[i].y, ey[i], 0.5) << i;
+    }
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_GT(area, 0);
+}
+
+TEST_F(EntityTakeoffFixture, ContinuousLineFromAnArcRunsFromItsStartToItsEnd)
+{
+    ASSERT_TRUE(openDxf());
+    double length = -1;
+    std::vector<Line> taken;
+    duringModal([&] {
+        clickEntity(50 * std::cos(M_PI / 4), 200 + 50 * std::sin(M_PI / 4));
+        taken = lines();
+        window().actClose->trigger();
+    });
+    ASSERT_EQ(iface->Digitize_ContLength(length), 1);
+    ASSERT_GE(taken.size(), 3u);
+    EXPECT_EQ(taken.front().action, daMove);
+    EXPECT_EQ(taken.back().action, daClose);
+    for (size_t i = 1; i + 1 < taken.size(); ++i)
+        EXPECT_EQ(taken[i].action, daLine) << i;
+    EXPECT_NEAR(taken.front().x, 50, 0.5);
+    EXPECT_NEAR(taken.front().y, 200, 0.5);
+    EXPECT_NEAR(taken.back().x, 0, 0.5);
+    EXPECT_NEAR(taken.back().y, 250, 0.5);
+    for (const Line& l : taken)
+        EXPECT_NEAR(std::hypot(l.x, l.y - 200), 50, 0.5) << "on the arc";
+}
+
+TEST_F(EntityTakeoffFixture, CountFromAPoint)
+{
+    ASSERT_TRUE(openDxf());
+    double count = -1;
+    std::vector<Line> taken;
+    duringModal([&] {
+        clickEntity(400, 400);
+        taken = lines();
+        window().actClose->trigger();
+    });
+    ASSERT_EQ(iface->Digitize_Count(count), 1);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].action, daPoint);
+    EXPECT_NEAR(taken[0].x, 400, 0.5);
+    EXPECT_NEAR(taken[0].y, 400, 0.5);
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(EntityTakeoffFixture, EntitiesThatDoNotFitAreRefusedAndNothingIsAdded)
+{
+    struct Case {
+        const char* function;
+        double x, y;
+        const char* ending;
+    };
+    const Case cases[] = {
+        {"count", 40, 300, ") is invalid for a count."},
+        {"continuous line", 400, 400, ") is invalid for an continuous line."},
+        {"section line", 400, 400, ") is invalid for a section line."},
+        {"area", 40, 300, ") is invalid for an area."},
+    };
+    ASSERT_TRUE(openDxf());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        const size_t before = messages.log().size();
+        std::vector<Line> taken{{daBez4, -1, -1}};
+        QString type;
+        duringModal([&] {
+            clickEntity(c.x, c.y);
+            type = cad().EntityType();
+            taken = lines();
+            window().actClose->trigger();
+        });
+        double value = -1;
+        const QString f = QString::fromLatin1(c.function);
+        if (f == QStringLiteral("count"))
+            iface->Digitize_Count(value);
+        else if (f == QStringLiteral("continuous line"))
+            iface->Digitize_ContLength(value);
+        else if (f == QStringLiteral("section line"))
+            iface->Digitize_SecLength(value);
+        else
+            iface->Digitize_Area(value);
+        EXPECT_TRUE(taken.empty());
+        // Ending a takeoff without points may add its own message.
+        std::vector<TQMRMessageRequest> refused;
+        for (size_t i = before; i < messages.log().size(); ++i)
+            if (messages.log()[i].Caption == QStringLiteral("Select Entity"))
+                refused.push_back(messages.log()[i]);
+        ASSERT_EQ(refused.size(), 1u);
+        const TQMRMessageRequest& m = refused.front();
+        EXPECT_FALSE(type.isEmpty());
+        EXPECT_EQ(m.Message, QStringLiteral("The selected entity (") + type + QString::fromLatin1(c.ending));
+        EXPECT_EQ(m.DialogType, mtError);
+    }
 }
