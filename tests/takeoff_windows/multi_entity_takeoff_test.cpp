@@ -4,6 +4,7 @@
 // function are refused with their message and nothing added.
 #include "multi_support.h"
 
+#include "common/pdf_builder.h"
 #include "platform_cad/dxf_fixture.h"
 
 #include <QFile>
@@ -21,10 +22,26 @@ QByteArray entityDxf()
     d.header("AC1015", 1);
     d.layerTable().layer("0", 7).endLayerTable();
     d.section("ENTITIES");
-    d.pair(0, "LWPOLYLINE").pair(8, "0").pair(90, 3).pair(70, 0)
-        .pair(10, 0.0).pair(20, 0.0).pair(10, 100.0).pair(20, 0.0).pair(10, 100.0).pair(20, 50.0);
-    d.pair(0, "LWPOLYLINE").pair(8, "0").pair(90, 3).pair(70, 1)
-        .pair(10, 200.0).pair(20, 0.0).pair(10, 300.0).pair(20, 0.0).pair(10, 300.0).pair(20, 100.0);
+    d.pair(0, "LWPOLYLINE")
+        .pair(8, "0")
+        .pair(90, 3)
+        .pair(70, 0)
+        .pair(10, 0.0)
+        .pair(20, 0.0)
+        .pair(10, 100.0)
+        .pair(20, 0.0)
+        .pair(10, 100.0)
+        .pair(20, 50.0);
+    d.pair(0, "LWPOLYLINE")
+        .pair(8, "0")
+        .pair(90, 3)
+        .pair(70, 1)
+        .pair(10, 200.0)
+        .pair(20, 0.0)
+        .pair(10, 300.0)
+        .pair(20, 0.0)
+        .pair(10, 300.0)
+        .pair(20, 100.0);
     d.pair(0, "ARC").pair(8, "0").pair(10, 0.0).pair(20, 200.0).pair(40, 50.0).pair(50, 0.0).pair(51, 90.0);
     d.line(0, 300, 80, 300, "0");
     d.pair(0, "POINT").pair(8, "0").pair(10, 400.0).pair(20, 400.0);
@@ -259,3 +276,85 @@ TEST_F(EntityTakeoffFixture, EntitiesThatDoNotFitAreRefusedAndNothingIsAdded)
         EXPECT_EQ(m.DialogType, mtError);
     }
 }
+
+namespace {
+
+// A page of 400 x 300 points with one closed path: a line and a Bezier curve.
+struct PdfEntityFixture : EntityTakeoffFixture {
+    QString pdf()
+    {
+        testsupport::PdfBuilder b;
+        const int group = b.Add("<< /Type /OCG /Name (Plan) >>");
+        const QByteArray ref = testsupport::PdfBuilder::Ref(group);
+        const int content = b.AddStream("/OC /p BDC 0 0 0 RG 2 w 40 260 m 200 260 "
+                                        "l 240 200 300 150 360 40 c h S EMC");
+        const QByteArray page =
+            "/Contents " + testsupport::PdfBuilder::Ref(content) + " /Resources << /Properties << /p " + ref + " >> >>";
+        const QString path = dir.filePath(QStringLiteral("path.pdf"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b.Pages({page}, "/MediaBox [0 0 400 300]",
+                        "/OCProperties << /OCGs [" + ref + "] /D << /Order [" + ref + "] >> >>"));
+        return path;
+    }
+    // The drawing point of a page point.
+    TQMRRealPoint drawingPoint(double x, double y)
+    {
+        const double k = window().QMRDrawListOS1->DpiX() / 72.0;
+        return MakeRealPoint(x * k, (300 - y) * k);
+    }
+};
+
+} // namespace
+
+TEST_F(PdfEntityFixture, LineAndAreaFromAPathKeepTheCurve)
+{
+    const QString file = pdf();
+    duringModal([this] {
+        if (window().Running())
+            window().actClose->trigger();
+    });
+    ASSERT_TRUE(iface->Digitize_OpenDrawingFile(file, 1, false));
+    ASSERT_EQ(window().SelectedViewer(), &viewer());
+    iface->setSRC(QStringLiteral("B2"));
+    iface->setUnits(1);
+    iface->setFactor(48);
+    for (const bool area : {false, true}) {
+        SCOPED_TRACE(area ? "area" : "continuous line");
+        double value = -1;
+        std::vector<Line> taken;
+        QString shownArea;
+        duringModal([&] {
+            const TQMRRealPoint at = drawingPoint(200, 260);
+            viewer().ZoomCenter(at.X, at.Y, 100);
+            QApplication::processEvents();
+            if (!viewer().SelectEntityEnable())
+                window().actSelectEntityExecute();
+            const TPoint s = viewer().PointDrawingToScreen(drawingPoint(200, 260));
+            // The page's entities are found once the view has been painted.
+            QString units;
+            if (!viewer().SnapMatrixValid())
+                viewer().BuildSnapMatrix();
+            viewer().GetDrawingCoords(s.x(), s.y() + 1, units);
+            moveTo(s.x(), s.y() + 1);
+            click(s.x(), s.y() + 1);
+            taken = lines();
+            shownArea = window().edtArea->text();
+            window().actClose->trigger();
+        });
+        ASSERT_EQ(area ? iface->Digitize_Area(value) : iface->Digitize_ContLength(value), 1);
+        ASSERT_EQ(taken.size(), 6u);
+        const TDrawAction ea[] = {daMove, daLine, daBez2, daBez3, daBez4, daClose};
+        const double px[] = {40, 200, 240, 300, 360, 40}, py[] = {260, 260, 200, 150, 40, 260};
+        for (int i = 0; i < 6; ++i) {
+            const TQMRRealPoint d = drawingPoint(px[i], py[i]);
+            EXPECT_EQ(taken[i].action, ea[i]) << i;
+            EXPECT_NEAR(taken[i].x, d.X, 1.5) << i;
+            EXPECT_NEAR(taken[i].y, d.Y, 1.5) << i;
+        }
+        EXPECT_GT(value, 0);
+        if (area)
+            EXPECT_FALSE(shownArea.isEmpty()) << "computed after the last point";
+    }
+}
+
