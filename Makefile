@@ -46,7 +46,7 @@ test-asan:
 	  ctest --output-on-failure -j $(JOBS)
 
 run: build
-	@bash scripts/run-host $(BUILD) $(RUN_ARGS)
+	@bash scripts/run-host $(BUILD) --workbook "$(abspath $(BUILD))/host/sample/files/Sample Workbook.json" $(RUN_ARGS)
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPQ_BENCH=ON -DPQ_TESTS=OFF $(CMAKE_FLAGS)

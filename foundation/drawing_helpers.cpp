@@ -162,10 +162,12 @@ QBrush CreateFillBrush(TColor Color, int FillStyle, bool White)
 namespace {
 void drawLine(QPainter& g, const QPen& pen, int x1, int y1, int x2, int y2)
 {
-    g.save();
+    // Only the pen changes: it alone is put back (a save and restore of the
+    // whole painter state per line costs more than the line).
+    const QPen previous = g.pen();
     g.setPen(pen);
     g.drawLine(x1, y1, x2, y2);
-    g.restore();
+    g.setPen(previous);
 }
 
 // A closed outline. Thin lines leave out the last pixel of each edge, which

@@ -2,6 +2,7 @@
 
 #include "host/host_window.h"
 #include "host/script.h"
+#include "host/workbook_view.h"
 #include "platform/com/loader.h"
 #include "platform/com/registration.h"
 #include "platform/com/server.h"
@@ -25,6 +26,10 @@ namespace host {
 namespace {
 
 constexpr int kDefaultTimeLimit = 600;
+// The object a workbook opened with --workbook is loaded into, and the
+// add-in version the stand-in reports to it.
+const QString kWorkbookObject = QStringLiteral("xl");
+const QString kAddInVersion = QStringLiteral("9.1.0.1");
 
 std::atomic<bool> interrupted{false};
 void onInterrupt(int) { interrupted.store(true); }
@@ -40,7 +45,7 @@ int usage(const QString& problem)
     if (!problem.isEmpty())
         printLine(stderr, QStringLiteral("planquill-host: ") + problem);
     printLine(stderr, QStringLiteral(
-        "usage: planquill-host [--script <file> [--log <file>] [--time-limit <seconds>]]\n"
+        "usage: planquill-host [--workbook <file>] [--script <file> [--log <file>] [--time-limit <seconds>]]\n"
         "       planquill-host --register user|machine <library>\n"
         "       planquill-host --unregister user|machine <library>\n"
         "       planquill-host --members <ProgID>"));
@@ -129,7 +134,7 @@ int RunHost(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Planquill XL Host"));
 
     const QStringList args = QApplication::arguments().mid(1);
-    QString script, logFile;
+    QString script, logFile, workbook;
     int timeLimit = kDefaultTimeLimit;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -140,6 +145,8 @@ int RunHost(int argc, char** argv)
             return listMembers(args[i + 1]);
         if (a == u"--script" && hasValue)
             script = args[++i];
+        else if (a == u"--workbook" && hasValue)
+            workbook = args[++i];
         else if (a == u"--log" && hasValue)
             logFile = args[++i];
         else if (a == u"--time-limit" && hasValue) {
@@ -163,6 +170,19 @@ int RunHost(int argc, char** argv)
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
     }
+    if (!workbook.isEmpty()) {
+        if (!QFileInfo(workbook).isFile())
+            return usage(QStringLiteral("cannot read the workbook %1").arg(workbook));
+        // As the add-in starts: the control created, told the spreadsheet's
+        // and the add-in's versions, then the workbook opened in it.
+        QString quoted = workbook;
+        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        lines = QStringList{QStringLiteral("create %1 PlanquillXL.IPlanquill_IF").arg(kWorkbookObject),
+                            QStringLiteral("put %1.ExcelVersion = 16").arg(kWorkbookObject),
+                            QStringLiteral("call %1.digitize_setVersion(\"%2\", True)").arg(kWorkbookObject, kAddInVersion),
+                            QStringLiteral("workbook open %1 \"%2\"").arg(kWorkbookObject, quoted)}
+                + lines;
+    }
     QFile log;
     if (!logFile.isEmpty()) {
         log.setFileName(logFile);
@@ -172,8 +192,12 @@ int RunHost(int argc, char** argv)
 
     HostWindow window;
     ScriptInterpreter interpreter(script.isEmpty() ? RunMode::Interactive : RunMode::Script);
+    window.Workbook()->OnLog = [&](const QString& line) { interpreter.OnLog(line); };
     interpreter.OnLog = [&](const QString& line) {
         window.AppendLog(line);
+        // The grid follows the workbook and the control it was opened in.
+        if (!workbook.isEmpty())
+            window.Workbook()->Attach(interpreter.Dispatch(kWorkbookObject), &interpreter.Book());
         printLine(stdout, line);
         if (log.isOpen()) {
             log.write((line + u'\n').toUtf8());
@@ -202,6 +226,8 @@ int RunHost(int argc, char** argv)
         });
         interruptPoll.start(100);
         interpreter.OnLog(QStringLiteral("Planquill XL Host: type a command below, or help."));
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            interpreter.Execute(lines[i], int(i + 1));
         const int code = app.exec();
         interpreter.ReleaseAll();
         return code;

@@ -6,6 +6,9 @@
 //   planquill-host --script <file> [--log <file>] [--time-limit <seconds>]
 //                                                    runs a script in the window and exits:
 //                                                    0 passed, 1 failed, 2 malformed, 3 time limit
+//   planquill-host --workbook <file> [...]           first creates the control as "xl", tells it the
+//                                                    versions and opens the workbook in it (workbook.h),
+//                                                    then goes on as above
 //   planquill-host --register user|machine <library> registers a server library (its DllInstall)
 //   planquill-host --unregister user|machine <library>
 //   planquill-host --members <ProgID>                lists an object's members

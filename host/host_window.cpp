@@ -1,6 +1,7 @@
 #include "host/host_window.h"
 
 #include "host/script.h"
+#include "host/workbook_view.h"
 #include "platform/os/host_channel.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ HostWindow::HostWindow(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("XlMain"));
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
+    workbook_ = new WorkbookView(central);
     log_ = new QPlainTextEdit(central);
     log_->setObjectName(QStringLiteral("LogView"));
     log_->setReadOnly(true);
@@ -30,11 +32,12 @@ HostWindow::HostWindow(QWidget* parent) : QMainWindow(parent)
     command_->setObjectName(QStringLiteral("CommandLine"));
     command_->setPlaceholderText(QStringLiteral("create srv PlanquillXL.IPlanquill_IF    (help lists the commands)"));
     auto* prompt = new QLabel(QStringLiteral("Command:"), central);
+    layout->addWidget(workbook_, 1);
     layout->addWidget(log_, 1);
     layout->addWidget(prompt);
     layout->addWidget(command_);
     setCentralWidget(central);
-    resize(900, 600);
+    resize(900, 760);
     connect(command_, &QLineEdit::returnPressed, this, [this] {
         const QString text = command_->text();
         command_->clear();

@@ -1,6 +1,7 @@
 #pragma once
-// The host's window: the log of every call and message, and a command line
-// that runs one command at a time (the same commands as a script).
+// The host's window: the workbook stand-in's grid and commands, the log of
+// every call and message, and a command line that runs one command at a time
+// (the same commands as a script).
 #include <QMainWindow>
 
 namespace platform {
@@ -13,6 +14,7 @@ class QPlainTextEdit;
 namespace host {
 
 class ScriptInterpreter;
+class WorkbookView;
 
 class HostWindow : public QMainWindow {
 public:
@@ -21,6 +23,8 @@ public:
     void AppendLog(const QString& line);
     QPlainTextEdit* LogView() const { return log_; }
     QLineEdit* CommandLine() const { return command_; }
+    // The workbook stand-in above the log.
+    WorkbookView* Workbook() const { return workbook_; }
     // Runs each entered command through the interpreter and shows its log;
     // "help" lists the commands, "quit" closes the window, and closing
     // releases every object.
@@ -35,6 +39,7 @@ protected:
 
 private:
     int commandNumber_ = 0;
+    WorkbookView* workbook_;
     QPlainTextEdit* log_;
     QLineEdit* command_;
 };

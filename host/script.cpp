@@ -209,6 +209,8 @@ ScriptInterpreter::Status ScriptInterpreter::Execute(const QString& line, int li
         return doExpect(*tokens, lineNumber);
     if (command == u"answer")
         return doAnswer(*tokens, lineNumber);
+    if (command == u"workbook")
+        return doWorkbook(*tokens, lineNumber);
     if (command == u"quit") {
         if (tokens->size() > 2)
             return malformed(lineNumber, QStringLiteral("quit takes at most an exit code"));
@@ -436,6 +438,89 @@ ScriptInterpreter::Status ScriptInterpreter::doAnswer(const std::vector<Token>& 
         names << msg::ResultName(r);
     }
     log(QStringLiteral("answer %1: %2").arg(QuoteText(t[1].text), names.join(QStringLiteral(", "))));
+    return Status::Done;
+}
+
+IDispatch* ScriptInterpreter::Dispatch(const QString& name)
+{
+    Object* o = object(name);
+    return o ? o->dispatch.Get() : nullptr;
+}
+
+ScriptInterpreter::Status ScriptInterpreter::doWorkbook(const std::vector<Token>& t, int lineNumber)
+{
+    const QString verb = t.size() >= 2 && t[1].kind == Token::Word ? t[1].text.toLower() : QString();
+    if (verb == u"cell") {
+        if (t.size() != 3 || t[2].kind != Token::String)
+            return malformed(lineNumber, QStringLiteral("workbook cell takes a quoted reference"));
+        CallOutcome out;
+        if (const WorkbookCell* c = book_.Find(t[2].text))
+            out.Result = Variant(VariantOfString(c->DrawingData));
+        log(QStringLiteral("workbook cell %1 = %2").arg(QuoteText(t[2].text), FormatValue(out.Result.Get())));
+        last_ = std::move(out);
+        return Status::Done;
+    }
+    const bool takeoff = verb == u"takeoff";
+    if ((verb != u"open" && verb != u"select" && verb != u"save" && !takeoff) || t.size() != (takeoff ? 5u : 4u)
+        || t[2].kind != Token::Word || t[3].kind != Token::String || (takeoff && t[4].kind != Token::Word))
+        return malformed(lineNumber, QStringLiteral("workbook takes open|select|save <object> \"<text>\", "
+                                                    "takeoff <object> \"<ref>\" <kind> or cell \"<ref>\""));
+    IDispatch* control = Dispatch(t[2].text);
+    if (!control)
+        return malformed(lineNumber, QStringLiteral("no object named %1").arg(t[2].text));
+    WorkbookDriver driver(control, book_, [this](const QString& line) { log(line); });
+    const QString arg = t[3].text;
+    bool ok = true;
+    QString result;
+    if (verb == u"open") {
+        QString error;
+        ok = ReadWorkbook(arg, book_, &error);
+        if (!ok)
+            result = error;
+        else
+            ok = driver.Open();
+    } else if (verb == u"select") {
+        ok = driver.Select(arg);
+    } else if (takeoff) {
+        static const std::pair<const char16_t*, TakeoffKind> kinds[] = {{u"count", TakeoffKind::Count},
+                                                                        {u"contlen", TakeoffKind::ContinuousLength},
+                                                                        {u"seclen", TakeoffKind::SegmentLength},
+                                                                        {u"area", TakeoffKind::Area}};
+        const TakeoffKind* kind = nullptr;
+        for (const auto& k : kinds)
+            if (t[4].text.compare(QStringView(k.first), Qt::CaseInsensitive) == 0)
+                kind = &k.second;
+        if (!kind)
+            return malformed(lineNumber, QStringLiteral("not a takeoff: %1 (count, contlen, seclen or area)").arg(t[4].text));
+        const int status = driver.Takeoff(arg, *kind);
+        ok = status >= 0;
+        if (const WorkbookCell* c = book_.Find(arg); c && status == 1)
+            result = QStringLiteral("%1 = %2 (%3, scale %4, factor %5, units %6)")
+                         .arg(c->Ref)
+                         .arg(c->Quantity)
+                         .arg(c->Type, QuoteText(c->Scale), QuoteText(c->Factor))
+                         .arg(c->Units);
+        else
+            result = QStringLiteral("status %1").arg(status);
+    } else {
+        QStringList missing;
+        book_.Project = driver.ComposeProject(&missing);
+        if (!missing.isEmpty())
+            log(QStringLiteral("workbook: the control does not serve %1; the project text holds what it gave")
+                    .arg(missing.join(QStringLiteral(", "))));
+        QString error;
+        ok = WriteWorkbook(arg, book_, &error);
+        if (!ok)
+            result = error;
+    }
+    const QString line = QStringLiteral("workbook %1 %2 %3").arg(verb, t[2].text, QuoteText(arg))
+                         + (takeoff ? u' ' + t[4].text.toLower() : QString()) + QStringLiteral(": ")
+                         + (ok ? QStringLiteral("ok") : QStringLiteral("FAILED"))
+                         + (result.isEmpty() ? QString() : QStringLiteral(", ") + result);
+    if (ok || mode_ == RunMode::Interactive)
+        log(line);
+    else
+        fail(line);
     return Status::Done;
 }
 

@@ -19,6 +19,13 @@
 //   answer "Test Server" Yes No          answers for the next messages of that caption
 //   quit [code]
 //
+// The workbook stand-in (workbook.h), on a created control:
+//   workbook open ctl "<file>"           loads the workbook into the control
+//   workbook select ctl "Sheet1!$B$2"    selects a cell (writes SRC)
+//   workbook takeoff ctl "<ref>" area    count, contlen, seclen or area
+//   workbook cell "<ref>"                the cell's drawing data is the last result
+//   workbook save ctl "<file>"           composes the project text and writes the file
+//
 // Values: "text" (with \" \\ \n \t), whole numbers, decimals with ".",
 // True, False, Empty. Results, HRESULTs and values are compared as the log
 // writes them, so 5 and 5.0 are equal and "5" is not.
@@ -31,6 +38,7 @@
 // A malformed line stops a script run with its line number and reason.
 #include "host/host_site.h"
 #include "host/late_bound.h"
+#include "host/workbook.h"
 
 #include <QHash>
 #include <QObject>
@@ -83,6 +91,11 @@ public:
     int QuitCode() const { return quitCode_; }
     RunMode Mode() const { return mode_; }
 
+    // The workbook of the workbook commands.
+    Workbook& Book() { return book_; }
+    // The named object's dispatch (null when there is none).
+    IDispatch* Dispatch(const QString& name);
+
     std::function<void(const QString& line)> OnLog;
 
 private:
@@ -100,6 +113,7 @@ private:
     Status doLet(const std::vector<Token>& t, int lineNumber);
     Status doExpect(const std::vector<Token>& t, int lineNumber);
     Status doAnswer(const std::vector<Token>& t, int lineNumber);
+    Status doWorkbook(const std::vector<Token>& t, int lineNumber);
     HRESULT onMessage(const SiteMessage& m, std::int32_t* result);
 
     RunMode mode_;
@@ -108,6 +122,7 @@ private:
     std::map<QString, Variant> variables_;
     std::map<QString, std::deque<std::int32_t>> answers_;
     std::optional<CallOutcome> last_;
+    Workbook book_;
     int pendingFailureLine_ = 0; // a failed call waiting for its expect
     int failures_ = 0;
     int quitCode_ = -1;

@@ -1,10 +1,12 @@
 #include "host_control/takeoff_interface.h"
 
+#include "host_control/takeoff_interface_osm.h"
+
 namespace {
 
 TTakeoffInterfaceFactory& factory()
 {
-    static TTakeoffInterfaceFactory current;
+    static TTakeoffInterfaceFactory current = CreateTakeoffInterfaceOSM;
     return current;
 }
 

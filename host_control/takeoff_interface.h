@@ -12,9 +12,10 @@
 // adapter to the component forwards each in one line.
 //
 // The component is made by the factory installed with
-// SetTakeoffInterfaceFactory (the takeoff windows install theirs); without
-// one the form gets a TTakeoffInterfaceValues, which keeps the values and
-// answers Digitize_Setup with mrCancel. Tests derive fakes from it.
+// SetTakeoffInterfaceFactory; by default the multi-drawing component
+// (TTakeoffInterfaceOSM). With an empty factory the form gets a
+// TTakeoffInterfaceValues, which keeps the values and answers Digitize_Setup
+// with mrCancel. Tests derive fakes from it.
 #include "foundation/qmr_base_const.h"
 #include "platform/core/graphic_records.h"
 

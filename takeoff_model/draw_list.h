@@ -56,6 +56,7 @@
 #include "takeoff_model/point_list.h"
 #include "takeoff_model/polygon_kernel.h"
 
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -827,6 +828,9 @@ private:
     int fCursorY = -1;
     TQMRCustomDrawingList* fDrawingList = nullptr; // worked on; owned only through fOwnedDrawingList
     int fLastX = 0;
+    // The font the point symbols were last sized for, and their half size.
+    std::unique_ptr<QFont> fPointSymbolFont;
+    int fPointSymbolHalf = 0;
     int fLastY = 0;
     QPainter* fDrawCanvas = nullptr; // not owned
     TCellRef fCellRef;

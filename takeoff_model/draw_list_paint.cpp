@@ -101,9 +101,11 @@ void TQMRCustomDrawList::DrawLineTo(int X, int Y, TColor Color, TPenStyle Style,
 {
     if (!Canvas)
         return;
-    PainterStateGuard guard(*Canvas);
+    // Only the pen changes: it alone is put back.
+    const QPen previous = Canvas->pen();
     Canvas->setPen(CreateStylePenEx(Color, Width, Style, White));
     Canvas->drawLine(fLastX, fLastY, X, Y);
+    Canvas->setPen(previous);
 }
 
 void TQMRCustomDrawList::DrawPolyline(const std::vector<QPoint>& Points, TColor Color, TPenStyle Style, int Width,
@@ -283,7 +285,13 @@ void TQMRCustomDrawList::DrawNewPoint(double X, double Y)
 {
     const TPoint p = RealToScreen(X, Y);
     if (fDrawCanvas) {
-        const int half = platform::RoundToInt(QFontMetrics(fDrawCanvas->font()).horizontalAdvance(u'G') * 1.5);
+        // The symbol size follows the canvas font; measured once per font.
+        const QFont& font = fDrawCanvas->font();
+        if (!fPointSymbolFont || !(*fPointSymbolFont == font)) {
+            fPointSymbolFont = std::make_unique<QFont>(font);
+            fPointSymbolHalf = platform::RoundToInt(QFontMetrics(font).horizontalAdvance(u'G') * 1.5);
+        }
+        const int half = fPointSymbolHalf;
         QString text;
         const TKXPointStyle style = PointStyle();
         if (style == kxpsCustom && OnGetPointText) {

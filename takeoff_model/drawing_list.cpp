@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -122,6 +123,8 @@ struct TQMRDrawingListOS::CellOwners final : TQMRCustomCellList::Observer {
     QHash<const TQMRCustomCellList*, int> rowOf;
     QHash<QString, int> firstRow;
     bool valid = false;
+    // A heap with the lowest row on top: a lookup takes off the rows before
+    // the one it found and reads no other.
     std::vector<int> mayHaveCurrent;
     std::vector<char> flagged; // per row: listed in mayHaveCurrent
 
@@ -147,6 +150,7 @@ struct TQMRDrawingListOS::CellOwners final : TQMRCustomCellList::Observer {
         if (!flagged[static_cast<std::size_t>(row)]) {
             flagged[static_cast<std::size_t>(row)] = 1;
             mayHaveCurrent.push_back(row);
+            std::push_heap(mayHaveCurrent.begin(), mayHaveCurrent.end(), std::greater<>());
         }
     }
 };
@@ -636,17 +640,15 @@ int TQMRDrawingListOS::FindDrawingNo(const QString& RowCol)
     // The lists before the one holding the cell (all when none does) are
     // left with no entry current, as looking through them leaves them.
     const int searched = found < 0 ? Count() : found;
-    std::size_t kept = 0;
-    for (const int row : o.mayHaveCurrent) {
-        if (row < searched) {
-            if (TQMRCellListOS* cells = getCells(row))
-                cells->ForgetCurrentCell();
-            o.flagged[static_cast<std::size_t>(row)] = 0;
-        } else {
-            o.mayHaveCurrent[kept++] = row;
-        }
+    std::vector<int>& rows = o.mayHaveCurrent;
+    while (!rows.empty() && rows.front() < searched) {
+        std::pop_heap(rows.begin(), rows.end(), std::greater<>());
+        const int row = rows.back();
+        rows.pop_back();
+        if (TQMRCellListOS* cells = getCells(row))
+            cells->ForgetCurrentCell();
+        o.flagged[static_cast<std::size_t>(row)] = 0;
     }
-    o.mayHaveCurrent.resize(kept);
     if (found >= 0)
         getCells(found)->FindCellInfo(RowCol);
     return found;

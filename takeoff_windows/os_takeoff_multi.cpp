@@ -7,6 +7,7 @@
 #include "drawings/ui/qmr_drawing_cache.h"
 #include "drawings/ui/vector_viewer.h"
 #include "foundation/adv_message.h"
+#include "foundation/busy_dialogs.h"
 #include "foundation/qmr_saver.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/cursors.h"
@@ -276,6 +277,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     };
 
     SetMouseAction(osm_None);
+    CreateWindowMessages();
     QMRRubberband.setEnabled(false);
     SelectViewer(LEADViewer);
     UpdateTraceDistance();
@@ -499,6 +501,8 @@ void TfrmAdvOSTakeoffMulti::SetINIFile(const QString& Value)
     TfrmAdvOSTakeoff_Base::SetINIFile(Value);
     LEADViewer->setININame(Value);
     DXFViewer->setININame(Value);
+    if (BusyDialog1)
+        BusyDialog1->setINIFile(Value);
 }
 
 void TfrmAdvOSTakeoffMulti::SetUseRegistry(bool Value)

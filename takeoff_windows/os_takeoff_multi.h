@@ -25,6 +25,8 @@
 
 class QActionGroup;
 class TQMRLayerPanel_II;
+class QComboBox;
+class TAdvBusyDialog;
 class TQMRAdvDrawListN;
 class TQMRAdvVectorViewer;
 class TQMRAdvDXFViewer;
@@ -135,6 +137,29 @@ public:
     std::array<QAction*, 3> mnuEntitySelectionItems{};
     // False for DWF drawings, whose pages are chosen by number.
     bool LayoutsShown() const { return fLayoutsShown; }
+    // The busy dialog of loads that run over several drawings (stays on
+    // top, centred, settings in the window's store, section "Busy Dialog").
+    TAdvBusyDialog* BusyDialog1 = nullptr;
+
+    // --- window messages (os_takeoff_multi_window.cpp) ------------------------------
+    // The user closed a magnifier or pan window (a TMagPanClosedEvent): the
+    // checked one of the two menu items is clicked, which unchecks it.
+    void MagPanClosedMessage();
+    // The deferred restore: a first parameter other than 1 queues the call
+    // again with 1; with 1 the style legend gets the normal window state and
+    // the magnifier and pan windows are shown as after showing.
+    void RestoreMessage(int WParam);
+    // The window-menu commands, as the window state changes: minimising
+    // hides the selected viewer's magnifier and pan windows and closes the
+    // style legend; maximising and restoring show them again and reopen an
+    // open legend.
+    enum class TSysCommand { Minimize, Maximize, Restore };
+    void SysCommand(TSysCommand Command);
+    // The View menu's Magnifier Window and Pan Window items: each inverts its
+    // check, unchecks the other and shows the selected viewer's windows as
+    // checked.
+    void mnuViewMagnifierWindowClick();
+    void mnuViewPanWindowClick();
 
     // --- properties ------------------------------------------------------------------
     TdlgShellOpenAdv* OpenDialog() const { return fOpenDialog; }
@@ -366,6 +391,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Creation of the busy dialog and the window-message links.
+    void CreateWindowMessages();
+    // The window's share of closing: the rubber band off, before the base's.
+    void FormCloseMulti(int& Result);
+    // Applies the two items' checks to the selected viewer.
+    void ApplyMagPanItems();
 
     void FormPosSaver1RestoringMulti();
     void FormPosSaver1SavingMulti();
@@ -417,4 +450,5 @@ protected:
     int fOldSelectEntity = 0;
     bool fOldSelectEntityEnable = false;
     bool fOldSnapObject = false;
+    TFont fBusyDialogFont; // the font handed to BusyDialog1
 };

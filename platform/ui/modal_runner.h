@@ -33,6 +33,7 @@ public:
     ModalRunner& operator=(const ModalRunner&) = delete;
 
     void setOnClose(CloseHandler handler) { fOnClose = std::move(handler); }
+    const CloseHandler& OnClose() const { return fOnClose; }
 
     // Shows the window application-modal and runs until a non-zero result;
     // returns that result (after the close handler). A nested Run while

@@ -1,6 +1,8 @@
 // planquill-host against the control library: registered per user into a
 // temporary registry, its members listed, and late-bound calls by name from
 // a script. Every folder the control uses is the test's own.
+#include "tests/host/run_host_support.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -103,33 +105,11 @@ TEST_F(ControlHost, LateBoundCallsByName)
     EXPECT_FALSE(r.log.contains("message ")) << r.log.toStdString();
 }
 
-// Runs a script as `make run` starts the host: the run folder holds every
-// folder and both hives, and the run's settings have the automatic update
-// check off. Network access goes to a closed port.
+// Runs a script as `make run` starts the host, without a workbook.
 HostResult runThroughRunHost(const QTemporaryDir& dir, const QString& text)
 {
-    QFile f(dir.filePath("run-script.txt"));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text.toUtf8());
-    f.close();
-    QProcess p;
-    QProcessEnvironment runEnv = QProcessEnvironment::systemEnvironment();
-    runEnv.insert("PQ_RUN_FOLDER", dir.filePath("run"));
-    runEnv.insert("QT_QPA_PLATFORM", "offscreen");
-    runEnv.insert("http_proxy", "http://127.0.0.1:9");
-    runEnv.insert("https_proxy", "http://127.0.0.1:9");
-    p.setProcessEnvironment(runEnv);
-    p.start("bash", {QStringLiteral(PQ_SOURCE_DIR) + "/scripts/run-host", QStringLiteral(PQ_BUILD_DIR), "--script",
-                     dir.filePath("run-script.txt"), "--log", dir.filePath("run-script.log")});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    HostResult r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    QFile l(dir.filePath("run-script.log"));
-    if (l.open(QIODevice::ReadOnly))
-        r.log = QString::fromUtf8(l.readAll());
-    return r;
+    const RunHostResult run = RunThroughRunHost(dir, {}, text);
+    return {run.exitCode, run.out, run.err, run.log};
 }
 
 // What `make run` starts, with a script that quits: the start-up call asks

@@ -1,0 +1,251 @@
+// The workbook stand-in: its file, the sample written at build time, and the
+// sample opened in the built control through planquill-host as `make run`
+// starts it.
+#include "host/workbook.h"
+#include "host/workbook_view.h"
+#include "tests/host/run_host_support.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointF>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using host::ReadWorkbook;
+using host::Workbook;
+using host::WriteWorkbook;
+
+QString samplePlan() { return QStringLiteral(PQ_SAMPLE_DIR "/Sample Plan.pdf"); }
+QString sampleWorkbook() { return QStringLiteral(PQ_SAMPLE_DIR "/Sample Workbook.json"); }
+
+TEST(WorkbookFile, WritesAndReadsCellsAndProject)
+{
+    QTemporaryDir dir;
+    Workbook book;
+    book.Project = QStringLiteral("//Drawing Data//\r\nJob=A \"quoted\" job\r\n");
+    host::WorkbookCell& c = book.Cell(QStringLiteral("Sheet1!$C$4"));
+    c.Quantity = 12.5;
+    c.DrawingData = QStringLiteral("//Drawing Data//\r\n1,=1,1:100,0,4,OS\r\n");
+    c.Type = QStringLiteral("Area");
+    c.Scale = QStringLiteral("1:100");
+    c.Factor = QStringLiteral("1.0000");
+    c.Units = 2;
+    EXPECT_EQ(&book.Cell(QStringLiteral("sheet1!$c$4")), &c); // one cell per reference, in any case
+    QString error;
+    ASSERT_TRUE(WriteWorkbook(dir.filePath("b.json"), book, &error)) << error.toStdString();
+    Workbook back;
+    ASSERT_TRUE(ReadWorkbook(dir.filePath("b.json"), back, &error)) << error.toStdString();
+    EXPECT_EQ(back.Project, book.Project);
+    ASSERT_EQ(back.Cells.size(), 1u);
+    EXPECT_EQ(back.Cells[0].Ref, c.Ref);
+    EXPECT_EQ(back.Cells[0].Quantity, 12.5);
+    EXPECT_EQ(back.Cells[0].DrawingData, c.DrawingData);
+    EXPECT_EQ(back.Cells[0].Type, c.Type);
+    EXPECT_EQ(back.Cells[0].Scale, c.Scale);
+    EXPECT_EQ(back.Cells[0].Factor, c.Factor);
+    EXPECT_EQ(back.Cells[0].Units, 2);
+}
+
+TEST(WorkbookFile, RefusesWhatIsNoWorkbookAndKeepsTheOldOne)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* says;
+    } cases[] = {
+        {"missing", {}, "cannot read"},
+        {"text", "not json", "is not a workbook"},
+        {"array", "[1, 2]", "is not a workbook"},
+        {"noref", R"({"cells": [{"quantity": 1}]})", "a cell without a reference"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QString::fromUtf8(c.name));
+        if (!c.content.isNull()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        Workbook book;
+        book.Project = QStringLiteral("kept");
+        QString error;
+        EXPECT_FALSE(ReadWorkbook(file, book, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << error.toStdString();
+        EXPECT_EQ(book.Project, QStringLiteral("kept"));
+    }
+}
+
+// The sample: a one-page PDF and a workbook whose one cell outlines the room
+// of 24' x 16' drawn at 1/8" = 1' (PDF points, 72 to the inch).
+TEST(Sample, PlanIsOnePagePdfAndTheCellOutlinesTheRoom)
+{
+    QFile plan(samplePlan());
+    ASSERT_TRUE(plan.open(QIODevice::ReadOnly));
+    const QByteArray pdf = plan.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 1);
+
+    Workbook book;
+    QString error;
+    ASSERT_TRUE(ReadWorkbook(sampleWorkbook(), book, &error)) << error.toStdString();
+    EXPECT_TRUE(book.Project.startsWith(QStringLiteral("//Drawing Data//\r\n")));
+    EXPECT_TRUE(book.Project.contains(QStringLiteral("\r\n//Drawing Data Part 2//\r\n")));
+    EXPECT_TRUE(book.Project.contains(QStringLiteral("Sample Plan.pdf,1,0=0,72,72,")));
+    EXPECT_TRUE(book.Project.contains(QStringLiteral("1/8\" = 1'")));
+    ASSERT_EQ(book.Cells.size(), 1u);
+    const host::WorkbookCell& cell = book.Cells[0];
+    EXPECT_EQ(cell.Ref, QStringLiteral("Sheet1!$B$2"));
+    const QStringList lines = cell.DrawingData.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("//Drawing Data//"));
+    // The outline's area by the shoelace formula over its point lines, in
+    // square feet: points / 72 inches on paper, 8 feet to the inch.
+    std::vector<QPointF> points;
+    for (const QString& l : lines)
+        if (l.startsWith(QStringLiteral("3,"))) {
+            const QStringList f = l.split(u',');
+            ASSERT_EQ(f.size(), 4) << l.toStdString();
+            points.emplace_back(f[2].toDouble() / 72.0 * 8.0, f[3].toDouble() / 72.0 * 8.0);
+        }
+    ASSERT_EQ(points.size(), 4u);
+    double twice = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QPointF& a = points[i];
+        const QPointF& b = points[(i + 1) % points.size()];
+        twice += a.x() * b.y() - b.x() * a.y();
+    }
+    EXPECT_DOUBLE_EQ(std::abs(twice) / 2, 384.0);
+    EXPECT_DOUBLE_EQ(cell.Quantity, 384.0);
+}
+
+// The grid shows cells B2 to B9 of the first sheet, with what a stored cell
+// holds beside its reference; without a control no command runs.
+TEST(WorkbookGrid, ShowsTheCellsAndRefusesCommandsWithoutAControl)
+{
+    host::WorkbookView view;
+    Workbook book;
+    host::WorkbookCell& c = book.Cell(QStringLiteral("Sheet1!$B$3"));
+    c.Quantity = 384;
+    c.DrawingData = QStringLiteral("//Drawing Data//\r\n");
+    c.Type = QStringLiteral("Area");
+    c.Scale = QStringLiteral("1/8\" = 1'");
+    c.Factor = QStringLiteral("1.0000");
+    c.Units = 1;
+    view.Attach(nullptr, &book);
+    QTableWidget* grid = view.Grid();
+    ASSERT_EQ(grid->rowCount(), host::WorkbookView::kRows);
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("B2"));
+    EXPECT_EQ(grid->item(0, 1)->text(), QString());
+    const QStringList row = {grid->item(1, 0)->text(), grid->item(1, 1)->text(), grid->item(1, 2)->text(),
+                             grid->item(1, 3)->text(), grid->item(1, 4)->text(), grid->item(1, 5)->text()};
+    EXPECT_EQ(row, (QStringList{"B3", "384", "Area", "1/8\" = 1'", "1.0000", "English"}));
+    for (const char* caption : {"Open Drawing", "Scale", "Count", "Continuous Length", "Segment Length", "Area",
+                                "Manage Drawings", "Print", "Setup", "About", "Update Check"}) {
+        SCOPED_TRACE(caption);
+        EXPECT_NE(view.findChild<QPushButton*>(QString::fromUtf8(caption)), nullptr);
+        EXPECT_FALSE(view.RunCommand(QString::fromUtf8(caption)));
+    }
+    grid->setCurrentCell(2, 0);
+    EXPECT_EQ(view.SelectedRef(), QStringLiteral("Sheet1!$B$4"));
+}
+
+// The host on the sample workbook, as `make run` starts it, with a script.
+RunHostResult runOnSample(const QTemporaryDir& dir, const QString& script)
+{
+    return RunThroughRunHost(dir, {"--workbook", sampleWorkbook()}, script);
+}
+
+// The sample opened as the add-in opens a workbook: the project through
+// DefaultHeader then DefaultData, the cell checked with IsPlanquillCell (its
+// type, drawing, scale and factor) and appended, without a message or a
+// network request; saving composes the project from what the control serves.
+TEST(SampleInHost, OpensTheSampleProjectAndCellAndSaves)
+{
+    QTemporaryDir dir;
+    const QString saved = dir.filePath("saved.json");
+    const RunHostResult r = runOnSample(dir, QStringLiteral("get xl.DefaultHeader\n"
+                                                        "workbook save xl \"%1\"\n"
+                                                        "quit\n")
+                                             .arg(saved));
+    ASSERT_EQ(r.exitCode, 0) << r.log.toStdString() << r.err.toStdString();
+    const QStringList expectedInOrder = {
+        "create xl = PlanquillXL.IPlanquill_IF: S_OK",
+        "put xl.ExcelVersion = 16: S_OK",
+        "call xl.digitize_setVersion(\"9.1.0.1\", True): S_OK",
+        "workbook: DefaultHeader = <project text>: S_OK",
+        "workbook: DefaultData = <project text>: S_OK",
+        "workbook: ApplyDefaults(): S_OK",
+        "workbook: ClearCells(): S_OK",
+        "workbook: IsPlanquillCell(<Sheet1!$B$2>): S_OK = True",
+        "workbook: cell Sheet1!$B$2: Area, drawing 0, scale \"1/8\\\" = 1'\", factor \"1.0000\"",
+        "workbook: Append(\"Sheet1!$B$2\", <drawing data>): S_OK",
+        "workbook: CellsLoaded(): S_OK",
+        "workbook open xl \"" + sampleWorkbook() + "\": ok",
+    };
+    qsizetype at = 0;
+    for (const QString& line : expectedInOrder) {
+        const qsizetype found = r.log.indexOf(line + u'\n', at);
+        ASSERT_GE(found, 0) << "missing: " << line.toStdString() << "\n" << r.log.toStdString();
+        at = found + line.size();
+    }
+    EXPECT_FALSE(r.log.contains("message ")) << r.log.toStdString();
+    // The project's job and location came through the header.
+    EXPECT_TRUE(r.log.contains("get xl.DefaultHeader: S_OK = \"//Drawing Data//\\r\\nSource=OS\\r\\nJob=Sample\\r\\n"
+                               "Location=Room 101\\r\\n"))
+        << r.log.toStdString();
+
+    Workbook book;
+    QString error;
+    ASSERT_TRUE(ReadWorkbook(saved, book, &error)) << error.toStdString();
+    EXPECT_TRUE(book.Project.contains(QStringLiteral("Job=Sample\r\n")));
+    ASSERT_EQ(book.Cells.size(), 1u);
+    EXPECT_EQ(book.Cells[0].Type, QStringLiteral("Area"));
+    EXPECT_EQ(book.Cells[0].Scale, QStringLiteral("1/8\" = 1'"));
+    // What the control does not serve yet is said, and the rest is saved.
+    static const QRegularExpression unserved(
+        QStringLiteral("workbook: the control does not serve [A-Za-z, ]+; the project text holds what it gave\n"));
+    if (unserved.match(r.log).hasMatch()) {
+        // The drawings it was opened with are kept.
+        EXPECT_TRUE(book.Project.contains(QStringLiteral("PathCount=1\r\n//Drawing Data Part 2//\r\n")))
+            << book.Project.toStdString();
+    }
+    EXPECT_TRUE(book.Project.contains(QStringLiteral("\r\nSample Plan.pdf,1,0=0,72,72,"))) << book.Project.toStdString();
+}
+
+// A takeoff from the workbook on a cell while no drawing is open: the
+// "Load Drawing" question answered Cancel gives 2 and the cell stays empty.
+TEST(SampleInHost, TakeoffDeclinedLeavesTheCellEmpty)
+{
+    QTemporaryDir dir;
+    const QString saved = dir.filePath("saved.json");
+    const RunHostResult r = runOnSample(dir, QStringLiteral("answer \"Load Drawing\" Cancel\n"
+                                                        "workbook takeoff xl \"Sheet1!$B$3\" area\n"
+                                                        "workbook cell \"Sheet1!$B$3\"\n"
+                                                        "expect Empty\n"
+                                                        "workbook save xl \"%1\"\n")
+                                             .arg(saved));
+    ASSERT_EQ(r.exitCode, 0) << r.log.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.log.contains("workbook: SRC = \"Sheet1!$B$3\": S_OK\n")) << r.log.toStdString();
+    EXPECT_TRUE(r.log.contains("workbook: digitize_Area(&quantity): S_OK = 2\n")) << r.log.toStdString();
+    EXPECT_TRUE(r.log.contains("workbook takeoff xl \"Sheet1!$B$3\" area: ok, status 2\n")) << r.log.toStdString();
+    Workbook book;
+    QString error;
+    ASSERT_TRUE(ReadWorkbook(saved, book, &error)) << error.toStdString();
+    EXPECT_EQ(book.Find(QStringLiteral("Sheet1!$B$3")), nullptr);
+    EXPECT_NE(book.Find(QStringLiteral("Sheet1!$B$2")), nullptr);
+}
+
+} // namespace

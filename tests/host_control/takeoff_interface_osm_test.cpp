@@ -1,0 +1,132 @@
+// The interface form on the real multi-drawing takeoff component: values
+// written through the form reach the component, takeoff calls give the
+// component's status, and drawing-data texts land in its cell lists.
+#include "host_control/interface_form.h"
+#include "host_control/takeoff_interface_osm.h"
+
+#include "common/qstring_printer.h"
+#include "common/test_support.h"
+#include "platform/settings/registry_store.h"
+#include "takeoff_model/cell_list.h"
+#include "takeoff_model/draw_list_os.h"
+#include "takeoff_model/drawing_list.h"
+#include "takeoff_windows/digitizer_osm.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+const char* const kFolders[] = {"PLANQUILL_LOCALAPPDATA", "PLANQUILL_DOCUMENTS", "PLANQUILL_COMMONDOCUMENTS",
+                                "PLANQUILL_COMMONAPPDATA"};
+
+// A stored cell line of drawing number `drawingNo`.
+QString cellLine(const QString& ref, int drawingNo)
+{
+    return ref + QStringLiteral("=100,300,200,400,255,5,1,0,4,0,1:100,2.5,2,RFU,,,-1.000,,,,,,0,,0,0,")
+           + QString::number(drawingNo) + QStringLiteral(",1,,1,3,1,80,,0,0,0,1,0,0,,0,4");
+}
+
+class TakeoffInterfaceOSMTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        for (const char* name : kFolders)
+            setenv(name, (root.path() + "/" + name).toLocal8Bit().constData(), 1);
+        platform::RegistryStore::SetDefault(platform::RegistryStore::InMemory());
+        form = std::make_unique<TPlanquill_IF_Adv>();
+        adapter = dynamic_cast<TTakeoffInterfaceOSM*>(form->IF_Takeoff());
+        ASSERT_NE(adapter, nullptr);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        platform::RegistryStore::SetDefault(nullptr);
+        for (const char* name : kFolders)
+            unsetenv(name);
+    }
+    TQMRAdvDigitizer_InterfaceOSM& component() const { return adapter->Component(); }
+    TQMRCellListOS& cellsOf(int drawing) const { return *component().DrawingList()->getCells(drawing); }
+
+    QTemporaryDir root;
+    TScriptedMessages messages;
+    std::unique_ptr<TPlanquill_IF_Adv> form;
+    TTakeoffInterfaceOSM* adapter = nullptr;
+};
+
+TEST_F(TakeoffInterfaceOSMTest, ValuesWrittenThroughTheFormReachTheComponentAndReadBack)
+{
+    form->setHelpFile(QStringLiteral("/opt/planquill/PlanquillXL.chm"));
+    EXPECT_EQ(component().HelpFile(), QStringLiteral("/opt/planquill/PlanquillXL.chm"));
+    EXPECT_EQ(adapter->HelpFile(), component().HelpFile());
+
+    // Values of other types, including one the component keeps as int.
+    adapter->setCreationVersion(0x09020007u);
+    EXPECT_EQ(adapter->CreationVersion(), 0x09020007u);
+    adapter->setDefaultUnits(2);
+    EXPECT_EQ(component().DefaultUnits(), 2);
+    adapter->setJob(QStringLiteral("Job 12"));
+    EXPECT_EQ(component().Job(), QStringLiteral("Job 12"));
+    EXPECT_EQ(adapter->Job(), QStringLiteral("Job 12"));
+
+    // The form's draw list is the window's.
+    ASSERT_NE(component().Window(), nullptr);
+    EXPECT_NE(adapter->DrawList(), nullptr);
+    EXPECT_TRUE(form->digitize_Test());
+}
+
+TEST_F(TakeoffInterfaceOSMTest, ATakeoffWithoutADrawingGivesTheComponentsStatusAndLeavesTheValue)
+{
+    double value = 7;
+    EXPECT_EQ(adapter->Digitize_Count(value), 2);
+    EXPECT_EQ(adapter->Digitize_Area(value), 2);
+    EXPECT_EQ(adapter->Digitize_SecLength(value), 2);
+    EXPECT_EQ(adapter->Digitize_ContLength(value), 2);
+    EXPECT_EQ(value, 7);
+}
+
+TEST_F(TakeoffInterfaceOSMTest, LoadAndAppendOfADrawingDataTextReachTheComponentsCellList)
+{
+    // Drawing number 1 of a text is the project's second drawing.
+    component().DrawingList()->AddDrawing(QStringLiteral("/plans/A1.tif"), 1, 4, 1);
+    component().DrawingList()->AddDrawing(QStringLiteral("/plans/A2.tif"), 1, 4, 1);
+    ASSERT_NE(component().DrawingList()->getCells(1), nullptr);
+    const QString marker = TPlanquill_IF_Adv::DrawingDataMarker + QStringLiteral("\r\n");
+
+    form->Load(marker + "1,=1,1:100,0,4,OS\r\n2," + cellLine("B7", 1) + "\r\n");
+    ASSERT_EQ(cellsOf(1).Count(), 1);
+    EXPECT_EQ(cellsOf(1).Strings(0), cellLine("B7", 1));
+
+    // Append stores the text's cell under the reference the form names.
+    form->Append(QStringLiteral("Sheet1!$C$4"), marker + "1,=1,1:100,0,4,OS\r\n2," + cellLine("B7", 1) + "\r\n");
+    ASSERT_EQ(cellsOf(1).Count(), 2);
+    EXPECT_TRUE(cellsOf(1).Strings(1).startsWith(QStringLiteral("C4=")));
+
+    form->ClearCells();
+    EXPECT_EQ(cellsOf(1).Count(), 0);
+    EXPECT_TRUE(messages.log().empty());
+}
+
+TEST_F(TakeoffInterfaceOSMTest, HelpEventsAndMapRedirectAreRelayedToTheFormsHandlers)
+{
+    TObject* aboutSender = nullptr;
+    adapter->OnHelpAbout = [&](TObject* s) { aboutSender = s; };
+    ASSERT_TRUE(component().OnHelpAbout());
+    component().OnHelpAbout()(&component());
+    EXPECT_EQ(aboutSender, &component());
+
+    QString asked;
+    adapter->OnMapRedirect = [&](const QString& r, QString& m) {
+        asked = r;
+        m = QStringLiteral("/mnt/plans");
+    };
+    QString mapped;
+    component().OnMapRedirect(QStringLiteral("//server/plans"), mapped, &component());
+    EXPECT_EQ(asked, QStringLiteral("//server/plans"));
+    EXPECT_EQ(mapped, QStringLiteral("/mnt/plans"));
+}
+
+} // namespace
