@@ -242,11 +242,24 @@ int RunHost(int argc, char** argv)
     }).detach();
 
     int exitCode = kExitPassed;
+    bool runFinished = false;
+    // A window closed before the run finished (while it waits, or by a CLOSE
+    // on the control channel) ends the run with what it has found so far.
+    window.OnClose = [&] {
+        interpreter.ReleaseAll();
+        if (runFinished)
+            return;
+        runFinished = true;
+        exitCode = interpreter.Failures() ? kExitFailed : kExitPassed;
+        interpreter.OnLog(QStringLiteral("run ended: the window was closed"));
+        QTimer::singleShot(0, &app, [] { QApplication::exit(0); });
+    };
     ScriptRun run(interpreter, lines, timeLimit);
     run.OnTimeLimit = [&] {
         interpreter.OnLog(QStringLiteral("run stopped: the time limit of %1 s was reached").arg(timeLimit));
     };
     run.OnFinished = [&](int code) {
+        runFinished = true;
         exitCode = code;
         if (code == kExitPassed)
             interpreter.OnLog(QStringLiteral("run passed"));

@@ -225,6 +225,12 @@ ScriptInterpreter::Status ScriptInterpreter::Execute(const QString& line, int li
         log(QStringLiteral("quit"));
         return Status::Quit;
     }
+    if (command == u"wait") {
+        if (tokens->size() > 1)
+            return malformed(lineNumber, QStringLiteral("wait takes no argument"));
+        log(QStringLiteral("wait"));
+        return Status::Wait;
+    }
     return malformed(lineNumber, QStringLiteral("unknown command %1").arg(describe(head)));
 }
 
@@ -590,6 +596,9 @@ void ScriptRun::step()
         finish(interpreter_.Failures() ? kExitFailed : interpreter_.QuitCode());
         return;
     }
+    // A wait takes no further step: closing the window ends the run.
+    if (status == ScriptInterpreter::Status::Wait)
+        return;
     QTimer::singleShot(0, this, [this] { step(); });
 }
 

@@ -18,6 +18,9 @@
 //   expect error "Drawing not found"     the last call's error description
 //   answer "Test Server" Yes No          answers for the next messages of that caption
 //   quit [code]
+//   wait                                 a script run idles in its event loop until the
+//                                        window is closed (by the user, the window manager
+//                                        or a CLOSE on the control channel) or its time limit
 //
 // The workbook stand-in (workbook.h), on a created control:
 //   workbook open ctl "<file>"           loads the workbook into the control
@@ -79,7 +82,7 @@ public:
     ScriptInterpreter(const ScriptInterpreter&) = delete;
     ScriptInterpreter& operator=(const ScriptInterpreter&) = delete;
 
-    enum class Status { Done, Malformed, Quit };
+    enum class Status { Done, Malformed, Quit, Wait };
     // Runs one line. Malformed: the reason is logged with the line number.
     Status Execute(const QString& line, int lineNumber);
     // After the last line: a call failure nobody expected counts.

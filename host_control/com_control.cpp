@@ -309,6 +309,66 @@ void TIPlanquill_IF::Do_CellsLoaded() { Form().CellsLoaded(); }
 QString TIPlanquill_IF::Do_get_DefaultHeader() { return Form().DefaultHeader(); }
 void TIPlanquill_IF::Do_put_DefaultHeader(const QString& Value) { Form().setDefaultHeader(Value); }
 QString TIPlanquill_IF::Do_get_DefaultData() { return Form().DefaultData(); }
+
+// Drawings by number and the drawing manager.
+bool TIPlanquill_IF::Do_digitize_OpenDwgFile() { return Form().digitize_OpenDwgFile(); }
+bool TIPlanquill_IF::Do_digitize_BrowseDwgFile() { return Form().digitize_BrowseDwgFile(); }
+bool TIPlanquill_IF::Do_digitize_OpenRefFile() { return Form().digitize_OpenRefFile(); }
+bool TIPlanquill_IF::Do_digitize_BrowseRefFile() { return Form().digitize_BrowseRefFile(); }
+bool TIPlanquill_IF::Do_IsSameDrawingType(std::int32_t* OldType)
+{
+    int oldType = *OldType;
+    const bool same = Form().IsSameDrawingType(oldType);
+    *OldType = oldType;
+    return same;
+}
+bool TIPlanquill_IF::Do_ReplaceDrawing() { return Form().ReplaceDrawing(); }
+bool TIPlanquill_IF::Do_digitize_SelectDrawing(std::int32_t* Drawing)
+{
+    int drawing = *Drawing;
+    const bool chosen = Form().digitize_SelectDrawing(drawing);
+    *Drawing = drawing;
+    return chosen;
+}
+std::int32_t TIPlanquill_IF::Do_get_VisibleDrawingIndex() { return Form().VisibleDrawingIndex(); }
+void TIPlanquill_IF::Do_put_VisibleDrawingIndex(std::int32_t Value) { Form().setVisibleDrawingIndex(Value); }
+QString TIPlanquill_IF::Do_get_PathData() { return Form().PathData(); }
+void TIPlanquill_IF::Do_put_PathData(const QString& Value) { Form().setPathData(Value); }
+QString TIPlanquill_IF::Do_get_DrawingInfo(std::int32_t DrawingNo) { return Form().DrawingInfo(DrawingNo); }
+void TIPlanquill_IF::Do_put_DrawingInfo(std::int32_t DrawingNo, const QString& Value)
+{
+    Form().setDrawingInfo(DrawingNo, Value);
+}
+std::int32_t TIPlanquill_IF::Do_get_DrawingCount() { return Form().DrawingCount(); }
+QString TIPlanquill_IF::Do_get_ManagerDrawingInfo(std::int32_t DrawingNo) { return Form().ManagerDrawingInfo(DrawingNo); }
+void TIPlanquill_IF::Do_put_ManagerDrawingInfo(std::int32_t DrawingNo, const QString& Value)
+{
+    Form().setManagerDrawingInfo(DrawingNo, Value);
+}
+std::int32_t TIPlanquill_IF::Do_get_ManagerDrawingCount() { return Form().ManagerDrawingCount(); }
+void TIPlanquill_IF::Do_Manager_Initiate() { Form().Manager_Initiate(); }
+void TIPlanquill_IF::Do_Manager_Terminate() { Form().Manager_Terminate(); }
+QString TIPlanquill_IF::Do_get_ManagerPathData() { return Form().ManagerPathData(); }
+void TIPlanquill_IF::Do_put_ManagerPathData(const QString& Value) { Form().setManagerPathData(Value); }
+QString TIPlanquill_IF::Do_get_VisibleDescription(std::int32_t Index) { return Form().VisibleDescription(Index); }
+QString TIPlanquill_IF::Do_get_VisibleDrawingName(std::int32_t Index) { return Form().VisibleDrawingName(Index); }
+QString TIPlanquill_IF::Do_get_VisibleFullDrawingName(std::int32_t Index)
+{
+    return Form().VisibleFullDrawingName(Index);
+}
+bool TIPlanquill_IF::Do_get_Hidden(std::int32_t DrawingNo) { return Form().Hidden(DrawingNo); }
+std::int32_t TIPlanquill_IF::Do_get_VisibleDrawingCount() { return Form().VisibleDrawingCount(); }
+std::int32_t TIPlanquill_IF::Do_get_AbsoluteDrawingIndex() { return Form().AbsoluteDrawingIndex(); }
+bool TIPlanquill_IF::Do_get_DrawingListItemChange() { return Form().DrawingListItemChange(); }
+QString TIPlanquill_IF::Do_get_AbsoluteFullDrawingName(std::int32_t Index)
+{
+    return Form().AbsoluteFullDrawingName(Index);
+}
+QString TIPlanquill_IF::Do_get_XRefSearchPaths(std::int32_t DrawingNo) { return Form().XRefSearchPaths(DrawingNo); }
+void TIPlanquill_IF::Do_put_XRefSearchPaths(std::int32_t DrawingNo, const QString& Value)
+{
+    Form().setXRefSearchPaths(DrawingNo, Value);
+}
 void TIPlanquill_IF::Do_put_DefaultData(const QString& Value) { Form().setDefaultData(Value); }
 void TIPlanquill_IF::Do_ApplyDefaults() { Form().ApplyDefaults(); }
 void TIPlanquill_IF::Do_NewProject() { Form().NewProject(); }

@@ -22,13 +22,13 @@
       (double* Length, std::int32_t* Value), (Length, Value), (u"Length"))                                      \
     X(Method, digitize_Count, digitize_Count, 0xCD, Form, std::int32_t(double*),                        \
       (double* Count, std::int32_t* Value), (Count, Value), (u"Count"))                                         \
-    X(Method, digitize_OpenDwgFile, digitize_OpenDwgFile, 0xCE, NotYetServed, bool(), (VARIANT_BOOL* Value),    \
+    X(Method, digitize_OpenDwgFile, digitize_OpenDwgFile, 0xCE, Form, bool(), (VARIANT_BOOL* Value),            \
       (Value), ())                                                                                              \
-    X(Method, digitize_BrowseDwgFile, digitize_BrowseDwgFile, 0xCF, NotYetServed, bool(),                       \
+    X(Method, digitize_BrowseDwgFile, digitize_BrowseDwgFile, 0xCF, Form, bool(),                               \
       (VARIANT_BOOL* Value), (Value), ())                                                                       \
-    X(Method, digitize_OpenRefFile, digitize_OpenRefFile, 0xD2, NotYetServed, bool(), (VARIANT_BOOL* Value),    \
+    X(Method, digitize_OpenRefFile, digitize_OpenRefFile, 0xD2, Form, bool(), (VARIANT_BOOL* Value),    \
       (Value), ())                                                                                              \
-    X(Method, digitize_BrowseRefFile, digitize_BrowseRefFile, 0xD3, NotYetServed, bool(),                       \
+    X(Method, digitize_BrowseRefFile, digitize_BrowseRefFile, 0xD3, Form, bool(),                       \
       (VARIANT_BOOL* Value), (Value), ())                                                                       \
     X(Method, digitize_Print, digitize_Print, 0xD4, NotYetServed, std::int32_t(), (std::int32_t* Value),        \
       (Value), ())                                                                                              \
@@ -56,7 +56,7 @@
     X(Method, Print_Setup, Print_Setup, 0xF2, NotYetServed, void(), (), (), ())                                 \
     X(Method, digitize_ChangeStyle, digitize_ChangeStyle, 0xF6, Form, void(std::int32_t*),              \
       (std::int32_t* Style), (Style), (u"Style"))                                                               \
-    X(Method, IsSameDrawingType, IsSameDrawingType, 0xFC, NotYetServed, bool(std::int32_t*),                    \
+    X(Method, IsSameDrawingType, IsSameDrawingType, 0xFC, Form, bool(std::int32_t*),                    \
       (std::int32_t* OldType, VARIANT_BOOL* Value), (OldType, Value), (u"OldType"))                             \
     X(Method, IsPlanquillCell, IsPlanquillCell, 0xFE, Form,                                             \
       bool(const QString&, std::int32_t*, BSTR*, BSTR*, BSTR*, VARIANT_BOOL*),                                  \
@@ -65,8 +65,8 @@
       (DwgData, DrawingNo, CellScale, FactorString, CellType, NewCell, Value),                                  \
       (u"DwgData", u"DrawingNo", u"CellScale", u"FactorString", u"CellType", u"NewCell"))                       \
     X(Method, UpdateCheck, UpdateCheck, 0xFF, Form, void(), (), (), ())                                         \
-    X(Method, ReplaceDrawing, ReplaceDrawing, 0x101, NotYetServed, bool(), (VARIANT_BOOL* Value), (Value), ())  \
-    X(Method, digitize_SelectDrawing, digitize_SelectDrawing, 0x102, NotYetServed, bool(std::int32_t*),         \
+    X(Method, ReplaceDrawing, ReplaceDrawing, 0x101, Form, bool(), (VARIANT_BOOL* Value), (Value), ())  \
+    X(Method, digitize_SelectDrawing, digitize_SelectDrawing, 0x102, Form, bool(std::int32_t*),         \
       (std::int32_t* Drawing, VARIANT_BOOL* Value), (Drawing, Value), (u"Drawing"))                             \
     X(Method, digitize_HelpAbout, digitize_HelpAbout, 0x106, Form, void(), (), (), ())                          \
     X(Method, digitize_setVersion, digitize_setVersion, 0x107, Form, void(const QString&, VARIANT_BOOL),        \
@@ -88,38 +88,38 @@
     X(Put, put_SRC, SRC, 0xC9, Form, void(const QString&), (BSTR Value), (Value), (u"Value"))           \
     X(Method, digitize_ManageDrawings, digitize_ManageDrawings, 0xCA, NotYetServed, bool(VARIANT_BOOL),         \
       (VARIANT_BOOL NewCell, VARIANT_BOOL* Value), (NewCell, Value), (u"NewCell"))                              \
-    X(Get, get_VisibleDrawingIndex, VisibleDrawingIndex, 0xDA, NotYetServed, std::int32_t(),                    \
+    X(Get, get_VisibleDrawingIndex, VisibleDrawingIndex, 0xDA, Form, std::int32_t(),                    \
       (std::int32_t* Value), (Value), ())                                                                       \
-    X(Put, put_VisibleDrawingIndex, VisibleDrawingIndex, 0xDA, NotYetServed, void(std::int32_t),                \
+    X(Put, put_VisibleDrawingIndex, VisibleDrawingIndex, 0xDA, Form, void(std::int32_t),                \
       (std::int32_t Value), (Value), (u"Value"))                                                                \
-    X(Get, get_PathData, PathData, 0xDF, NotYetServed, QString(), (BSTR* Value), (Value), ())                   \
-    X(Put, put_PathData, PathData, 0xDF, NotYetServed, void(const QString&), (BSTR Value), (Value), (u"Value")) \
-    X(Get, get_DrawingInfo, DrawingInfo, 0xE0, NotYetServed, QString(std::int32_t),                             \
+    X(Get, get_PathData, PathData, 0xDF, Form, QString(), (BSTR* Value), (Value), ())                   \
+    X(Put, put_PathData, PathData, 0xDF, Form, void(const QString&), (BSTR Value), (Value), (u"Value")) \
+    X(Get, get_DrawingInfo, DrawingInfo, 0xE0, Form, QString(std::int32_t),                             \
       (std::int32_t DrawingNo, BSTR* Value), (DrawingNo, Value), (u"DrawingNo"))                                \
-    X(Put, put_DrawingInfo, DrawingInfo, 0xE0, NotYetServed, void(std::int32_t, const QString&),                \
+    X(Put, put_DrawingInfo, DrawingInfo, 0xE0, Form, void(std::int32_t, const QString&),                \
       (std::int32_t DrawingNo, BSTR Value), (DrawingNo, Value), (u"DrawingNo", u"Value"))                       \
-    X(Get, get_DrawingCount, DrawingCount, 0xE1, NotYetServed, std::int32_t(), (std::int32_t* Value), (Value),  \
+    X(Get, get_DrawingCount, DrawingCount, 0xE1, Form, std::int32_t(), (std::int32_t* Value), (Value),  \
       ())                                                                                                       \
-    X(Get, get_ManagerDrawingInfo, ManagerDrawingInfo, 0xE6, NotYetServed, QString(std::int32_t),               \
+    X(Get, get_ManagerDrawingInfo, ManagerDrawingInfo, 0xE6, Form, QString(std::int32_t),               \
       (std::int32_t DrawingNo, BSTR* Value), (DrawingNo, Value), (u"DrawingNo"))                                \
-    X(Put, put_ManagerDrawingInfo, ManagerDrawingInfo, 0xE6, NotYetServed, void(std::int32_t, const QString&),  \
+    X(Put, put_ManagerDrawingInfo, ManagerDrawingInfo, 0xE6, Form, void(std::int32_t, const QString&),  \
       (std::int32_t DrawingNo, BSTR Value), (DrawingNo, Value), (u"DrawingNo", u"Value"))                       \
-    X(Get, get_ManagerDrawingCount, ManagerDrawingCount, 0xE8, NotYetServed, std::int32_t(),                    \
+    X(Get, get_ManagerDrawingCount, ManagerDrawingCount, 0xE8, Form, std::int32_t(),                    \
       (std::int32_t* Value), (Value), ())                                                                       \
-    X(Method, Manager_Initiate, Manager_Initiate, 0xE9, NotYetServed, void(), (), (), ())                       \
-    X(Method, Manager_Terminate, Manager_Terminate, 0xEA, NotYetServed, void(), (), (), ())                     \
-    X(Get, get_ManagerPathData, ManagerPathData, 0xEB, NotYetServed, QString(), (BSTR* Value), (Value), ())     \
-    X(Put, put_ManagerPathData, ManagerPathData, 0xEB, NotYetServed, void(const QString&), (BSTR Value),        \
+    X(Method, Manager_Initiate, Manager_Initiate, 0xE9, Form, void(), (), (), ())                       \
+    X(Method, Manager_Terminate, Manager_Terminate, 0xEA, Form, void(), (), (), ())                     \
+    X(Get, get_ManagerPathData, ManagerPathData, 0xEB, Form, QString(), (BSTR* Value), (Value), ())     \
+    X(Put, put_ManagerPathData, ManagerPathData, 0xEB, Form, void(const QString&), (BSTR Value),        \
       (Value), (u"Value"))                                                                                      \
     X(Method, ApplyDefaults, ApplyDefaults, 0xEC, Form, void(), (), (), ())                             \
     X(Get, get_DefaultData, DefaultData, 0xED, Form, QString(), (BSTR* Value), (Value), ())             \
     X(Put, put_DefaultData, DefaultData, 0xED, Form, void(const QString&), (BSTR Value), (Value),       \
       (u"Value"))                                                                                               \
-    X(Get, get_VisibleDescription, VisibleDescription, 0xEE, NotYetServed, QString(std::int32_t),               \
+    X(Get, get_VisibleDescription, VisibleDescription, 0xEE, Form, QString(std::int32_t),               \
       (std::int32_t Index, BSTR* Value), (Index, Value), (u"Index"))                                            \
-    X(Get, get_VisibleDrawingName, VisibleDrawingName, 0xEF, NotYetServed, QString(std::int32_t),               \
+    X(Get, get_VisibleDrawingName, VisibleDrawingName, 0xEF, Form, QString(std::int32_t),               \
       (std::int32_t Index, BSTR* Value), (Index, Value), (u"Index"))                                            \
-    X(Get, get_VisibleFullDrawingName, VisibleFullDrawingName, 0xF3, NotYetServed, QString(std::int32_t),       \
+    X(Get, get_VisibleFullDrawingName, VisibleFullDrawingName, 0xF3, Form, QString(std::int32_t),       \
       (std::int32_t Index, BSTR* Value), (Index, Value), (u"Index"))                                            \
     X(Get, get_CellStyle, CellStyle, 0xF5, Form, std::int32_t(), (std::int32_t* Value), (Value), ())    \
     X(Get, get_NewCell, NewCell, 0xF7, Form, bool(), (VARIANT_BOOL* Value), (Value), ())                \
@@ -128,20 +128,20 @@
     X(Get, get_DefaultHeader, DefaultHeader, 0xDE, Form, QString(), (BSTR* Value), (Value), ())         \
     X(Put, put_DefaultHeader, DefaultHeader, 0xDE, Form, void(const QString&), (BSTR Value), (Value),   \
       (u"Value"))                                                                                               \
-    X(Get, get_Hidden, Hidden, 0xD0, NotYetServed, bool(std::int32_t), (std::int32_t DrawingNo,                 \
+    X(Get, get_Hidden, Hidden, 0xD0, Form, bool(std::int32_t), (std::int32_t DrawingNo,                 \
       VARIANT_BOOL* Value), (DrawingNo, Value), (u"DrawingNo"))                                                 \
     X(Get, get_FastMode, FastMode, 0xF8, Form, bool(), (VARIANT_BOOL* Value), (Value), ())                      \
-    X(Get, get_VisibleDrawingCount, VisibleDrawingCount, 0xF9, NotYetServed, std::int32_t(),                    \
+    X(Get, get_VisibleDrawingCount, VisibleDrawingCount, 0xF9, Form, std::int32_t(),                    \
       (std::int32_t* Value), (Value), ())                                                                       \
     X(Get, get_UpdateRequired, UpdateRequired, 0xFA, Form, bool(), (VARIANT_BOOL* Value), (Value), ())  \
-    X(Get, get_AbsoluteDrawingIndex, AbsoluteDrawingIndex, 0xFB, NotYetServed, std::int32_t(),                  \
+    X(Get, get_AbsoluteDrawingIndex, AbsoluteDrawingIndex, 0xFB, Form, std::int32_t(),                  \
       (std::int32_t* Value), (Value), ())                                                                       \
-    X(Get, get_DrawingListItemChange, DrawingListItemChange, 0xFD, NotYetServed, bool(), (VARIANT_BOOL* Value), \
+    X(Get, get_DrawingListItemChange, DrawingListItemChange, 0xFD, Form, bool(), (VARIANT_BOOL* Value), \
       (Value), ())                                                                                              \
     X(Method, NewProject, NewProject, 0x100, Form, void(), (), (), ())                                  \
     X(Get, get_Units, Units, 0x103, Form, std::int32_t(), (std::int32_t* Value), (Value), ())           \
     X(Method, ClearCells, ClearCells, 0x104, Form, void(), (), (), ())                                  \
-    X(Get, get_AbsoluteFullDrawingName, AbsoluteFullDrawingName, 0x105, NotYetServed, QString(std::int32_t),    \
+    X(Get, get_AbsoluteFullDrawingName, AbsoluteFullDrawingName, 0x105, Form, QString(std::int32_t),    \
       (std::int32_t Index, BSTR* Value), (Index, Value), (u"Index"))                                            \
     X(Get, get_Factory, Factory, 0x10B, Form, double(), (double* Value), (Value), ())                   \
     X(Get, get_Scale, Scale, 0x10C, Form, QString(), (BSTR* Value), (Value), ())                        \
@@ -159,9 +159,9 @@
     X(Get, get_IsSameScaleType, IsSameScaleType, 0x112, Form, bool(std::int32_t*),                      \
       (std::int32_t* OldType, VARIANT_BOOL* Value), (OldType, Value), (u"OldType"))                             \
     X(Put, put_WebShell, WebShell, 0x113, Form, void(std::int32_t), (std::int32_t Value), (Value), (u"Value"))  \
-    X(Get, get_XRefSearchPaths, XRefSearchPaths, 0x114, NotYetServed, QString(std::int32_t),                    \
+    X(Get, get_XRefSearchPaths, XRefSearchPaths, 0x114, Form, QString(std::int32_t),                    \
       (std::int32_t DrawingNo, BSTR* Value), (DrawingNo, Value), (u"DrawingNo"))                                \
-    X(Put, put_XRefSearchPaths, XRefSearchPaths, 0x114, NotYetServed, void(std::int32_t, const QString&),       \
+    X(Put, put_XRefSearchPaths, XRefSearchPaths, 0x114, Form, void(std::int32_t, const QString&),       \
       (std::int32_t DrawingNo, BSTR Value), (DrawingNo, Value), (u"DrawingNo", u"Value"))                       \
     X(Method, ResetTabletAction, ResetTabletAction, 0x115, Form, void(), (), (), ())                    \
     X(Method, AddSelectedCell, AddSelectedCell, 0x116, Form, void(const QString&), (BSTR SRC), (SRC),   \

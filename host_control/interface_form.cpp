@@ -590,6 +590,9 @@ TPlanquill_IF_Adv::TPlanquill_IF_Adv(QWidget* parent, std::unique_ptr<TQMRMountT
     fHelpContext = 3400;
 
     fOpenDialog = new TdlgShellOpenAdv(this);
+    fOpenDialog->OnTestAlreadyOpened = [this](TObject*, const QString& AFileName, int APage, bool& AlreadyOpen) {
+        OpenDialogTestAlreadyOpened(AFileName, APage, AlreadyOpen);
+    };
     fOpenDialog->setAppColor(afsMain->AppColor());
     fOpenDialog->SetINIFile(settings);
     fOpenDialog->SetINISection(QStringLiteral("Open Dialog"));
@@ -691,4 +694,5 @@ void TPlanquill_IF_Adv::StartSession()
     GetVersionInfo1->setFileName(fAppFile);
     GetVersionInfo1->Execute();
     TVyk_IF_Adv::StartSession();
+    LoadDefaultDrawingsFolder();
 }

@@ -51,6 +51,7 @@ class TQMRAdvScaleDlg_CAD;
 class TQMRCellInfoOS;
 class TQMRDrawingListOS;
 class TdlgShellOpenAdv;
+class TdlgAdvDwgMgr_OS;
 
 enum TQMRLastScaleType : std::uint8_t { ls_Unknown = 0, ls_CAD = 1, ls_NotCAD = 2 };
 
@@ -387,15 +388,105 @@ public:
     void ScaleDlgChangeUnits(TObject* Sender);
     int ScaleDlgDigitizeScale(TObject* Sender);
 
+    // --- drawings by number (interface_form_drawings.cpp)
+    //
+    // Absolute numbers count every drawing of the project from 0, visible
+    // numbers only those that are not hidden. A number from the host that
+    // names no drawing raises eDrawingListException naming it; nothing is
+    // changed then.
+    int DrawingCount() const;
+    int VisibleDrawingCount() const;
+    int AbsoluteDrawingIndex() const;
+    // The visible number of the current cell's drawing (-1: none). Writing
+    // one puts a new cell on that drawing, captured from the drawing's values
+    // in force; the cell's own drawing again changes nothing.
+    int VisibleDrawingIndex() const;
+    void setVisibleDrawingIndex(int Value);
+    bool DrawingListItemChange() const;
+    // The project's folder pool, one folder per line.
+    QString PathData() const;
+    void setPathData(const QString& Value);
+    QString DrawingInfo(int DrawingNo) const;
+    void setDrawingInfo(int DrawingNo, const QString& Value);
+    QString XRefSearchPaths(int DrawingNo) const;
+    void setXRefSearchPaths(int DrawingNo, const QString& Value);
+    bool Hidden(int DrawingNo) const;
+    QString VisibleDescription(int Index) const;
+    // The file name, ", Page " and the page number.
+    QString VisibleDrawingName(int Index) const;
+    QString VisibleFullDrawingName(int Index) const;
+    QString AbsoluteFullDrawingName(int Index) const;
+    bool IsSameDrawingType(int& OldType);
+    bool ReplaceDrawing();
+    // Lets the user pick a drawing for the current cell: true with its
+    // visible number in Drawing; false (Drawing as passed) when cancelled or
+    // failed (the fault is shown).
+    bool digitize_SelectDrawing(int& Drawing);
+
+    // The machine's drawings folder (value "Drawings" of section "Folders"
+    // of the machine-wide settings file, read at its machine location only;
+    // default the "Drawings" folder under the product's common documents
+    // folder), reached through a local folder, handed to the takeoff
+    // interface. Run at the start-up call.
+    void LoadDefaultDrawingsFolder();
+
+    // --- opening drawings (interface_form_open.cpp)
+    //
+    // Browses for drawings through the shared open dialog and gives every new
+    // drawing the project's defaults. A file and page the project holds is
+    // selected, not added ("Already Loaded"). With OpenIt (and not from the
+    // manager) the new drawing is also opened in the takeoff window; one that
+    // cannot be opened is removed again and the previous file and page
+    // selected. Faults are shown and give false.
+    bool BrowseAndOpenDrawing(bool OpenIt, bool FromManager);
+    // Selects (adding when new) the drawing of file and page and gives it the
+    // open dialog's image values and its viewer type.
+    void SetOpenedDrawingInfo(const QString& FileName, int Page);
+    // Drawings From to the last take the project's units, rounding, round-up
+    // and dual-scale defaults (and the CAD display defaults); the last
+    // becomes current.
+    void ApplyProjectDefaultsToDrawings(int From, bool WithCAD);
+    // The open dialog's question whether file and page are in the project.
+    void OpenDialogTestAlreadyOpened(const QString& FileName, int Page, bool& Opened);
+    // The host's open command: the open dialog's help for it, then
+    // BrowseAndOpenDrawing. The "Load Drawing" gate of a takeoff ends here.
+    virtual bool digitize_OpenDwgFile();
+
+    // Starts the desktop's default web browser with no address (Debian's
+    // x-www-browser, else sensible-browser, from the program path) through
+    // the process starter; the starter's result (above 32: started), 1 when
+    // no browser is found. Failures are shown ("Browse for Drawing").
+    virtual int StartDefaultBrowser();
+    // True when the browser started; faults are shown and give false.
+    bool digitize_BrowseDwgFile();
+
+    // --- the drawing manager (interface_form_manager.cpp)
+    //
+    // The manager exists only while digitize_ManageDrawings runs; its events
+    // call back into the form during the modal loop. ManagerDrawingInfo and
+    // ManagerPathData read and write that open manager; outside it they raise
+    // "No drawing manager is open.".
+    bool digitize_OpenRefFile() { return true; }
+    bool digitize_BrowseRefFile() { return true; }
+    void Manager_Initiate() {}
+    void Manager_Terminate() {}
+    int ManagerDrawingCount() const { return DrawingCount(); }
+    QString ManagerDrawingInfo(int DrawingNo) const;
+    void setManagerDrawingInfo(int DrawingNo, const QString& Value);
+    QString ManagerPathData() const;
+    void setManagerPathData(const QString& Value);
+    // The open manager (null outside digitize_ManageDrawings).
+    TdlgAdvDwgMgr_OS* DrawingManager() const { return dlgDwgMgr; }
+
     // The project's units (the project header sets them).
     int ProjectUnits() const { return fProjectUnits; }
     void setProjectUnits(int Value) { fProjectUnits = Value; }
     TQMRLastScaleType LastScaleType() const { return fLastScaleType; }
 
 protected:
-    // Opens a drawing for the "Load Drawing" gate; true when one was opened.
-    // Nothing is opened here (the drawing operations override it).
-    virtual bool digitize_OpenDwgFile() { return false; }
+    // The external-reference folders of the CAD drawing loaded in the open
+    // dialog (none without one).
+    virtual QStringList OpenDialogXRefFolders() const;
     // Copies the drawing manager's drawings into the takeoff interface; the
     // index of the drawing to scale.
     virtual int CopyManagerDrawings();
@@ -440,6 +531,14 @@ private:
     int FDwgMgrVisibleTab = 0;
 
     TQMRDrawingListOS* drawingList() const;
+    // The checks of drawing numbers from the host (absolute, visible); the
+    // absolute number of a checked visible one.
+    void checkDrawingNo(int DrawingNo) const;
+    // The open manager and a checked number of one of its drawings.
+    TdlgAdvDwgMgr_OS& openManager() const;
+    void checkManagerDrawingNo(int DrawingNo) const;
+    TdlgAdvDwgMgr_OS* dlgDwgMgr = nullptr;
+    int checkedVisible(int Index) const;
     int runTakeoffCommand(TTabletAction Action, double& Value, int (TTakeoffInterface::*Call)(double&));
     void captureCell(TQMRCellInfoOS& Cell, bool StoredValues);
     void showError(const std::exception& e, int HelpContext);

@@ -166,6 +166,67 @@ public:
     virtual void LoadPathInfo(const QString& PathString) = 0;
     // Adds one drawing-info line, written with project data version Version.
     virtual void LoadDrawingInfo(const QString& DrawingInfo, int Version) = 0;
+
+    // --- drawings by number
+    // Absolute drawing numbers. The defaults work on DrawingList() and give
+    // "", false or -1 without one; numbers outside the list are the caller's
+    // to check. A component with a takeoff window overrides the last four.
+    virtual QString PathData() const;
+    virtual void setPathData(const QString& Value);
+    virtual QString getDrawingInfo(int DrawingNo) const;
+    virtual void setDrawingInfo(int DrawingNo, const QString& Value);
+    virtual QString getXRefSearchPaths(int DrawingNo) const;
+    virtual void setXRefSearchPaths(int DrawingNo, const QString& Value);
+    virtual bool getHidden(int DrawingNo) const;
+    virtual int VisibleToAbsolute(int Index) const;
+    // True when drawing-list entries changed since the takeoff was cleared.
+    virtual bool getDrawingListItemChange() const { return false; }
+    // OldType -1 takes the loaded drawing's file type and gives true; else
+    // whether it equals OldType. False without a takeoff window.
+    virtual bool IsSameDrawingType(int& OldType) { (void)OldType; return false; }
+    // Lets the user point the current drawing to another file.
+    virtual bool ReplaceDrawing() { return false; }
+    // Lets the user pick a drawing; its absolute number, -1 when cancelled.
+    virtual int digitize_SelectDrawing(int Drawing) { (void)Drawing; return -1; }
+    // The folder the drawing browse starts in when the project has none.
+    virtual QString DefaultDrawingFilePath() const { return fDefaultDrawingFilePath; }
+    virtual void setDefaultDrawingFilePath(const QString& Value) { fDefaultDrawingFilePath = Value; }
+
+    // --- opening drawings (a takeoff window does these; without one
+    // nothing is browsed, found or opened)
+    // The selected drawing's page.
+    virtual int Page() const { return -1; }
+    // The folder the last drawing was opened from.
+    virtual QString DrawingFilePath() const { return fDrawingFilePath; }
+    virtual void setDrawingFilePath(const QString& Value) { fDrawingFilePath = Value; }
+    // Browses for drawings: 0 cancelled, 1 one file and page chosen (in
+    // FileName and Page), 2 all files of a kind in a folder added, 3 all
+    // pages of one document added.
+    virtual int BrowseDrawingFile(QString& FileName, int& Page, bool SingleDrawing, bool DrawingManager)
+    {
+        (void)FileName, (void)Page, (void)SingleDrawing, (void)DrawingManager;
+        return 0;
+    }
+    // The absolute number of the drawing holding file and page; -1 when none.
+    virtual int IsAlreadyOpened(const QString& FileName, int Page) const
+    {
+        (void)FileName, (void)Page;
+        return -1;
+    }
+    // Selects the drawing of file and page, adding it when new.
+    virtual void SetFileNamePaged(const QString& FileName, int Page) { (void)FileName, (void)Page; }
+    // Opens a drawing in the takeoff window; false when it cannot be opened.
+    virtual bool Digitize_OpenDrawingFile(const QString& FileName, int Page, bool RotateDeskew)
+    {
+        (void)FileName, (void)Page, (void)RotateDeskew;
+        return false;
+    }
+    // True when the scale is asked for after a drawing opened.
+    virtual bool ScalePrompt() const { return false; }
+
+private:
+    QString fDefaultDrawingFilePath;
+    QString fDrawingFilePath;
 };
 
 // Keeps the values; the stand-in until a takeoff component is installed. It

@@ -257,6 +257,34 @@ TEST_F(HostProcess, CloseRequestThroughTheControlChannelEndsTheWindowCleanly)
     EXPECT_FALSE(QFile::exists(socket));
 }
 
+// A script run that waits stays in its event loop until its window is
+// closed; a CLOSE on the channel ends it with what the run found so far.
+TEST_F(HostProcess, AWaitingScriptEndsWhenTheWindowIsClosed)
+{
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
+    const QString file = dir.filePath(QStringLiteral("wait.txt"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("create srv PlanquillTest.Server\nwait\nquit 7\n");
+    f.close();
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(hostProgram(), {QStringLiteral("--script"), file});
+    ASSERT_TRUE(p.waitForStarted(kStartDeadlineMs));
+    const QString socket = dir.filePath(QStringLiteral("runtime/quorvane/XlMain.%1").arg(p.processId()));
+    QString out;
+    ASSERT_TRUE(waitForOutput(p, QStringLiteral("\nwait\n"), out)) << out.toStdString();
+    ASSERT_TRUE(platform::HostSocketAccepts(socket));
+    EXPECT_EQ(p.state(), QProcess::Running) << "the run waits";
+    ASSERT_TRUE(platform::SendHostRequest(socket, "CLOSE"));
+    ASSERT_TRUE(p.waitForFinished(kStartDeadlineMs));
+    out += QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << "the line after the wait never ran: " << out.toStdString();
+    EXPECT_TRUE(out.endsWith(QStringLiteral("wait\nrun ended: the window was closed\n"))) << out.toStdString();
+    EXPECT_FALSE(QFile::exists(socket));
+}
+
 // The window as a person uses it: commands typed, messages left to the object.
 TEST(HostWindowTest, CommandLineRunsCommandsAndTheObjectShowsItsOwnBox)
 {

@@ -96,6 +96,7 @@ TEST(Script, MalformedLinesAreRefusedWithTheirNumberAndReason)
         {"answer Caption Yes", "line 3: answer takes a quoted caption and one or more answers"},
         {"answer \"Caption\" Later", "line 3: not an answer: Later"},
         {"quit soon", "line 3: not an exit code: soon"},
+        {"wait 5", "line 3: wait takes no argument"},
         {"release srv", "line 3: no object named srv"},
         {"call srv.Concat(\"open", "line 3: unterminated string"},
     };

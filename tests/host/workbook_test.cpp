@@ -225,27 +225,31 @@ TEST(SampleInHost, OpensTheSampleProjectAndCellAndSaves)
     EXPECT_TRUE(book.Project.contains(QStringLiteral("\r\nSample Plan.pdf,1,0=0,72,72,"))) << book.Project.toStdString();
 }
 
-// A takeoff from the workbook on a cell while no drawing is open: the
-// "Load Drawing" question answered Cancel gives 2 and the cell stays empty.
-TEST(SampleInHost, TakeoffDeclinedLeavesTheCellEmpty)
+// A takeoff from a workbook whose project holds no drawing: the "Load
+// Drawing" question answered Cancel gives 2 and the cell stays empty. (On the
+// sample, whose project holds its plan, a takeoff opens the takeoff window on
+// that plan and waits for the estimator's clicks.)
+TEST(SampleInHost, TakeoffWithoutADrawingDeclinedLeavesTheCellEmpty)
 {
     QTemporaryDir dir;
+    const QString empty = dir.filePath("empty.json");
+    QString error;
+    ASSERT_TRUE(WriteWorkbook(empty, Workbook{}, &error)) << error.toStdString();
     const QString saved = dir.filePath("saved.json");
-    const RunHostResult r = runOnSample(dir, QStringLiteral("answer \"Load Drawing\" Cancel\n"
-                                                        "workbook takeoff xl \"Sheet1!$B$3\" area\n"
-                                                        "workbook cell \"Sheet1!$B$3\"\n"
-                                                        "expect Empty\n"
-                                                        "workbook save xl \"%1\"\n")
-                                             .arg(saved));
+    const RunHostResult r = RunThroughRunHost(dir, {"--workbook", empty},
+                                              QStringLiteral("answer \"Load Drawing\" Cancel\n"
+                                                             "workbook takeoff xl \"Sheet1!$B$3\" area\n"
+                                                             "workbook cell \"Sheet1!$B$3\"\n"
+                                                             "expect Empty\n"
+                                                             "workbook save xl \"%1\"\n")
+                                                  .arg(saved));
     ASSERT_EQ(r.exitCode, 0) << r.log.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.log.contains("workbook: SRC = \"Sheet1!$B$3\": S_OK\n")) << r.log.toStdString();
     EXPECT_TRUE(r.log.contains("workbook: digitize_Area(&quantity): S_OK = 2\n")) << r.log.toStdString();
     EXPECT_TRUE(r.log.contains("workbook takeoff xl \"Sheet1!$B$3\" area: ok, status 2\n")) << r.log.toStdString();
     Workbook book;
-    QString error;
     ASSERT_TRUE(ReadWorkbook(saved, book, &error)) << error.toStdString();
     EXPECT_EQ(book.Find(QStringLiteral("Sheet1!$B$3")), nullptr);
-    EXPECT_NE(book.Find(QStringLiteral("Sheet1!$B$2")), nullptr);
 }
 
 } // namespace

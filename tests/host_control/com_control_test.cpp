@@ -18,6 +18,7 @@
 #include "platform/settings/registry_store.h"
 #include "platform_os/elf_builder.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -49,6 +50,11 @@ public:
     void CheckForUpdates(bool Quiet, const QString& AppName) override
     {
         log->append(QStringLiteral("CheckForUpdates %1 %2").arg(Quiet).arg(AppName));
+    }
+    int StartDefaultBrowser() override
+    {
+        log->append("StartDefaultBrowser");
+        return 33;
     }
 
 protected:
@@ -548,6 +554,20 @@ TEST_F(ComControlTest, APutNeedsItsValueAsTheNamedArgument)
 TEST_F(ComControlTest, EveryMemberGivesTheSameThroughTheVtableAndLateBound)
 {
     const QStringList pending = TIPlanquill_IF::MembersNotYetServed();
+    // The form has no drawings and no open drawing manager: members that
+    // take a drawing number (the sample 1) or reach the manager fail with
+    // the form's message, and the calls after them still work.
+    const QString absolute = QStringLiteral("Drawing number 1 names no drawing of the project.");
+    const QString visible = QStringLiteral("Visible drawing number 1 names no drawing of the project.");
+    const QString noManager = QStringLiteral("No drawing manager is open.");
+    const QMap<QString, QString> refused{
+        {"put_VisibleDrawingIndex", visible},      {"get_VisibleDescription", visible},
+        {"get_VisibleDrawingName", visible},       {"get_VisibleFullDrawingName", visible},
+        {"get_DrawingInfo", absolute},             {"put_DrawingInfo", absolute},
+        {"get_Hidden", absolute},                  {"get_AbsoluteFullDrawingName", absolute},
+        {"get_XRefSearchPaths", absolute},         {"put_XRefSearchPaths", absolute},
+        {"get_ManagerDrawingInfo", noManager},     {"put_ManagerDrawingInfo", noManager},
+        {"get_ManagerPathData", noManager},        {"put_ManagerPathData", noManager}};
     ComPtr<IIPlanquill_IF> early = create();
     RecordingForm* earlyForm = form;
     ComPtr<IIPlanquill_IF> late = create();
@@ -579,6 +599,9 @@ TEST_F(ComControlTest, EveryMemberGivesTheSameThroughTheVtableAndLateBound)
                 << a.description.toStdString();
             EXPECT_TRUE(a.description.contains(" is not available"))
                 << a.description.toStdString();
+        } else if (refused.contains(QString::fromLatin1(m.vtName))) {
+            EXPECT_EQ(a.hr, E_UNEXPECTED) << HResultName(a.hr).toStdString();
+            EXPECT_EQ(a.description, refused.value(QString::fromLatin1(m.vtName)));
         } else {
             EXPECT_EQ(a.hr, S_OK) << a.description.toStdString();
         }
