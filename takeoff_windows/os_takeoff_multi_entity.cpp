@@ -98,10 +98,8 @@ void TfrmAdvOSTakeoffMulti::ViewerIteratePoint(const TFPoint& thePoint, bool Fir
     const double Y = thePoint.Y;
     switch (fTabletAction) {
     case taCount:
-        AddCountPoint(X, Y);
-        setCount(fDrawList->CalcCountValue() + 1);
-        showCount();
-        SetDrawAction(daPoint);
+        // A count point as a click adds it.
+        TfrmAdvDigCtrl_VB::CapturePoint(X, Y, false);
         break;
     case taContLine:
     case taArea: {
@@ -135,26 +133,11 @@ void TfrmAdvOSTakeoffMulti::ViewerIteratePoint(const TFPoint& thePoint, bool Fir
         break;
     }
     case taSecLine: {
-        // An inner point ends one segment and starts the next.
+        // The segments are those of clicked section points; an inner point
+        // ends one segment and starts the next.
         const int times = FirstPoint || LastPoint ? 1 : 2;
-        for (int i = 0; i < times; ++i) {
-            const bool starts = GetFirstPoint();
-            if (starts) {
-                if (fDrawList->Negative())
-                    addNegMovePoint(X, Y);
-                else
-                    AddMovePoint(X, Y);
-                SetDrawAction(daMove);
-            } else {
-                AddLinePoint(X, Y);
-                showLastSegment(fDrawList->Negative());
-                SetDrawAction(daLine);
-            }
-            setCount(pointLines(fDrawList->CurrentList()));
-            showCount();
-            SetFirstPoint(!starts);
-            actCloseArea_EndLine->setEnabled(starts);
-        }
+        for (int i = 0; i < times; ++i)
+            TfrmAdvDigCtrl_VB::CapturePoint(X, Y, false);
         break;
     }
     default: break;

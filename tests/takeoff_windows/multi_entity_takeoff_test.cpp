@@ -141,7 +141,7 @@ TEST_F(EntityTakeoffFixture, SectionLineFromAPolylineStartsASegmentAtEveryInnerP
     ASSERT_TRUE(openDxf());
     double length = -1;
     std::vector<Line> taken;
-    bool endEnabled = true;
+    bool endEnabled = false;
     duringModal([&] {
         clickEntity(100, 25);
         taken = lines();
@@ -157,7 +157,7 @@ TEST_F(EntityTakeoffFixture, SectionLineFromAPolylineStartsASegmentAtEveryInnerP
         EXPECT_NEAR(taken[i].x, ex[i], 0.5) << i;
         EXPECT_NEAR(taken[i].y, ey[i], 0.5) << i;
     }
-    EXPECT_FALSE(endEnabled) << "the last segment is complete";
+    EXPECT_TRUE(endEnabled) << "the last segment is complete: a new one may start";
     EXPECT_GT(length, 0);
 }
 
