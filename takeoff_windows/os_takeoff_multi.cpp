@@ -209,6 +209,9 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
         v->OnStatusChange = [this](TObject*) { ViewerStatusChange(); };
         v->OnResize = [this](TObject*) { ViewerResize(); };
         v->OnDraw = [this](TObject*) { ViewerDraw(); };
+        v->OnIteratePoint = [this](TFPoint p, bool first, bool last, int type, TObject*) {
+            ViewerIteratePoint(p, first, last, type);
+        };
     }
 
     // The vector toolbar and the actions of the layer panel.

@@ -310,6 +310,11 @@ public:
     // Scale and deskew work with entity snap: the viewer's state is kept and
     // given back (once) by RestoreEntitySelection.
     void SaveEntitySelection();
+    // Entity takeoff: whether a click takes the selected entity, the entity
+    // taken, and one of its points handed over by the viewer.
+    bool TakesEntity() const;
+    void TakeoffFromEntity();
+    void ViewerIteratePoint(const TFPoint& thePoint, bool FirstPoint, bool LastPoint, int PointType);
     void SnapAngleChanged() override;
     void SnapGridChanged() override;
     // The grid menu: its steps built and checked on opening; a step item

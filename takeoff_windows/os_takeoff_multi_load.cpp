@@ -544,6 +544,10 @@ void TfrmAdvOSTakeoffMulti::CapturePoint(double X, double Y, bool Closing)
     if (TQMRCellListOS* cells = QMRDrawListOS1->DrawingListOS()->CellListOS();
         cells && QMRDrawListOS1->DrawingIndex() >= 0 && !cells->CellInfo().CellRef().isEmpty())
         cells->setDrawingIndex(QMRDrawListOS1->DrawingIndex());
+    if (TakesEntity()) {
+        TakeoffFromEntity();
+        return;
+    }
     // Points after the first of a line or area snap to the chosen angle or
     // grid from the figure's last point, as the rubber band showed them.
     static const TTabletAction kSnapped[] = {taContLine, taSecLine, taArea, taHighlight};
