@@ -551,34 +551,26 @@ void TdlgAdvDwgMgr_OS::cbRoundUp_DwgClick()
     writeToSelected([v](TQMRDrawingListOS& l) { l.setRoundUp(v); });
 }
 
-void TdlgAdvDwgMgr_OS::cbCADColor_DwgClick()
+void TdlgAdvDwgMgr_OS::cadDisplayClick(QAbstractButton* Box, void (TQMRDrawingListOS::*Set)(bool))
 {
-    if (undoCheckInHelpMode(cbCADColor_Dwg) || fIgnoreLBChange)
+    if (undoCheckInHelpMode(Box) || fIgnoreLBChange)
         return;
-    const bool v = cbCADColor_Dwg->isChecked();
-    writeToSelected([v](TQMRDrawingListOS& l) { l.setShowColors(v); });
+    const bool v = Box->isChecked();
+    writeToSelected([v, Set](TQMRDrawingListOS& l) { (l.*Set)(v); });
     if (fSelectedViewer == DXFViewer)
         applyCADDisplay();
 }
 
+void TdlgAdvDwgMgr_OS::cbCADColor_DwgClick() { cadDisplayClick(cbCADColor_Dwg, &TQMRDrawingListOS::setShowColors); }
+
 void TdlgAdvDwgMgr_OS::cbCADThick_DwgClick()
 {
-    if (undoCheckInHelpMode(cbCADThick_Dwg) || fIgnoreLBChange)
-        return;
-    const bool v = cbCADThick_Dwg->isChecked();
-    writeToSelected([v](TQMRDrawingListOS& l) { l.setShowThickLines(v); });
-    if (fSelectedViewer == DXFViewer)
-        applyCADDisplay();
+    cadDisplayClick(cbCADThick_Dwg, &TQMRDrawingListOS::setShowThickLines);
 }
 
 void TdlgAdvDwgMgr_OS::cbCADBonW_DwgClick()
 {
-    if (undoCheckInHelpMode(cbCADBonW_Dwg) || fIgnoreLBChange)
-        return;
-    const bool v = cbCADBonW_Dwg->isChecked();
-    writeToSelected([v](TQMRDrawingListOS& l) { l.setWhiteBackground(v); });
-    if (fSelectedViewer == DXFViewer)
-        applyCADDisplay();
+    cadDisplayClick(cbCADBonW_Dwg, &TQMRDrawingListOS::setWhiteBackground);
 }
 
 void TdlgAdvDwgMgr_OS::cmbRounding_DwgCloseUp()

@@ -339,6 +339,9 @@ private:
     void enableRotateScale(bool Shown);
     // The three CAD display flags of the current drawing to the CAD viewer.
     void applyCADDisplay();
+    // One CAD display box clicked: written to every selected drawing and, with
+    // the CAD viewer shown, applied to it.
+    void cadDisplayClick(QAbstractButton* Box, void (TQMRDrawingListOS::*Set)(bool));
     // Unchecks the other zoom tools and releases their buttons.
     void releaseZoomTools(TAction* Keep);
     // Unbinds everything from the viewers (the raster viewer shows the open
