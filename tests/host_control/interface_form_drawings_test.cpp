@@ -2,6 +2,7 @@
 // drawing number with a hidden drawing, the visible-number write that puts a
 // new cell on a drawing, the checks of numbers from the host, and picking a
 // drawing. The takeoff component is a fake on a real drawing list.
+#include "host_control/form_fixture.h"
 #include "host_control/interface_form.h"
 
 #include "common/qstring_printer.h"
@@ -117,30 +118,8 @@ protected:
     }
 };
 
-class DrawingsFormTest : public ::testing::Test {
+class DrawingsFormTest : public InterfaceFormFixture<DrawingsTakeoff, DrawingsForm> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(root.isValid());
-        for (const char* name : {"PLANQUILL_LOCALAPPDATA", "PLANQUILL_DOCUMENTS", "PLANQUILL_COMMONDOCUMENTS",
-                                 "PLANQUILL_COMMONAPPDATA"})
-            env.emplace_back(std::make_unique<ScopedEnv>(name, root.path() + "/" + name));
-        platform::RegistryStore::SetDefault(platform::RegistryStore::InMemory());
-        previousFactory = SetTakeoffInterfaceFactory([this](QWidget*) {
-            auto t = std::make_unique<DrawingsTakeoff>();
-            takeoff = t.get();
-            return t;
-        });
-        form = std::make_unique<DrawingsForm>();
-        form->setProjectUnits(1);
-    }
-    void TearDown() override
-    {
-        form.reset();
-        SetTakeoffInterfaceFactory(previousFactory);
-        platform::RegistryStore::SetDefault(nullptr);
-    }
-
     TQMRDrawingListOS& list() { return takeoff->list(); }
     TQMRCellInfoOS& cell() { return *form->CurrentCellInfo(); }
     // Adds a drawing (it becomes current), with a description and a scale.
@@ -164,12 +143,6 @@ protected:
         addDrawing("c.pdf", 1, "1:30");
     }
 
-    QTemporaryDir root;
-    std::vector<std::unique_ptr<ScopedEnv>> env;
-    TScriptedMessages messages;
-    TTakeoffInterfaceFactory previousFactory;
-    DrawingsTakeoff* takeoff = nullptr;
-    std::unique_ptr<DrawingsForm> form;
 };
 
 TEST_F(DrawingsFormTest, ReadOutsByAbsoluteAndVisibleNumberSkipTheHiddenDrawing)

@@ -2,6 +2,7 @@
 // and read-outs, against a fake takeoff component that records each call
 // with the cell it was handed. Questions are answered by the scripted
 // presenter; the scale dialogs by a scripted runner.
+#include "host_control/form_fixture.h"
 #include "host_control/interface_form.h"
 
 #include "common/qstring_printer.h"
@@ -22,27 +23,6 @@
 #include <optional>
 
 namespace {
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QString& value) : fName(name)
-    {
-        if (const char* old = std::getenv(name))
-            fOld = QByteArray(old);
-        setenv(name, value.toLocal8Bit().constData(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (fOld)
-            setenv(fName, fOld->constData(), 1);
-        else
-            unsetenv(fName);
-    }
-
-private:
-    const char* fName;
-    std::optional<QByteArray> fOld;
-};
 
 // The takeoff component: a real draw list and drawing list, scripted takeoff
 // calls, and a log of every call with what had been handed over before it.
@@ -172,30 +152,8 @@ protected:
     }
 };
 
-class TakeoffFormTest : public ::testing::Test {
+class TakeoffFormTest : public InterfaceFormFixture<FakeTakeoff, TakeoffForm> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(root.isValid());
-        for (const char* name : {"PLANQUILL_LOCALAPPDATA", "PLANQUILL_DOCUMENTS", "PLANQUILL_COMMONDOCUMENTS",
-                                 "PLANQUILL_COMMONAPPDATA"})
-            env.emplace_back(std::make_unique<ScopedEnv>(name, root.path() + "/" + name));
-        platform::RegistryStore::SetDefault(platform::RegistryStore::InMemory());
-        previousFactory = SetTakeoffInterfaceFactory([this](QWidget*) {
-            auto t = std::make_unique<FakeTakeoff>();
-            takeoff = t.get();
-            return t;
-        });
-        form = std::make_unique<TakeoffForm>();
-        form->setProjectUnits(1);
-    }
-    void TearDown() override
-    {
-        form.reset();
-        SetTakeoffInterfaceFactory(previousFactory);
-        platform::RegistryStore::SetDefault(nullptr);
-    }
-
     TQMRDrawingListOS& list() { return takeoff->list(); }
     TQMRCellInfoOS& cell() { return *form->CurrentCellInfo(); }
     // Adds a drawing (it becomes current); its index.
@@ -234,12 +192,6 @@ protected:
     }
     void answer(const QString& caption, int result) { messages.presenter().Answer(caption, result); }
 
-    QTemporaryDir root;
-    std::vector<std::unique_ptr<ScopedEnv>> env;
-    TScriptedMessages messages;
-    TTakeoffInterfaceFactory previousFactory;
-    FakeTakeoff* takeoff = nullptr;
-    std::unique_ptr<TakeoffForm> form;
 };
 
 // ---------------------------------------------------------------------------
