@@ -139,6 +139,29 @@ void BM_FindDrawingNoEveryCell(benchmark::State& state)
 }
 BENCHMARK(BM_FindDrawingNoEveryCell)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// Baseline: every cell of the same project made current by its position
+// (the same reading of each cell's line, no lookup). The lines themselves
+// fall out of the caches as the project grows; this is the floor the
+// lookups' growth is compared with.
+void BM_SelectEveryCellByPosition(benchmark::State& state)
+{
+    const int drawings = static_cast<int>(state.range(0));
+    TQMRDrawingListOS list;
+    fillProject(list, drawings);
+    for (auto _ : state) {
+        int sum = 0;
+        for (int i = 0; i < drawings * CellsPerDrawing; ++i) {
+            const QString ref = cellRef(i);
+            benchmark::DoNotOptimize(ref.size());
+            TQMRCellListOS* cells = list.getCells(i / CellsPerDrawing);
+            cells->setCellIndex(i % CellsPerDrawing);
+            sum += cells->CellIndex();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_SelectEveryCellByPosition)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 void BM_SetSRCEveryCell(benchmark::State& state)
 {
     const int drawings = static_cast<int>(state.range(0));
