@@ -255,9 +255,8 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     QMRDrawListOS1->OnChangeDrawingFile = [this](TObject*) { DrawListChangeDrawingFile(); };
     QMRDrawListOS1->OnChangeCell = [this](TObject*) {
         LoadStyleControls();
+        ChangeCellCAD();
         OpenTabletContext();
-        if (QMRDrawListOS1->ViewerType() == tv_CAD)
-            ApplyCADDisplay();
     };
     QMRDrawListOS1->setStyleControl(static_cast<TQMRStyleSet*>(QMRStyleSet1));
     QMRDrawListOS1->setUseStyles(false);
@@ -661,6 +660,7 @@ void TfrmAdvOSTakeoffMulti::showEvent(QShowEvent* event)
     static const TTabletAction kBand[] = {taScale, taCount, taContLine, taSecLine, taArea, taDeskew, taHighlight};
     QMRRubberband.setEnabled(std::find(std::begin(kBand), std::end(kBand), fTabletAction) != std::end(kBand));
     fIgnoreViewChanges = false;
+    UpdateLayerPanelVisibility();
     if (!actViewTakeoffSelection->isEnabled() && actViewTakeoffSelection->isChecked()) {
         actViewTakeoffSelection->setChecked(false);
         actViewTakeoffAll->setChecked(true);
@@ -702,6 +702,7 @@ int TfrmAdvOSTakeoffMulti::StartFunction(const QString& sCaption, TTabletAction 
 {
     SelectViewer(SelectedViewer());
     atbVector->setVisible(atbVector->isVisible() && tAction != taNone);
+    HideLayerPanelFor(tAction);
     for (TAction* a : {actSelectLayers, actLayers, actLayerList})
         a->setEnabled(a->isEnabled() && tAction != taNone);
     if (tAction == taScale || tAction == taDeskew || tAction == taRotateDeskew)
@@ -720,6 +721,8 @@ int TfrmAdvOSTakeoffMulti::StartScale()
 void TfrmAdvOSTakeoffMulti::PrepareWindow()
 {
     TfrmAdvOSTakeoff_Base::PrepareWindow();
+    if (SelectedViewer() == DXFViewer)
+        PrepareHatches();
     const double factor = QMRDrawListOS1->Factor();
     auto factorText = [this](double f) {
         if (QMRDrawListOS1->Units() == 2)
@@ -736,8 +739,7 @@ void TfrmAdvOSTakeoffMulti::PrepareWindow()
     const bool takeoff = fTabletAction != taNone;
     mnuViewMagnifierWindow->setEnabled(takeoff);
     mnuViewPanWindow->setEnabled(takeoff);
-    actSnapEntityPoint->setEnabled(takeoff && actSnapEntityPoint->isEnabled());
-    actSelectEntity->setEnabled(takeoff && actSelectEntity->isEnabled());
+    PrepareEntityActions(takeoff);
     if (TQMRCustomViewer* v = SelectedViewer()) {
         v->setPanWindowVisible(false);
         v->setMagWindowVisible(false);
