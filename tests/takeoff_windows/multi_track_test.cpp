@@ -7,6 +7,7 @@
 
 #include "drawings/cad_viewer_fixture.h"
 #include "drawings/ui/cad_panel.h"
+#include "drawings/ui/layer_panel.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -170,4 +171,126 @@ TEST_F(TrackFixture, NinetyDegreeSnapTogglesTheFourthAngle)
     EXPECT_FALSE(w.actSnapEntityPoint->isChecked()) << "a chosen angle switches entity snap off";
     w.actSnap90->trigger();
     EXPECT_EQ(w.cmbAngle->currentIndex(), 0);
+}
+
+TEST_F(TrackFixture, ScaleSnapsToEntityPointsAndGivesTheSelectionStateBack)
+{
+    ASSERT_TRUE(openDxf());
+    window().actSelectEntityExecute();
+    ASSERT_TRUE(cad().SelectEntityEnable());
+    ASSERT_FALSE(cad().EntitySnap());
+    int units = 1;
+    QString scale;
+    double factor = 0, skew = 0;
+    bool snapDuring = false, selectDuring = true;
+    DistanceAnswerer answer(QStringLiteral("10"), mrOk);
+    duringModal([&] {
+        snapDuring = cad().EntitySnap() && window().actSnapEntityPoint->isChecked();
+        selectDuring = cad().SelectEntityEnable() || window().actSelectEntity->isChecked();
+        // Beside the ends of the 100 unit line on "0".
+        cadClick(at(0, 0, 2, 3));
+        cadMove(at(50, 0, 0, 5));
+        cadClick(at(100, 0, -3, -2));
+    });
+    ASSERT_EQ(iface->Digitize_Scale_N(units, scale, factor, skew), 1);
+    EXPECT_TRUE(snapDuring);
+    EXPECT_FALSE(selectDuring);
+    // 10 feet over exactly 100 drawing units.
+    const double dpi = window().QMRDrawListOS1->DpiX();
+    EXPECT_NEAR(factor, 10 / (100 / dpi) * 12, 1e-6);
+    EXPECT_NEAR(skew, 0, 1e-12);
+    EXPECT_TRUE(cad().SelectEntityEnable());
+    EXPECT_FALSE(cad().EntitySnap());
+    EXPECT_TRUE(window().actSelectEntity->isChecked());
+    EXPECT_FALSE(window().actSnapEntityPoint->isChecked());
+}
+
+TEST_F(TrackFixture, LayerPanelShownPerActionAndLayerList)
+{
+    ASSERT_TRUE(openDxf());
+    TfrmAdvOSTakeoffMulti& w = window();
+    EXPECT_FALSE(w.LayerPanel->isVisibleTo(&w)) << "not while a drawing is opened";
+    struct Case {
+        bool layerList;
+        bool shown;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.layerList);
+        w.actLayerList->setChecked(c.layerList);
+        bool shown = !c.shown;
+        duringModal([&] {
+            shown = w.LayerPanel->isVisibleTo(&w);
+            w.actCancel->trigger();
+        });
+        double v = 0;
+        iface->Digitize_ContLength(v);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(TrackFixture, PreparingEnablesTheHatchActionOnlyForDwg)
+{
+    ASSERT_TRUE(openDxf());
+    TfrmAdvOSTakeoffMulti& w = window();
+    bool hatches = true, snapEnabled = false;
+    w.actCADShowHatches->setEnabled(true);
+    duringModal([&] {
+        hatches = w.actCADShowHatches->isEnabled();
+        snapEnabled = w.actSnapEntityPoint->isEnabled() && w.actSelectEntity->isEnabled();
+        w.actCancel->trigger();
+    });
+    double v = 0;
+    iface->Digitize_Area(v);
+    EXPECT_FALSE(hatches);
+    EXPECT_TRUE(snapEnabled);
+    EXPECT_TRUE(cad().EnableHatches()) << "DXF hatches are drawn";
+}
+
+TEST_F(TrackFixture, ACellOfTheCadDrawingBringsItsDisplayAndLayout)
+{
+    ASSERT_TRUE(openDxf());
+    TfrmAdvOSTakeoffMulti& w = window();
+    TQMRAdvDrawListN& list = *w.QMRDrawListOS1;
+    // The current cell keeps the display choices it was taken with.
+    TQMRCellListOS* cell = list.DrawingListOS()->CellListOS();
+    ASSERT_NE(cell, nullptr);
+    cell->setShowColors(false);
+    cell->setShowThickLines(false);
+    cell->setWhiteBackground(false);
+    list.setLayoutIndex(1);
+    ASSERT_FALSE(list.ShowColors());
+    ASSERT_TRUE(cad().DisplayColor());
+    ASSERT_TRUE(list.OnChangeCell);
+    list.OnChangeCell(&list);
+    EXPECT_FALSE(cad().DisplayColor());
+    EXPECT_FALSE(cad().DisplayWeighted());
+    EXPECT_FALSE(cad().DisplayWhiteBackground());
+    EXPECT_TRUE(w.actCADMono->isChecked());
+    EXPECT_TRUE(w.actCADThinLines->isChecked());
+    EXPECT_TRUE(w.actCADWonB->isChecked());
+    EXPECT_FALSE(w.actCADColor->isChecked());
+    EXPECT_EQ(w.cmbLayouts->currentIndex(), 1);
+    ASSERT_NE(cad().CurrentLayout(), nullptr);
+    EXPECT_EQ(cad().CurrentLayout()->name, QStringLiteral("Sheet1"));
+}
+
+TEST_F(TrackFixture, ClosingLeavesLayerSelection)
+{
+    ASSERT_TRUE(openDxf());
+    TfrmAdvOSTakeoffMulti& w = window();
+    ASSERT_TRUE(cad().EntitySnap());
+    bool selecting = false;
+    duringModal([&] {
+        w.actSelectLayers->setChecked(true);
+        w.actSelectLayersExecute();
+        selecting = cad().SelectEntity() == 3 && w.TabletAction() == taSelectLayer;
+        w.actCancel->trigger();
+    });
+    double v = 0;
+    iface->Digitize_Count(v);
+    EXPECT_TRUE(selecting);
+    EXPECT_FALSE(w.actSelectLayers->isChecked());
+    EXPECT_TRUE(cad().EntitySnap());
+    EXPECT_FALSE(cad().SelectEntityEnable());
+    EXPECT_NE(cad().SelectEntity(), 3);
 }
