@@ -230,6 +230,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     QObject::connect(actEnableTrace, &QAction::triggered, this, [this](bool on) { setEnableTrace(on); });
     atbVector->addAction(actLayerList);
     atbVector->addAction(actSelectLayers);
+    CreateLayerDialogActions();
 
     mnuViewPanWindow = mnuView->addAction(QStringLiteral("Pan Window"));
     mnuViewPanWindow->setCheckable(true);

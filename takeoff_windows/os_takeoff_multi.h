@@ -175,7 +175,8 @@ public:
     double TraceDistance() const { return fMoveDelta; }
     TpqFileType File_Type() const { return fFileType; }
     bool HideEmptyLayers() const { return fHideEmptyLayers; }
-    void setHideEmptyLayers(bool v) { fHideEmptyLayers = v; }
+    // The layer panel hides layers without entities; Hide Empty follows.
+    void setHideEmptyLayers(bool v);
     int LastPaperSize() const { return fLastPaperSize; }
     void setLastPaperSize(int v) { fLastPaperSize = v; }
     int RubberbandWidth() const;
@@ -352,6 +353,19 @@ public:
     void ChangeCellCAD();
     // Closing leaves layer selection and object selection.
     void LeaveSelectionModes();
+
+    // --- layer dialogs (os_takeoff_multi_layer_dialogs.cpp) ---------------------------
+    TAction* actHideEmpty = nullptr;
+    // Layer List toggled: the panel shown or hidden, Layers... enabled
+    // while the panel is hidden.
+    void actViewLayerListExecute();
+    // The modal layers dialog (settings section "Layers Dialog").
+    void actLayersExecute();
+    void actHideEmptyExecute();
+    // The external references of the CAD drawing on screen.
+    void mnuCADExternalReferencesClick();
+    // Shows the external-reference dialog modally; tests answer it.
+    virtual int ExecuteXRefs(class Tdlg_XRefs& Dialog);
     // The grid menu: its steps built and checked on opening; a step item
     // (Tag) or "None" (Tag 0) chosen; the grid colour chosen.
     void mnuViewGridPopup();
@@ -444,6 +458,7 @@ protected:
     void CreateLayerPanel();
     void CreateEntitySnapActions();
     void CreateEntityDrawing();
+    void CreateLayerDialogActions();
     TPoint EntityScreenPoint(TQMRCustomViewer* Viewer, const TFPoint& P);
     void SwitchEntitySnapOff();
     void CreateCADMenu();
