@@ -230,6 +230,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     QObject::connect(actEnableTrace, &QAction::triggered, this, [this](bool on) { setEnableTrace(on); });
     atbVector->addAction(actLayerList);
     atbVector->addAction(actSelectLayers);
+    CreateLayerDialogActions();
 
     mnuViewPanWindow = mnuView->addAction(QStringLiteral("Pan Window"));
     mnuViewPanWindow->setCheckable(true);
@@ -255,9 +256,8 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     QMRDrawListOS1->OnChangeDrawingFile = [this](TObject*) { DrawListChangeDrawingFile(); };
     QMRDrawListOS1->OnChangeCell = [this](TObject*) {
         LoadStyleControls();
+        ChangeCellCAD();
         OpenTabletContext();
-        if (QMRDrawListOS1->ViewerType() == tv_CAD)
-            ApplyCADDisplay();
     };
     QMRDrawListOS1->setStyleControl(static_cast<TQMRStyleSet*>(QMRStyleSet1));
     QMRDrawListOS1->setUseStyles(false);
@@ -661,6 +661,7 @@ void TfrmAdvOSTakeoffMulti::showEvent(QShowEvent* event)
     static const TTabletAction kBand[] = {taScale, taCount, taContLine, taSecLine, taArea, taDeskew, taHighlight};
     QMRRubberband.setEnabled(std::find(std::begin(kBand), std::end(kBand), fTabletAction) != std::end(kBand));
     fIgnoreViewChanges = false;
+    UpdateLayerPanelVisibility();
     if (!actViewTakeoffSelection->isEnabled() && actViewTakeoffSelection->isChecked()) {
         actViewTakeoffSelection->setChecked(false);
         actViewTakeoffAll->setChecked(true);
@@ -702,6 +703,7 @@ int TfrmAdvOSTakeoffMulti::StartFunction(const QString& sCaption, TTabletAction 
 {
     SelectViewer(SelectedViewer());
     atbVector->setVisible(atbVector->isVisible() && tAction != taNone);
+    HideLayerPanelFor(tAction);
     for (TAction* a : {actSelectLayers, actLayers, actLayerList})
         a->setEnabled(a->isEnabled() && tAction != taNone);
     if (tAction == taScale || tAction == taDeskew || tAction == taRotateDeskew)
@@ -720,6 +722,8 @@ int TfrmAdvOSTakeoffMulti::StartScale()
 void TfrmAdvOSTakeoffMulti::PrepareWindow()
 {
     TfrmAdvOSTakeoff_Base::PrepareWindow();
+    if (SelectedViewer() == DXFViewer)
+        PrepareHatches();
     const double factor = QMRDrawListOS1->Factor();
     auto factorText = [this](double f) {
         if (QMRDrawListOS1->Units() == 2)
@@ -736,8 +740,7 @@ void TfrmAdvOSTakeoffMulti::PrepareWindow()
     const bool takeoff = fTabletAction != taNone;
     mnuViewMagnifierWindow->setEnabled(takeoff);
     mnuViewPanWindow->setEnabled(takeoff);
-    actSnapEntityPoint->setEnabled(takeoff && actSnapEntityPoint->isEnabled());
-    actSelectEntity->setEnabled(takeoff && actSelectEntity->isEnabled());
+    PrepareEntityActions(takeoff);
     if (TQMRCustomViewer* v = SelectedViewer()) {
         v->setPanWindowVisible(false);
         v->setMagWindowVisible(false);

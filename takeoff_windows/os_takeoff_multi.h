@@ -175,7 +175,8 @@ public:
     double TraceDistance() const { return fMoveDelta; }
     TpqFileType File_Type() const { return fFileType; }
     bool HideEmptyLayers() const { return fHideEmptyLayers; }
-    void setHideEmptyLayers(bool v) { fHideEmptyLayers = v; }
+    // The layer panel hides layers without entities; Hide Empty follows.
+    void setHideEmptyLayers(bool v);
     int LastPaperSize() const { return fLastPaperSize; }
     void setLastPaperSize(int v) { fLastPaperSize = v; }
     int RubberbandWidth() const;
@@ -317,6 +318,54 @@ public:
     void ViewerIteratePoint(const TFPoint& thePoint, bool FirstPoint, bool LastPoint, int PointType);
     void SnapAngleChanged() override;
     void SnapGridChanged() override;
+
+    // --- entity drawing, snapping and tracking (os_takeoff_multi_track.cpp) ---------
+    // 90 Degree Snap (Alt+9): the 90 degree snap angle on, or off again.
+    TAction* actSnap90 = nullptr;
+    void actSnap90Execute();
+    // The point a click at (X, Y) (drawing coordinates) gives: with Snap to
+    // Entity Pt. on (and not Fixed) the nearest entity point for the
+    // scale, count, line and area functions, else after a figure's first
+    // point the chosen angle or grid from its last point, else (X, Y).
+    TQMRRealPoint SnapPoint(double X, double Y, bool Fixed, TTabletAction Action);
+    // The viewer's entity point nearest to a drawing point (the viewer's own
+    // screen-point snap, which also finds and outlines the entity there).
+    TQMRRealPoint EntitySnapPoint(TQMRCustomViewer* Viewer, double X, double Y);
+    // Entity snap or selection is on in a viewer that snaps to entities.
+    bool EntityTracking();
+    // The selected entity drawn in the selection colour (in xor: drawn again,
+    // it is gone): CAD arcs through start, middle and end, PDF Bezier curves,
+    // lines with the CAD viewer's pen width or 3 pixels for PDF.
+    void DXFViewerDrawSelectedCurve(const TFPoint& P0, const TFPoint& P1, const TFPoint& A0, const TFPoint& A1);
+    void DXFViewerDrawSelectedLine(const TFPoint& P0, const TFPoint& P1);
+    void LEADViewerDrawSelectedCurve(const TFPoint& P0, const TFPoint& P1, const TFPoint& A0, const TFPoint& A1);
+    void LEADViewerDrawSelectedLine(const TFPoint& P0, const TFPoint& P1);
+
+    // --- starting, preparing, closing (os_takeoff_multi_prepare.cpp) -----------------
+    // The layer panel is hidden without a takeoff or with Layer List off.
+    void HideLayerPanelFor(TTabletAction Action);
+    // The hatch action: enabled for ".dwg" drawings, checked as the entry keeps.
+    void PrepareHatches();
+    // The entity actions enabled while a takeoff runs and applied again.
+    void PrepareEntityActions(bool Takeoff);
+    // A cell became current: a CAD drawing on screen gets its entry's
+    // display pairs and its layout.
+    void ChangeCellCAD();
+    // Closing leaves layer selection and object selection.
+    void LeaveSelectionModes();
+
+    // --- layer dialogs (os_takeoff_multi_layer_dialogs.cpp) ---------------------------
+    TAction* actHideEmpty = nullptr;
+    // Layer List toggled: the panel shown or hidden, Layers... enabled
+    // while the panel is hidden.
+    void actViewLayerListExecute();
+    // The modal layers dialog (settings section "Layers Dialog").
+    void actLayersExecute();
+    void actHideEmptyExecute();
+    // The external references of the CAD drawing on screen.
+    void mnuCADExternalReferencesClick();
+    // Shows the external-reference dialog modally; tests answer it.
+    virtual int ExecuteXRefs(class Tdlg_XRefs& Dialog);
     // The grid menu: its steps built and checked on opening; a step item
     // (Tag) or "None" (Tag 0) chosen; the grid colour chosen.
     void mnuViewGridPopup();
@@ -408,6 +457,9 @@ protected:
     void CreateCADLayoutControls();
     void CreateLayerPanel();
     void CreateEntitySnapActions();
+    void CreateEntityDrawing();
+    void CreateLayerDialogActions();
+    TPoint EntityScreenPoint(TQMRCustomViewer* Viewer, const TFPoint& P);
     void SwitchEntitySnapOff();
     void CreateCADMenu();
     void CreateGridMenu();

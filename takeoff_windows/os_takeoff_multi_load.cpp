@@ -548,27 +548,13 @@ void TfrmAdvOSTakeoffMulti::CapturePoint(double X, double Y, bool Closing)
         TakeoffFromEntity();
         return;
     }
-    // Points after the first of a line or area snap to the chosen angle or
-    // grid from the figure's last point, as the rubber band showed them.
-    static const TTabletAction kSnapped[] = {taContLine, taSecLine, taArea, taHighlight};
-    if (!GetFirstPoint() && !Closing &&
-        std::find(std::begin(kSnapped), std::end(kSnapped), fTabletAction) != std::end(kSnapped)) {
-        const TQMRRealPoint origin = QMRDrawListOS1->LastPoint();
-        TQMRRealPoint s = MakeRealPoint(X, Y);
-        if (cmbAngle->isEnabled() && cmbAngle->currentIndex() != 0)
-            s = SnapToAngle(origin, X, Y, cmbAngle->currentIndex());
-        else if (cmbGrid->isEnabled() && cmbGrid->currentIndex() != 0)
-            s = SnapToGrid(origin, X, Y, QMRDrawListOS1->Units(), cmbGrid->currentIndex(), QMRDrawListOS1->XRes());
+    if (fTabletAction != taDeskew) {
+        const TQMRRealPoint s = SnapPoint(X, Y, Closing, fTabletAction);
         X = s.X;
         Y = s.Y;
     }
     TfrmAdvOSTakeoff_Base::CapturePoint(X, Y, Closing);
     SetRubberbandOrigin(QMRDrawListOS1->LastPoint());
-}
-
-TQMRRealPoint TfrmAdvOSTakeoffMulti::TrackPoint(double X, double Y)
-{
-    return TfrmAdvOSTakeoff_Base::TrackPoint(X, Y);
 }
 
 void TfrmAdvOSTakeoffMulti::AddAnnotation(double X, double Y)
@@ -577,8 +563,6 @@ void TfrmAdvOSTakeoffMulti::AddAnnotation(double X, double Y)
     TfrmAdvOSTakeoff_Base::AddAnnotation(X, Y);
     QMRDrawListOS1->setDrawAnnotateCursor(false);
 }
-
-void TfrmAdvOSTakeoffMulti::RubberBandOff() { TfrmAdvOSTakeoff_Base::RubberBandOff(); }
 
 void TfrmAdvOSTakeoffMulti::RestoreTakeoffCursor()
 {

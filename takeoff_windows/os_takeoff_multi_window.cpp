@@ -59,7 +59,11 @@ void TfrmAdvOSTakeoffMulti::CreateWindowMessages()
     });
 }
 
-void TfrmAdvOSTakeoffMulti::FormCloseMulti(int&) { RubberBandOff(); }
+void TfrmAdvOSTakeoffMulti::FormCloseMulti(int&)
+{
+    LeaveSelectionModes();
+    RubberBandOff();
+}
 
 void TfrmAdvOSTakeoffMulti::ApplyMagPanItems()
 {
