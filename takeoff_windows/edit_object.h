@@ -31,6 +31,12 @@
 #include <memory>
 #include <vector>
 
+// RepairComplexPoly gave a result it never gives (the window's repair run).
+class eInvalidRepairReturn : public Exception {
+public:
+    using Exception::Exception;
+};
+
 enum TQMRUndoAction : std::uint8_t {
     uaAddPoint = 0,
     uaMovePoint = 1,
