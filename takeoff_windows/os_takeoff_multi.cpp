@@ -278,6 +278,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
 
     SetMouseAction(osm_None);
     CreateWindowMessages();
+    CreateObjectEditing();
     QMRRubberband.setEnabled(false);
     SelectViewer(LEADViewer);
     UpdateTraceDistance();
@@ -290,6 +291,7 @@ TfrmAdvOSTakeoffMulti::~TfrmAdvOSTakeoffMulti()
             DrawingCache->RemoveEntry(DXFViewer->FullFileName(), DXFViewer->PageNo());
         DrawingCache->Clear();
     }
+    QMRDrawListOS1->setEditPointList(nullptr);
     LinkDrawListToViewer(*QMRDrawListOS1, nullptr);
     QMRDrawListOS1->SetDrawCanvas(nullptr);
     QMRDrawListOS1->setPaintBox(nullptr);
@@ -708,6 +710,7 @@ int TfrmAdvOSTakeoffMulti::StartFunction(const QString& sCaption, TTabletAction 
         a->setEnabled(a->isEnabled() && tAction != taNone);
     if (tAction == taScale || tAction == taDeskew || tAction == taRotateDeskew)
         SaveEntitySelection();
+    CheckTakeoffSize();
     return TfrmAdvOSTakeoff_Base::StartFunction(sCaption, tAction);
 }
 

@@ -17,6 +17,7 @@
 // PDF pages open as vector drawings in LEADViewer, DXF and HPGL drawings in
 // DXFViewer with their layouts (cmbLayouts and mnuCADLayouts). Browsing,
 // replacing and blank sheets answer "nothing done" (false).
+#include "takeoff_windows/edit_object.h"
 #include "takeoff_windows/os_takeoff_base.h"
 
 #include "foundation/qmr_base_const.h"
@@ -28,6 +29,7 @@ class TQMRLayerPanel_II;
 class QComboBox;
 class TAdvBusyDialog;
 class TQMRAdvDrawListN;
+
 class TQMRAdvVectorViewer;
 class TQMRAdvDXFViewer;
 class TQMRDrawingCache;
@@ -437,6 +439,86 @@ public:
     bool LoadDrawingFile(const QString& sFileName, int iPage, bool bPreview) override;
     bool LoadDrawing(const QString& sFileName, int iPage) override;
 
+    // --- object editing, copying and moving, complex areas, takeoff size
+    //     (os_takeoff_multi_edit.cpp, os_takeoff_multi_objects.cpp) -----------------
+    // The object editor, owned for the window's lifetime.
+    TQMREditObject* EditObject() const { return fEditObject.get(); }
+    TAction* actTOEditFinish = nullptr;       // Tag 0: keeps the changes
+    TAction* actTOEditCancel = nullptr;       // Tag 1: drops them
+    TAction* actTOEditDeletePoint = nullptr;
+    TAction* actTOEditArc = nullptr;
+    TAction* actTOEditMoveToFirstPoint = nullptr;
+    TAction* actTOEditRepairArea = nullptr;
+    TAction* actTOEditUndo = nullptr;
+    TAction* actTOCopy = nullptr;
+    TAction* actTOMove = nullptr;
+    TAction* actTOCancelMove = nullptr;
+    TAction* actTOStopCopy = nullptr;
+    TAction* actTORotateCCW90 = nullptr;      // Tag -90
+    TAction* actTORotateCW90 = nullptr;       // Tag 90
+    TAction* actTORotateCW180 = nullptr;      // Tag 180
+    TAction* actTOMirrorHoriz = nullptr;      // Tag 10 "Flip Vertically"
+    TAction* actTOMirrorVert = nullptr;       // Tag 20 "Flip Horizontally"
+    QAction* popViewChangeSign = nullptr;
+    QAction* popViewCheckComplexArea = nullptr;
+    QMenu* mnuRotateSelectedObject = nullptr;
+    // The edit popup and the one-item popup of copying and moving.
+    QMenu* apmViewEdit = nullptr;
+    QMenu* apmCopyMove = nullptr;
+    // Starts point editing of the selected figure (a comment opens the
+    // comment editing instead).
+    void actTOEditExecute() override;
+    // Finish Edit (Tag 0) and Cancel Edit (Tag 1).
+    void actTOEditFinishExecute(int Tag);
+    void actTOEditDeletePointExecute();
+    void actTOEditArcExecute();
+    void actTOEditMoveToFirstPointExecute();
+    void actTOEditRepairAreaExecute();
+    void actTOEditUndoExecute();
+    void actTOCopyExecute();
+    void actTOMoveExecute();
+    // Cancel Move and Stop Copying.
+    void actTOCancelMoveExecute();
+    // The three rotations and the two flips (the action's Tag).
+    void actTORotateExecute(int Tag);
+    void popViewChangeSignClick();
+    void popViewCheckComplexAreaClick();
+    void actToDeleteInvalidExecute();
+    // Opening the edit or copy-and-move popup, and the viewer popup's items
+    // of this block (after the base's rules).
+    void EditPopupPopup();
+    void ViewPopupObjects();
+    // Warns when the cell's drawing-data text nears what a spreadsheet cell
+    // holds.
+    void CheckTakeoffSize();
+    // Ends a running point edit (keeping or dropping its changes) and a
+    // running copy or move: closing and cancelling the window.
+    void EndObjectOperations(bool KeepEdit);
+    bool CalcArea(bool ShowErrors) override;
+    void UpdateActions() override;
+
+protected:
+    void actCloseArea_EndLineExecute() override;
+    void actDeleteLastExecute() override;
+    void actDeleteAllExecute() override;
+    void actAnnotateExecute() override;
+    void CreateObjectEditing();
+    // The mouse while a figure is edited; false when not editing.
+    bool EditMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    bool EditMouseMove(TShiftState Shift, int X, int Y);
+    bool EditMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The first line's action of the figure holding the draw list's
+    // selected point (daNone without one).
+    TDrawAction SelectedFigureAction();
+    // Copying, moving and rotating share this start (editing off).
+    bool StartObjectOperation();
+    void SetNegative(bool Value) override;
+    std::unique_ptr<TQMREditObject> fEditObject;
+    TAction* fCopyMoveItem = nullptr; // the action apmCopyMove holds now
+    // The window's function while an operation runs on a figure.
+    TTabletAction fObjectTabletAction = taNone;
+
+public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

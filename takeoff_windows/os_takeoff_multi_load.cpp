@@ -467,6 +467,8 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseDown(TMouseButton Button, TShiftState Shi
     if (fMouseBusy || Button != mbLeft)
         return;
     const Flag busy(fMouseBusy);
+    if (EditMouseDown(Button, Shift, X, Y))
+        return;
     setButton(ba_Point);
     CaptureMousePoint(ba_Point, Shift, X, Y);
 }
@@ -476,6 +478,8 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseMove(TShiftState Shift, int X, int Y)
     if (fMouseBusy)
         return;
     const Flag busy(fMouseBusy);
+    if (EditMouseMove(Shift, X, Y))
+        return;
     CaptureMousePoint(Button(), Shift, X, Y);
 }
 
@@ -484,6 +488,8 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseUp(TMouseButton Button, TShiftState Shift
     if (fMouseBusy || Button != mbLeft)
         return;
     const Flag busy(fMouseBusy);
+    if (EditMouseUp(Button, Shift, X, Y))
+        return;
     setButton(ba_NoButton);
     CaptureMousePoint(ba_NoButton, Shift, X, Y);
 }
@@ -539,6 +545,18 @@ void TfrmAdvOSTakeoffMulti::ViewerDraw()
 
 void TfrmAdvOSTakeoffMulti::CapturePoint(double X, double Y, bool Closing)
 {
+    // A click while copying places a copy; while moving it moves the figure
+    // and ends the move.
+    if (fTabletAction == taCopyObject) {
+        fEditObject->CopyObject(X, Y);
+        ViewerDraw();
+        return;
+    }
+    if (fTabletAction == taMoveObject) {
+        fEditObject->MoveObject(X, Y);
+        actTOCancelMoveExecute();
+        return;
+    }
     // The cell belongs to the drawing it is digitized on: the drawing-data
     // text names it, and reopening the cell finds its drawing by it.
     if (TQMRCellListOS* cells = QMRDrawListOS1->DrawingListOS()->CellListOS();
@@ -555,6 +573,8 @@ void TfrmAdvOSTakeoffMulti::CapturePoint(double X, double Y, bool Closing)
     }
     TfrmAdvOSTakeoff_Base::CapturePoint(X, Y, Closing);
     SetRubberbandOrigin(QMRDrawListOS1->LastPoint());
+    if (fTabletAction == taCount || fTabletAction == taSecLine)
+        CheckTakeoffSize();
 }
 
 void TfrmAdvOSTakeoffMulti::AddAnnotation(double X, double Y)

@@ -59,9 +59,12 @@ void TfrmAdvOSTakeoffMulti::CreateWindowMessages()
     });
 }
 
-void TfrmAdvOSTakeoffMulti::FormCloseMulti(int&)
+void TfrmAdvOSTakeoffMulti::FormCloseMulti(int& Result)
 {
     LeaveSelectionModes();
+    // A running point edit is kept by Close (OK) and dropped otherwise; a
+    // running copy or move ends.
+    EndObjectOperations(Result == mrOk);
     RubberBandOff();
 }
 
