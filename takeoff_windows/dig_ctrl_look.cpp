@@ -66,6 +66,8 @@ protected:
                 return true;
             }
         }
+        if (t == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt)
+            fAltAlone = false;
         if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
             auto* w = qobject_cast<QWidget*>(watched);
             if (!w || w->window() != fWindow)
