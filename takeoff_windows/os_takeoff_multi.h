@@ -521,4 +521,5 @@ protected:
     std::unique_ptr<platform::Timer> timScroll;
     QPointer<QMenu> fSavedPopup;
     std::unique_ptr<QObject> fInputFilter; // wheel, keys and Alt of the whole window
+    bool fLegendClosedByMinimize = false;
 };

@@ -7,6 +7,7 @@
 #include "foundation/widget_helpers.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/help.h"
+#include "takeoff_model/ui/style_legend.h"
 #include "takeoff_model/ui/style_palette.h"
 
 #include <QCoreApplication>
@@ -316,6 +317,38 @@ TEST_F(MultiMenus, TheWindowsOwnEditsTakeTheCountEditsBorder)
                            static_cast<QWidget*>(w.edtCurrent)})
             EXPECT_EQ(ThemedBorderColor(c), border) << c->metaObject()->className();
     }
+}
+
+TEST_F(MultiMenus, MinimisingClosesTheStyleLegendAndRestoringReopensIt)
+{
+    showWindow();
+    auto& w = window();
+    TAdvStyleLegendDlg& legend = *w.StyleLegendDlg;
+    struct Case {
+        bool open;
+        TfrmAdvOSTakeoffMulti::TSysCommand back;
+    };
+    for (const Case& c : {Case{true, TfrmAdvOSTakeoffMulti::TSysCommand::Restore},
+                          Case{true, TfrmAdvOSTakeoffMulti::TSysCommand::Maximize},
+                          Case{false, TfrmAdvOSTakeoffMulti::TSysCommand::Restore}}) {
+        SCOPED_TRACE(c.open);
+        if (c.open != legend.LegendVisible())
+            w.StyleLegendClick();
+        ASSERT_EQ(legend.LegendVisible(), c.open);
+        w.SysCommand(TfrmAdvOSTakeoffMulti::TSysCommand::Minimize);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(legend.LegendVisible());
+        w.SysCommand(c.back);
+        EXPECT_EQ(legend.LegendVisible(), c.open);
+    }
+    // The deferred restore (message 1126) gives a minimised legend its normal state.
+    w.StyleLegendClick();
+    ASSERT_TRUE(legend.LegendVisible());
+    legend.Legend()->setWindowState(Qt::WindowMinimized);
+    w.RestoreMessage(0);
+    EXPECT_TRUE(legend.Legend()->windowState() & Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(legend.Legend()->windowState() & Qt::WindowMinimized);
 }
 
 } // namespace
