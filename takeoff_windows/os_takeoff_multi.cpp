@@ -279,6 +279,8 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     SetMouseAction(osm_None);
     CreateWindowMessages();
     CreateObjectEditing();
+    CreateViewOptionMenus();
+    CreateScrollAndKeys();
     QMRRubberband.setEnabled(false);
     SelectViewer(LEADViewer);
     UpdateTraceDistance();
@@ -330,6 +332,7 @@ void TfrmAdvOSTakeoffMulti::FormPosSaver1RestoringMulti()
     setHideEmptyLayers(s->restoreBool(QStringLiteral("Hide Empty Layers"), true));
     QMRDrawListOS1->setGridColor(static_cast<TColor>(s->restoreInteger(QStringLiteral("Grid Color"), 12639424)));
     fShowPointNumbers = s->restoreBool(QStringLiteral("Show Point Numbers"), true);
+    QMRDrawListOS1->setNumberPoints(fShowPointNumbers);
     setRubberbandWidth(s->restoreInteger(QStringLiteral("Rubberband Width"), 1));
     mnuOptPanningShowTakeoff->setChecked(s->restoreBool(QStringLiteral("Show Takeoff While Panning"), true));
 
@@ -394,7 +397,7 @@ void TfrmAdvOSTakeoffMulti::FormPosSaver1SavingMulti()
     s->saveBool(QStringLiteral("Enable Auto Scroll"), fEnableAutoScroll);
     s->saveBool(QStringLiteral("Hide Empty Layers"), fHideEmptyLayers);
     s->saveInteger(QStringLiteral("Grid Color"), static_cast<int>(QMRDrawListOS1->GridColor()));
-    s->saveBool(QStringLiteral("Show Point Numbers"), fShowPointNumbers);
+    s->saveBool(QStringLiteral("Show Point Numbers"), QMRDrawListOS1->NumberPoints());
     s->saveInteger(QStringLiteral("Rubberband Width"), RubberbandWidth());
     s->saveBool(QStringLiteral("Show Takeoff While Panning"), mnuOptPanningShowTakeoff->isChecked());
     if (!GetUseStyles()) {

@@ -163,6 +163,64 @@ public:
     void mnuViewMagnifierWindowClick();
     void mnuViewPanWindowClick();
 
+    // --- View, Options, Panning and main popup menus (os_takeoff_multi_menus.cpp);
+    // auto-scroll, keys, wheel and Alt over the viewers (os_takeoff_multi_scroll.cpp)
+    QAction* mnuViewAntiAliasing = nullptr; // hidden
+    QAction* mnuViewPointNumbers = nullptr;
+    QAction* mnuViewStylePalette = nullptr;
+    QAction* mnuViewStatusPanelInfo = nullptr;
+    QAction* mnuViewShowWindowState = nullptr;
+    QMenu* mnuOptPanning = nullptr;
+    QAction* mnuOptPanningContinuous = nullptr; // Tag 1
+    QAction* mnuOptPanningDelayed = nullptr;    // Tag 0
+    QMenu* mnuOptRubberbandWidth = nullptr;
+    std::array<QAction*, 3> mnuOptRubberbandWidthItems{}; // "1", "2", "3"
+    QAction* mnuOptAutoScroll = nullptr;
+    // Menu openings and items (what the menus' signals run; tests call them).
+    void ViewMenuPopup();
+    void OptionsMenuPopup() override;
+    void MainMenuPopup();
+    void PanningMenuPopup();
+    void RubberbandWidthMenuPopup();
+    void mnuViewAntiAliasingClick();
+    void mnuViewDrawingCommentsClick();
+    void mnuViewPointNumbersClick();
+    void mnuViewStylePaletteClick();
+    void mnuOptPanningClick(int Tag);
+    void mnuOptPanningShowTakeoffClick();
+    void mnuOptRubberbandWidthClick(int Tag);
+    void mnuOptAutoScrollClick();
+    // A compacted toolbar's window is about to show (help mode: topic 6760).
+    // True when the help was shown and the window is to stay closed.
+    bool ToolbarCompactShow(QWidget* CompactWindow);
+    void StylePaletteHelpClick();
+    void LayerPanelHelpClick();
+    // The form styler changed: the base's rule, then the angle and grid
+    // combo boxes and the current-length edit take the count edit's border.
+    void afsTakeoffChange() override;
+
+    // Auto-scroll: the borders the pointer rests near, the timer (2 s to the
+    // first scroll, then every 150 ms) and its steps.
+    TQMRScrollMode ScrollMode() const { return fScrollMode; }
+    platform::Timer* ScrollTimer() const { return timScroll.get(); }
+    void EvaluateAutoScroll(TShiftState Shift, int X, int Y);
+    void RestartScrollTimer();
+    void timScrollTimer();
+    // Keys of the form: the base's, Shift sets the viewer's popup menu
+    // aside while held, every key reaches the selected viewer.
+    bool FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
+    void FormKeyUp(int Key, Qt::KeyboardModifiers Modifiers);
+    // The window's own part of a key going down (the base's keys aside).
+    void FormKeyDownViewer(int Key, Qt::KeyboardModifiers Modifiers);
+    // The pointer left the viewer.
+    void StopAutoScroll();
+    // A wheel step at a global position (Steps > 0 up): only LEADViewer,
+    // only while it is selected and the position lies over it. True when used.
+    bool FormMouseWheel(const QPoint& GlobalPos, int Steps);
+    // The pointer is over a viewer: Alt does not activate menus.
+    bool SuppressAlt() const { return fSuppressAlt; }
+    bool KeyMenuAllowed() const override;
+
     // --- properties ------------------------------------------------------------------
     TdlgShellOpenAdv* OpenDialog() const { return fOpenDialog; }
     void setOpenDialog(TdlgShellOpenAdv* v) { fOpenDialog = v; }
@@ -585,4 +643,17 @@ protected:
     bool fOldSelectEntityEnable = false;
     bool fOldSnapObject = false;
     TFont fBusyDialogFont; // the font handed to BusyDialog1
+
+    // Menus, auto-scroll, keys and wheel (os_takeoff_multi_menus.cpp, os_takeoff_multi_scroll.cpp).
+    void CreateViewOptionMenus();
+    void actStopTakeoffExecute() override;
+    void actViewTakeoffAllExecute() override;
+    void actViewTakeoffCurrentExecute() override;
+    void actViewTakeoffSelectionExecute() override;
+    void CreateScrollAndKeys();
+    TQMRScrollMode fScrollMode;
+    std::unique_ptr<platform::Timer> timScroll;
+    QPointer<QMenu> fSavedPopup;
+    std::unique_ptr<QObject> fInputFilter; // wheel, keys and Alt of the whole window
+    bool fLegendClosedByMinimize = false;
 };

@@ -464,6 +464,7 @@ void TfrmAdvOSTakeoffMulti::DeskewFromPoints(const RXYCoord& P1, const RXYCoord&
 
 void TfrmAdvOSTakeoffMulti::ViewerMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    RestartScrollTimer();
     if (fMouseBusy || Button != mbLeft)
         return;
     const Flag busy(fMouseBusy);
@@ -475,6 +476,7 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseDown(TMouseButton Button, TShiftState Shi
 
 void TfrmAdvOSTakeoffMulti::ViewerMouseMove(TShiftState Shift, int X, int Y)
 {
+    EvaluateAutoScroll(Shift, X, Y);
     if (fMouseBusy)
         return;
     const Flag busy(fMouseBusy);
@@ -498,11 +500,16 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseEnter()
 {
     fSuppressAlt = true;
     RestoreTakeoffCursor();
+    if (TQMRCustomViewer* v = SelectedViewer(); v && v->focusPolicy() != Qt::NoFocus)
+        v->setFocus();
+    if (fShowStylePalette && fAutoHideStylePalette && pnlStylePalette->isVisible())
+        StartPaletteAutoHide();
 }
 
 void TfrmAdvOSTakeoffMulti::ViewerMouseExit()
 {
     fSuppressAlt = false;
+    StopAutoScroll();
     RubberBandOff();
 }
 

@@ -117,6 +117,8 @@ void TfrmAdvOSTakeoffMulti::SysCommand(TSysCommand Command)
     if (Command == TSysCommand::Minimize) {
         if (v)
             v->HideWindows();
+        // Closing frees the legend: remember to bring it back.
+        fLegendClosedByMinimize = fLegendClosedByMinimize || StyleLegendDlg->LegendVisible();
         if (StyleLegendDlg->LegendVisible())
             StyleLegendDlg->StyleLegendClose();
         return;
@@ -125,8 +127,9 @@ void TfrmAdvOSTakeoffMulti::SysCommand(TSysCommand Command)
     if (v)
         v->RestoreWindows();
     ShowMagPanWindows();
-    if (StyleLegendDlg->LegendVisible())
+    if (fLegendClosedByMinimize && !StyleLegendDlg->LegendVisible())
         openStyleLegend();
+    fLegendClosedByMinimize = false;
 }
 
 bool TfrmAdvOSTakeoffMulti::event(QEvent* event)
