@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
@@ -122,7 +123,8 @@ TfrmAdvPrintPrvw::TfrmAdvPrintPrvw(QWidget* parent) : QDialog(parent)
     FormPosSaver1->Restoring = [this](TObject*) { FormPosSaver1Restoring(); };
     FormStyler = new TAdvFormStyler(this);
 
-    fPrintFont.setName(font().family());
+    // The family the form's font resolves to (its own name may be an alias).
+    fPrintFont.setName(QFontInfo(font()).family());
 
     connect(sbPrint, &QToolButton::clicked, this, [this] { sbPrintClick(); });
     connect(sbPDF, &QToolButton::clicked, this, [this] { sbPDFClick(); });
@@ -263,6 +265,14 @@ void TfrmAdvPrintPrvw::bindDrawListEvents()
         T = fMargin_T;
         B = fMargin_B;
     };
+    // The draw list's messages ("Nothing to print.") in the themed box.
+    fDrawlist->setOnMessageEvent([this](const QString& Caption, const QString& Text, TMsgDlgType Type,
+                                        TMsgDlgButtons Buttons, int HelpContext, TMsgDlgBtn Default, int& Result,
+                                        TObject*) {
+        TQMRAdvMessageDlg box;
+        box.setHelpFile(fHelpFile);
+        Result = box.QMRMessageDlg(Caption, Text, Type, Buttons, HelpContext, Default);
+    });
     fDrawlist->OnGetPointText = [this](int StyleIndex, QString& Text, TObject*) {
         if (TQMRStyleSet* set = fDrawlist->StyleControl()) {
             set->setStyleIndex(StyleIndex);
@@ -490,8 +500,6 @@ void TfrmAdvPrintPrvw::showEvent(QShowEvent* e)
         return;
     fShown = true;
     FormShow();
-    if (fNothingToPrint)
-        StartSelfClose();
 }
 
 void TfrmAdvPrintPrvw::StartSelfClose()

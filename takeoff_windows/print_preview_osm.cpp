@@ -65,6 +65,8 @@ void TfrmAdvPrintPrvwOS::bindOSEvents()
     auto* dl = static_cast<TQMRAdvDrawListOS*>(fDrawlist);
     dl->OnChangeCell = [this](TObject*) { SyncDrawScale(); };
     dl->OnPreview = [this](double a, double b, double c, double d, TObject*) { ScaleFit(a, b, c, d); };
+    // Nothing to print: the preview closes itself once it is up.
+    dl->OnCloseOwner = [this](TObject*) { StartSelfClose(); };
     fInhibitPainting = false;
 }
 
