@@ -277,18 +277,19 @@ void TfrmAdvPrintPrvwOSM::setFileType(TpqFileType v)
 bool TfrmAdvPrintPrvwOSM::LoadDrawingFile(const QString& sFileName, int iPage, int iRotation)
 {
     const int version = fOwnedDrawList->ViewerVersion();
+    bool loaded = false;
     if (fFileType == pqft_CAD) {
         if (version == 1)
-            prepareRaster();
+            loaded = prepareRaster();
         else
-            PrepareCADDrawing(sFileName, iPage, iRotation);
+            loaded = PrepareCADDrawing(sFileName, iPage, iRotation);
     } else if (fFileType == pqft_CAD2) {
         if (IsRasterKind())
-            prepareRaster();
+            loaded = prepareRaster();
         else
-            PrepareCADDrawing(sFileName, iPage, iRotation);
+            loaded = PrepareCADDrawing(sFileName, iPage, iRotation);
     } else {
-        prepareRaster();
+        loaded = prepareRaster();
     }
     const QString prefix = QStringLiteral("Drawing: ");
     const QFontMetrics fm(StatusPanels[0]->font());
@@ -296,10 +297,10 @@ bool TfrmAdvPrintPrvwOSM::LoadDrawingFile(const QString& sFileName, int iPage, i
     StatusPanels[0]->setText(prefix + MinimizeName(sFileName, room, [&fm](const QString& s) {
                                  return fm.horizontalAdvance(s);
                              }));
-    return true;
+    return loaded;
 }
 
-void TfrmAdvPrintPrvwOSM::prepareRaster()
+bool TfrmAdvPrintPrvwOSM::prepareRaster()
 {
     fOwnedDrawList->setPDFMode(false);
     const int dpiX = fLEADViewer ? fLEADViewer->DpiX() : 0;
@@ -324,9 +325,11 @@ void TfrmAdvPrintPrvwOSM::prepareRaster()
         fOwnedDrawList->YAxis()->axUnits = units;
     fIgnoreViewChanges = false;
     sbRotCCW->setEnabled(true);
+    // The page must be there to be drawn.
+    return fLEADViewer && fLEADViewer->LEADImage() && fLEADViewer->LEADImage()->BitmapHdl().Allocated();
 }
 
-bool TfrmAdvPrintPrvwOSM::PrepareCADDrawing(const QString&, int, int)
+bool TfrmAdvPrintPrvwOSM::PrepareCADDrawing(const QString& sFileName, int, int)
 {
     fOwnedDrawList->setPDFMode(false);
     int units = 1;
@@ -345,7 +348,12 @@ bool TfrmAdvPrintPrvwOSM::PrepareCADDrawing(const QString&, int, int)
     fIgnoreViewChanges = false;
     sbRotCCW->setEnabled(true);
     sbDrawing->setEnabled(true);
-    return true;
+    // The navigator reads the viewer's file (its own copy, which it turns).
+    auto* viewer = dynamic_cast<TQMRAdvDXFViewer*>(fSelectedViewer);
+    QString file = viewer ? viewer->FullFileName() : QString();
+    if (file.isEmpty())
+        file = sFileName;
+    return fCADNav->LoadFromFile(file, false);
 }
 
 void TfrmAdvPrintPrvwOSM::LayoutPage()
@@ -409,8 +417,6 @@ void TfrmAdvPrintPrvwOSM::showCADLikeViewer()
     auto* viewer = dynamic_cast<TQMRAdvDXFViewer*>(fSelectedViewer);
     if (!viewer)
         return;
-    if (!fCADNav->LoadFromFile(viewer->FullFileName(), false))
-        fCADNav->LoadFromFile(viewer->FileName(), false);
     fCADNav->setRotation(0);
     cad::Drawing* image = fCADNav->Image();
     if (!image)

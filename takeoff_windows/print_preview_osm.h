@@ -53,6 +53,7 @@ public:
     virtual void ViewRectForScale(TFRect& Rect, double Factor, double CenterX, double CenterY) = 0;
     virtual void SyncDrawScale() = 0;
     virtual double FitFactor(double MinX, double MinY, double MaxX, double MaxY) = 0;
+    // Prepares the drawing of the page; false when there is nothing to draw.
     virtual bool LoadDrawingFile(const QString& sFileName, int iPage, int iRotation) = 0;
 
     // The draw list's extents of every drawing's takeoff (OnPreview).
@@ -117,6 +118,8 @@ public:
     void SyncDrawScale() override;
     double FitFactor(double MinX, double MinY, double MaxX, double MaxY) override;
     bool LoadDrawingFile(const QString& sFileName, int iPage, int iRotation) override;
+    // The CAD preparation: resolutions, and the navigator reads the
+    // selected viewer's file (sFileName without one); false when it cannot.
     bool PrepareCADDrawing(const QString& sFileName, int iPage, int iRotation);
     // Draws the drawing region onto a printer page (the draw list's
     // OnPrintDrawing) and moves the takeoff's mapping to it.
@@ -136,14 +139,16 @@ public:
 protected:
     void done(int r) override;
     bool DifferentScales() override;
-    void prepareRaster();
+    // The raster preparation; false without a page to draw.
+    bool prepareRaster();
     // Turns the raster page by Angle hundredths of a degree (white corners).
     void turnRasterPage(int Angle);
     // The drawing rectangle from the raster page or the CAD extents.
     TFRect currentDrawingRect() const;
     // Draws the drawing region SourceRect into DestRect on Canvas.
     void paintDrawing(QPainter& Canvas);
-    // Copies the viewer's layers, line weights and colours to the navigator.
+    // Shows the navigator's drawing as the viewer shows it: its layout,
+    // layers, line weights and colours.
     void showCADLikeViewer();
 
     TQMRAdvDrawListN* fOwnedDrawList = nullptr;
