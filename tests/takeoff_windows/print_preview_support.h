@@ -5,7 +5,12 @@
 #include "platform/ui/screen.h"
 #include "takeoff_windows/print_preview_osm.h"
 
+#include <QColor>
+#include <QImage>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <climits>
 
 #include <gtest/gtest.h>
 
@@ -65,3 +70,42 @@ struct PreviewFixture : ::testing::Test {
         return p;
     }
 };
+
+// What a printed or shown page holds: the black pixels of the drawing and
+// the coloured pixels of the takeoff, inside a region.
+struct PageInk {
+    int black = 0;
+    double blackX = 0;
+    int blackTop = INT_MAX, blackBottom = -1;
+    int colour = 0;
+    double colourX = 0;
+    int colourTop = INT_MAX, colourBottom = -1;
+};
+
+inline PageInk inkOf(const QImage& image, const QRect& region)
+{
+    PageInk ink;
+    const QImage img = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QColor c = QColor::fromRgb(img.pixel(x, y));
+            const int hi = std::max({c.red(), c.green(), c.blue()});
+            const int lo = std::min({c.red(), c.green(), c.blue()});
+            if (hi - lo > 80) {
+                ++ink.colour;
+                ink.colourX += x;
+                ink.colourTop = std::min(ink.colourTop, y);
+                ink.colourBottom = std::max(ink.colourBottom, y);
+            } else if (hi < 60) {
+                ++ink.black;
+                ink.blackX += x;
+                ink.blackTop = std::min(ink.blackTop, y);
+                ink.blackBottom = std::max(ink.blackBottom, y);
+            }
+        }
+    if (ink.black)
+        ink.blackX /= ink.black;
+    if (ink.colour)
+        ink.colourX /= ink.colour;
+    return ink;
+}
