@@ -181,6 +181,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     CreateCADMenu();
     CreateEntitySnapActions();
     CreateGridMenu();
+    CreatePrintActions();
 
     DrawingCache->setCADViewer(DXFViewer);
     DrawingCache->setVectorViewer(LEADViewer);

@@ -577,6 +577,30 @@ protected:
     TTabletAction fObjectTabletAction = taNone;
 
 public:
+    // --- printing (os_takeoff_multi_print.cpp) ---------------------------------------
+    // File menu: "Print Setup..." (Tag 1000) runs the printer setup dialog;
+    // "Print..." restarts the cell hand-out and asks the owner to print
+    // (OnPrintFromTakeoff, the component's PrintFromTakeoff).
+    TAction* actFilePrintSetup = nullptr;
+    TAction* actFilePrint = nullptr;
+    std::function<void()> OnPrintFromTakeoff;
+    void actFilePrintSetupExecute();
+    void actFilePrintExecute();
+    // The base's Print item: the tablet context, then the rubber band off
+    // and the takeoff repainted.
+    void mnuFilePrintClick();
+    // The next cell to print: its drawing-data text and cell reference; an
+    // empty text ends the sequence. All: every cell of the drawing's cell
+    // list; Selection: the selected cells the list holds (others skipped);
+    // Current: the current cell once. The list's current cell is kept.
+    void GetNextPrintCell(QString& APrintCell, QString& ACellRef);
+    int CurrentPrintCell() const { return fCurrentPrintCell; }
+    void setCurrentPrintCell(int v) { fCurrentPrintCell = v; }
+
+protected:
+    void CreatePrintActions();
+    int fCurrentPrintCell = 0;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
