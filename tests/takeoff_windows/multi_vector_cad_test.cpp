@@ -327,12 +327,24 @@ TEST_F(VectorCadFixture, TakeoffOnADwgMeasuresNothing)
     iface->setSRC(QStringLiteral("B2"));
     iface->setUnits(1);
     iface->setFactor(48);
+    // The project keeps the drawing's entry.
+    ASSERT_EQ(iface->DrawingList()->DrawingCount(), 1);
+    EXPECT_EQ(window().FileName(), file);
     double area = -1;
-    // No drawing is loaded: the component refuses the takeoff.
-    EXPECT_NE(iface->Digitize_Area(area), 1);
+    texts.clear();
+    // The takeoff tries the drawing, is told it is a DWG and is not possible.
+    EXPECT_EQ(iface->Digitize_Area(area), 3);
     EXPECT_EQ(area, -1);
     EXPECT_FALSE(iface->DrawingLoaded());
-    EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("DWG")));
+    EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("DWG"))) << texts.join('\n').toStdString();
+    double length = -1;
+    EXPECT_EQ(iface->Digitize_ContLength(length), 3);
+    EXPECT_FALSE(window().isVisible());
+
+    // A drawing that is simply not loaded still refuses (2).
+    auto fresh = makeComponent();
+    double count = -1;
+    EXPECT_EQ(fresh->Digitize_Count(count), 2);
 }
 
 namespace {
