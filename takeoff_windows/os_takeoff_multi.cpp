@@ -181,6 +181,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     CreateCADMenu();
     CreateEntitySnapActions();
     CreateGridMenu();
+    CreatePrintActions();
 
     DrawingCache->setCADViewer(DXFViewer);
     DrawingCache->setVectorViewer(LEADViewer);
@@ -278,6 +279,9 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
 
     SetMouseAction(osm_None);
     CreateWindowMessages();
+    CreateObjectEditing();
+    CreateViewOptionMenus();
+    CreateScrollAndKeys();
     QMRRubberband.setEnabled(false);
     SelectViewer(LEADViewer);
     UpdateTraceDistance();
@@ -290,6 +294,7 @@ TfrmAdvOSTakeoffMulti::~TfrmAdvOSTakeoffMulti()
             DrawingCache->RemoveEntry(DXFViewer->FullFileName(), DXFViewer->PageNo());
         DrawingCache->Clear();
     }
+    QMRDrawListOS1->setEditPointList(nullptr);
     LinkDrawListToViewer(*QMRDrawListOS1, nullptr);
     QMRDrawListOS1->SetDrawCanvas(nullptr);
     QMRDrawListOS1->setPaintBox(nullptr);
@@ -328,6 +333,7 @@ void TfrmAdvOSTakeoffMulti::FormPosSaver1RestoringMulti()
     setHideEmptyLayers(s->restoreBool(QStringLiteral("Hide Empty Layers"), true));
     QMRDrawListOS1->setGridColor(static_cast<TColor>(s->restoreInteger(QStringLiteral("Grid Color"), 12639424)));
     fShowPointNumbers = s->restoreBool(QStringLiteral("Show Point Numbers"), true);
+    QMRDrawListOS1->setNumberPoints(fShowPointNumbers);
     setRubberbandWidth(s->restoreInteger(QStringLiteral("Rubberband Width"), 1));
     mnuOptPanningShowTakeoff->setChecked(s->restoreBool(QStringLiteral("Show Takeoff While Panning"), true));
 
@@ -392,7 +398,7 @@ void TfrmAdvOSTakeoffMulti::FormPosSaver1SavingMulti()
     s->saveBool(QStringLiteral("Enable Auto Scroll"), fEnableAutoScroll);
     s->saveBool(QStringLiteral("Hide Empty Layers"), fHideEmptyLayers);
     s->saveInteger(QStringLiteral("Grid Color"), static_cast<int>(QMRDrawListOS1->GridColor()));
-    s->saveBool(QStringLiteral("Show Point Numbers"), fShowPointNumbers);
+    s->saveBool(QStringLiteral("Show Point Numbers"), QMRDrawListOS1->NumberPoints());
     s->saveInteger(QStringLiteral("Rubberband Width"), RubberbandWidth());
     s->saveBool(QStringLiteral("Show Takeoff While Panning"), mnuOptPanningShowTakeoff->isChecked());
     if (!GetUseStyles()) {
@@ -708,6 +714,7 @@ int TfrmAdvOSTakeoffMulti::StartFunction(const QString& sCaption, TTabletAction 
         a->setEnabled(a->isEnabled() && tAction != taNone);
     if (tAction == taScale || tAction == taDeskew || tAction == taRotateDeskew)
         SaveEntitySelection();
+    CheckTakeoffSize();
     return TfrmAdvOSTakeoff_Base::StartFunction(sCaption, tAction);
 }
 

@@ -464,18 +464,24 @@ void TfrmAdvOSTakeoffMulti::DeskewFromPoints(const RXYCoord& P1, const RXYCoord&
 
 void TfrmAdvOSTakeoffMulti::ViewerMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    RestartScrollTimer();
     if (fMouseBusy || Button != mbLeft)
         return;
     const Flag busy(fMouseBusy);
+    if (EditMouseDown(Button, Shift, X, Y))
+        return;
     setButton(ba_Point);
     CaptureMousePoint(ba_Point, Shift, X, Y);
 }
 
 void TfrmAdvOSTakeoffMulti::ViewerMouseMove(TShiftState Shift, int X, int Y)
 {
+    EvaluateAutoScroll(Shift, X, Y);
     if (fMouseBusy)
         return;
     const Flag busy(fMouseBusy);
+    if (EditMouseMove(Shift, X, Y))
+        return;
     CaptureMousePoint(Button(), Shift, X, Y);
 }
 
@@ -484,6 +490,8 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseUp(TMouseButton Button, TShiftState Shift
     if (fMouseBusy || Button != mbLeft)
         return;
     const Flag busy(fMouseBusy);
+    if (EditMouseUp(Button, Shift, X, Y))
+        return;
     setButton(ba_NoButton);
     CaptureMousePoint(ba_NoButton, Shift, X, Y);
 }
@@ -492,11 +500,16 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseEnter()
 {
     fSuppressAlt = true;
     RestoreTakeoffCursor();
+    if (TQMRCustomViewer* v = SelectedViewer(); v && v->focusPolicy() != Qt::NoFocus)
+        v->setFocus();
+    if (fShowStylePalette && fAutoHideStylePalette && pnlStylePalette->isVisible())
+        StartPaletteAutoHide();
 }
 
 void TfrmAdvOSTakeoffMulti::ViewerMouseExit()
 {
     fSuppressAlt = false;
+    StopAutoScroll();
     RubberBandOff();
 }
 
@@ -539,6 +552,18 @@ void TfrmAdvOSTakeoffMulti::ViewerDraw()
 
 void TfrmAdvOSTakeoffMulti::CapturePoint(double X, double Y, bool Closing)
 {
+    // A click while copying places a copy; while moving it moves the figure
+    // and ends the move.
+    if (fTabletAction == taCopyObject) {
+        fEditObject->CopyObject(X, Y);
+        ViewerDraw();
+        return;
+    }
+    if (fTabletAction == taMoveObject) {
+        fEditObject->MoveObject(X, Y);
+        actTOCancelMoveExecute();
+        return;
+    }
     // The cell belongs to the drawing it is digitized on: the drawing-data
     // text names it, and reopening the cell finds its drawing by it.
     if (TQMRCellListOS* cells = QMRDrawListOS1->DrawingListOS()->CellListOS();
@@ -555,6 +580,8 @@ void TfrmAdvOSTakeoffMulti::CapturePoint(double X, double Y, bool Closing)
     }
     TfrmAdvOSTakeoff_Base::CapturePoint(X, Y, Closing);
     SetRubberbandOrigin(QMRDrawListOS1->LastPoint());
+    if (fTabletAction == taCount || fTabletAction == taSecLine)
+        CheckTakeoffSize();
 }
 
 void TfrmAdvOSTakeoffMulti::AddAnnotation(double X, double Y)
