@@ -221,6 +221,9 @@ static void MarkUnloadedEntry(TQMRAdvDrawListN& DrawList, TpqFileType FileType)
 
 void TfrmAdvOSTakeoffMulti::OpenFiles(const QString& StartDir, const QString& FileExt, bool DrawingManager)
 {
+    // The preview choice is a setting: it is read before the run decides.
+    if (!HaveRestored())
+        RestoreSettings();
     fMultiLoadFileExt = FileExt;
     fMultiLoadStartDir = StartDir;
     const QStringList files = MultiLoadFiles(StartDir, FileExt);
@@ -303,6 +306,9 @@ void TfrmAdvOSTakeoffMulti::OpenFilesExecute()
 
 void TfrmAdvOSTakeoffMulti::OpenPages(const QString& FileName, int PageCount, bool DrawingManager)
 {
+    // The preview choice is a setting: it is read before the run decides.
+    if (!HaveRestored())
+        RestoreSettings();
     fMultiLoadFileName = FileName;
     fMultiLoadPageCount = PageCount;
     fFileType = GetFileTypeFromExt(FileName);
@@ -329,7 +335,11 @@ void TfrmAdvOSTakeoffMulti::OpenPages(const QString& FileName, int PageCount, bo
     BusyDialog1->setProgress(0);
     BusyDialog1->setFormStyle(fsNormal);
     BusyDialog1->setUseTimer(true);
+    // The acceptance runs end after the job: the action is given back once
+    // the busy dialog has closed as well.
+    const TTabletAction kept = QMRDrawListOS1->TabletAction();
     BusyDialog1->Execute();
+    QMRDrawListOS1->setTabletAction(kept);
 }
 
 void TfrmAdvOSTakeoffMulti::OpenPagesExecute()
