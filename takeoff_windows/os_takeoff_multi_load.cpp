@@ -464,6 +464,7 @@ void TfrmAdvOSTakeoffMulti::DeskewFromPoints(const RXYCoord& P1, const RXYCoord&
 
 void TfrmAdvOSTakeoffMulti::ViewerMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    RestartScrollTimer();
     if (fMouseBusy || Button != mbLeft)
         return;
     const Flag busy(fMouseBusy);
@@ -475,6 +476,7 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseDown(TMouseButton Button, TShiftState Shi
 
 void TfrmAdvOSTakeoffMulti::ViewerMouseMove(TShiftState Shift, int X, int Y)
 {
+    EvaluateAutoScroll(Shift, X, Y);
     if (fMouseBusy)
         return;
     const Flag busy(fMouseBusy);
@@ -498,11 +500,16 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseEnter()
 {
     fSuppressAlt = true;
     RestoreTakeoffCursor();
+    if (TQMRCustomViewer* v = SelectedViewer(); v && v->focusPolicy() != Qt::NoFocus)
+        v->setFocus();
+    if (fShowStylePalette && fAutoHideStylePalette && pnlStylePalette->isVisible())
+        StartPaletteAutoHide();
 }
 
 void TfrmAdvOSTakeoffMulti::ViewerMouseExit()
 {
     fSuppressAlt = false;
+    StopAutoScroll();
     RubberBandOff();
 }
 
@@ -568,17 +575,8 @@ void TfrmAdvOSTakeoffMulti::CapturePoint(double X, double Y, bool Closing)
         TakeoffFromEntity();
         return;
     }
-    // Points after the first of a line or area snap to the chosen angle or
-    // grid from the figure's last point, as the rubber band showed them.
-    static const TTabletAction kSnapped[] = {taContLine, taSecLine, taArea, taHighlight};
-    if (!GetFirstPoint() && !Closing &&
-        std::find(std::begin(kSnapped), std::end(kSnapped), fTabletAction) != std::end(kSnapped)) {
-        const TQMRRealPoint origin = QMRDrawListOS1->LastPoint();
-        TQMRRealPoint s = MakeRealPoint(X, Y);
-        if (cmbAngle->isEnabled() && cmbAngle->currentIndex() != 0)
-            s = SnapToAngle(origin, X, Y, cmbAngle->currentIndex());
-        else if (cmbGrid->isEnabled() && cmbGrid->currentIndex() != 0)
-            s = SnapToGrid(origin, X, Y, QMRDrawListOS1->Units(), cmbGrid->currentIndex(), QMRDrawListOS1->XRes());
+    if (fTabletAction != taDeskew) {
+        const TQMRRealPoint s = SnapPoint(X, Y, Closing, fTabletAction);
         X = s.X;
         Y = s.Y;
     }
@@ -588,19 +586,12 @@ void TfrmAdvOSTakeoffMulti::CapturePoint(double X, double Y, bool Closing)
         CheckTakeoffSize();
 }
 
-TQMRRealPoint TfrmAdvOSTakeoffMulti::TrackPoint(double X, double Y)
-{
-    return TfrmAdvOSTakeoff_Base::TrackPoint(X, Y);
-}
-
 void TfrmAdvOSTakeoffMulti::AddAnnotation(double X, double Y)
 {
     SetLastButtonAction(ba_NoButton);
     TfrmAdvOSTakeoff_Base::AddAnnotation(X, Y);
     QMRDrawListOS1->setDrawAnnotateCursor(false);
 }
-
-void TfrmAdvOSTakeoffMulti::RubberBandOff() { TfrmAdvOSTakeoff_Base::RubberBandOff(); }
 
 void TfrmAdvOSTakeoffMulti::RestoreTakeoffCursor()
 {
