@@ -59,7 +59,14 @@ void TfrmAdvOSTakeoffMulti::CreateWindowMessages()
     });
 }
 
-void TfrmAdvOSTakeoffMulti::FormCloseMulti(int&) { RubberBandOff(); }
+void TfrmAdvOSTakeoffMulti::FormCloseMulti(int& Result)
+{
+    LeaveSelectionModes();
+    // A running point edit is kept by Close (OK) and dropped otherwise; a
+    // running copy or move ends.
+    EndObjectOperations(Result == mrOk);
+    RubberBandOff();
+}
 
 void TfrmAdvOSTakeoffMulti::ApplyMagPanItems()
 {
