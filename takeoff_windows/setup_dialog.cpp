@@ -159,13 +159,22 @@ TdlgAdvSetup_Base::TdlgAdvSetup_Base(QWidget* parent)
 
     aoPagerMain = new QTabWidget(pnlDlgMain);
     aoPagerMain->setObjectName(QStringLiteral("aoPagerMain"));
+    // The tabs sit over the pages without a box around them: the tab
+    // widget's frame, blended edge by edge over the whole form, was the most
+    // costly part of the first paint. The pages and the buttons cover the
+    // main panel, which is then not painted at all.
+    aoPagerMain->setDocumentMode(true);
     const std::array<QString, spPageCount> titles = {QStringLiteral("Options"),    QStringLiteral("Project"),
                                                      QStringLiteral("Takeoff Window"), QStringLiteral("Reports"),
                                                      QStringLiteral("Styles"),     QStringLiteral("Themes")};
+    // The captions come after the tabs: every tab added lays out all tabs
+    // again, which is cheap while they have no text to measure.
     for (int p = 0; p < spPageCount; ++p) {
         pages[p] = new QWidget;
-        aoPagerMain->addTab(pages[p], titles[p]);
+        aoPagerMain->addTab(pages[p], QString());
     }
+    for (int p = 0; p < spPageCount; ++p)
+        aoPagerMain->setTabText(p, titles[p]);
 
     buildOptions();
 
@@ -202,12 +211,7 @@ TdlgAdvSetup_Base::TdlgAdvSetup_Base(QWidget* parent)
     btnHelp->setGeometry(8, 300, 75, 26);
     setTabOrder(btnOK, btnCancel);
     pnlButtons->installEventFilter(this);
-    // The pages and the buttons cover the main panel, which is then not
-    // painted at all. The tabs sit over the pages without a box around them
-    // (document mode): the tab widget's frame, blended edge by edge over the
-    // whole form, was the most costly part of the first paint.
     aoPagerMain->setAutoFillBackground(true);
-    aoPagerMain->setDocumentMode(true);
     AlignPanels();
 
     connect(btnDefault, &QAbstractButton::clicked, this,
