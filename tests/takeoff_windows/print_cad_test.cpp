@@ -61,6 +61,9 @@ struct PrintCad : MultiFixture {
         iface->setSRC(QStringLiteral("B2"));
         double length = 0;
         duringModal([this] {
+            // Points between the pair, not snapped onto its lines.
+            if (window().actSnapEntityPoint->isChecked())
+                window().actSnapEntityPoint->trigger();
             clickCad(window().DXFViewer->PointDrawingToScreen(MakeRealPoint(100, 0)));
             clickCad(window().DXFViewer->PointDrawingToScreen(MakeRealPoint(100, 500)));
             window().actClose->trigger();

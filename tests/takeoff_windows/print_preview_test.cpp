@@ -223,10 +223,13 @@ TEST_F(Preview, ChoosingAScaleAndMultiple)
     struct Busy : TfrmAdvPrintPrvwOSM {
         using TfrmAdvPrintPrvwOSM::btnBusy;
     };
-    static_cast<Busy*>(p.get())->btnBusy = true;
+    // The member reached through a pointer to member: the preview is not a
+    // Busy, so no cast to it.
+    auto busy = &Busy::btnBusy;
+    (*p).*busy = true;
     p->cmbScaleChange();
     EXPECT_EQ(p->OldIndex(), 4);
-    static_cast<Busy*>(p.get())->btnBusy = false;
+    (*p).*busy = false;
 }
 
 TEST_F(Preview, TheWheelAtBothEndsOfTheList)
