@@ -345,6 +345,10 @@ void TIPlanquill_IF::Do_put_ManagerDrawingInfo(std::int32_t DrawingNo, const QSt
 {
     Form().setManagerDrawingInfo(DrawingNo, Value);
 }
+bool TIPlanquill_IF::Do_digitize_ManageDrawings(VARIANT_BOOL NewCell)
+{
+    return Form().digitize_ManageDrawings(NewCell != VARIANT_FALSE);
+}
 std::int32_t TIPlanquill_IF::Do_get_ManagerDrawingCount() { return Form().ManagerDrawingCount(); }
 void TIPlanquill_IF::Do_Manager_Initiate() { Form().Manager_Initiate(); }
 void TIPlanquill_IF::Do_Manager_Terminate() { Form().Manager_Terminate(); }

@@ -86,7 +86,7 @@
       (u"Value"))                                                                                               \
     X(Get, get_SRC, SRC, 0xC9, Form, QString(), (BSTR* Value), (Value), ())                             \
     X(Put, put_SRC, SRC, 0xC9, Form, void(const QString&), (BSTR Value), (Value), (u"Value"))           \
-    X(Method, digitize_ManageDrawings, digitize_ManageDrawings, 0xCA, NotYetServed, bool(VARIANT_BOOL),         \
+    X(Method, digitize_ManageDrawings, digitize_ManageDrawings, 0xCA, Form, bool(VARIANT_BOOL),                 \
       (VARIANT_BOOL NewCell, VARIANT_BOOL* Value), (NewCell, Value), (u"NewCell"))                              \
     X(Get, get_VisibleDrawingIndex, VisibleDrawingIndex, 0xDA, Form, std::int32_t(),                    \
       (std::int32_t* Value), (Value), ())                                                                       \
