@@ -502,6 +502,24 @@ public:
     // takeoff interface's drawing, untouched, when no manager is open).
     virtual int CopyManagerDrawings();
 
+    // --- printing a cell's takeoff (interface_form_print.cpp)
+    //
+    // The host prepares the print preview (Print_Initiate, Print_Setup),
+    // hands it the cells to print (Print_Append) and prints the current
+    // cell's takeoff with the project's report titles (digitize_Print: 1
+    // printed, 2 no drawing loaded, declined or several drawings, 3 error).
+    // The takeoff interface's report titles, scale, factor and units are the
+    // same afterwards, and the preview is freed, on every path.
+    void Print_Initiate();
+    void Print_Setup();
+    // Only this system's drawing data is handed over; faults are shown.
+    void Print_Append(const QString& DwgData);
+    virtual int digitize_Print();
+    // The title-block question before a print: Result 1 prints. Asked only
+    // when the project shows it and, with "Only Show Title on New Project",
+    // only while job, location and measurement are all empty.
+    void ExecuteTitleDialog(int& Result);
+
     // The project's units (the project header sets them).
     int ProjectUnits() const { return fProjectUnits; }
     void setProjectUnits(int Value) { fProjectUnits = Value; }

@@ -56,6 +56,11 @@ public:
         log->append("StartDefaultBrowser");
         return 33;
     }
+    int digitize_Print() override
+    {
+        log->append("digitize_Print");
+        return 1;
+    }
     bool digitize_ManageDrawings(bool NewCell) override
     {
         log->append(QStringLiteral("digitize_ManageDrawings %1").arg(NewCell));

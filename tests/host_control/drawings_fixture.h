@@ -109,6 +109,33 @@ public:
         if (list().DrawingIndex() >= 0 && list().DrawingIndex() < list().Count())
             list().setFactor(v);
     }
+
+    // Printing: every call logged with what the preview would see; the
+    // preview's answers scripted (printAction runs inside Digitize_Print).
+    bool drawingLoaded = true;
+    bool multiDrawing = false;
+    int printResult = 1;
+    std::function<void()> printAction;
+    bool DrawingLoaded() const override { return drawingLoaded; }
+    void PrintInitiate() override
+    {
+        log.append(QStringLiteral("PrintInitiate %1 hint %2").arg(SRC()).arg(ShowHint()));
+    }
+    void PrintTerminate() override { log.append(QStringLiteral("PrintTerminate")); }
+    void PrintSetup() override { log.append(QStringLiteral("PrintSetup %1").arg(SRC())); }
+    void PrintAppend(const QString& Buffer, const QString& AppendCell) override
+    {
+        log.append(QStringLiteral("PrintAppend %1 %2").arg(AppendCell, Buffer));
+    }
+    bool MultiDrawingPrint() const override { return multiDrawing; }
+    int Digitize_Print() override
+    {
+        log.append(QStringLiteral("Digitize_Print %1 [%2|%3|%4]")
+                       .arg(SRC(), ReportTitle1(), ReportTitle2(), ReportTitle3()));
+        if (printAction)
+            printAction();
+        return printResult;
+    }
 };
 
 // The form with the open dialog's external-reference folders scripted (a
