@@ -4,6 +4,7 @@
 
 #include "drawing_management/shell_open.h"
 #include "drawings/ui/adv_cad_viewer.h"
+#include "drawings/ui/layer_panel.h"
 #include "drawings/ui/qmr_drawing_cache.h"
 #include "drawings/ui/vector_viewer.h"
 #include "foundation/adv_message.h"
@@ -556,6 +557,7 @@ void TfrmAdvOSTakeoffMulti::SelectViewer(TQMRCustomViewer* Viewer)
     actLayers->setEnabled(actLayerList->isEnabled() && !actLayerList->isChecked());
 
     setSelectedViewer(Viewer);
+    LayerPanel->setHelpContext(cad ? 7260 : 6870);
     actSelectEntity->setEnabled(actLayers->isEnabled());
     actSnapEntityPoint->setEnabled(actLayers->isEnabled());
 

@@ -7,6 +7,7 @@
 #include "drawings/ui/layer_panel.h"
 #include "drawings/ui/xrefs_dialog.h"
 #include "foundation/base_dialog.h"
+#include "platform/ui/help.h"
 #include "takeoff_model/draw_list_n.h"
 
 #include <QMenu>
@@ -34,6 +35,7 @@ void TfrmAdvOSTakeoffMulti::CreateLayerDialogActions()
         mnuCAD->insertAction(mnuCADExternalReferences, actSelectLayers);
         mnuCAD->insertAction(mnuCADExternalReferences, actHideEmpty);
     }
+    LayerPanel->OnHelpClick = [this](TObject*) { platform::ShowHelpContext(fHelpFile, LayerPanel->HelpContext()); };
     if (mnuCADExternalReferences)
         QObject::connect(mnuCADExternalReferences, &QAction::triggered, this,
                          [this] { mnuCADExternalReferencesClick(); });
@@ -51,6 +53,7 @@ void TfrmAdvOSTakeoffMulti::actLayersExecute()
     LayerPanel->setINIFile(INIFile());
     LayerPanel->setINISection(QStringLiteral("Layers Dialog"));
     LayerPanel->setUseINI(true);
+    LayerPanel->setHelpContext(4870);
     if (auto* styler = findChild<TAdvFormStyler*>()) {
         LayerPanel->setAppColor(styler->AppColor());
         LayerPanel->setTheme(styler->Style());

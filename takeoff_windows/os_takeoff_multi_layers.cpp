@@ -85,6 +85,7 @@ void TfrmAdvOSTakeoffMulti::UpdateCADLayers()
     QString visible = QMRDrawListOS1->DrawingListOS()->LayersVisible();
     try {
         LayerPanel->setHideEmptyLayers(fHideEmptyLayers);
+        LayerPanel->setHelpContext(3650);
         LayerPanel->HandleCADLayers(DXFViewer, visible, false, true);
         QMRDrawListOS1->DrawingListOS()->setLayersVisible(visible);
         actLayers->setEnabled(LayerPanel->asgLayers->rowCount() > 0);
@@ -105,6 +106,7 @@ void TfrmAdvOSTakeoffMulti::UpdatePDFLayers(int Page, bool Show)
     QString visible = QMRDrawListOS1->DrawingListOS()->LayersVisible();
     try {
         LayerPanel->setPage(Page);
+        LayerPanel->setHelpContext(2970);
         LayerPanel->HandlePDFLayers(LEADViewer, visible, Show);
         QMRDrawListOS1->DrawingListOS()->setLayersVisible(visible);
         actLayers->setEnabled(LayerPanel->asgLayers->rowCount() > 0);

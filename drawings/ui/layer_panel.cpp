@@ -881,6 +881,7 @@ void TQMRLayerPanel_II::ShowDialog()
     dlg.setLayersVisible(visible);
     dlg.setLayersFrozen(frozen);
     dlg.setPage(FPage);
+    dlg.setHelpContext(FHelpContext);
     dlg.setOCGArray(OCGArray);
     dlg.setIsCAD(cad != nullptr);
     dlg.setViewer(fViewer);

@@ -76,6 +76,9 @@ public:
     void setHideEmptyLayers(bool Value);
     int Page() const { return FPage; }
     void setPage(int Value) { FPage = Value; }
+    // The help topic of the panel (OnHelpClick) and of its layers dialog.
+    int HelpContext() const { return FHelpContext; }
+    void setHelpContext(int Value) { FHelpContext = Value; }
     int ButtonCount() const { return FButtonCount; }
     QString DebugInfo() const { return QString(); }
     bool Cleared() const { return fCleared; }
@@ -206,6 +209,7 @@ private:
     QPointer<platform::PanelStyler> FPanelStyler;
     QFont FFont;
     int FPage = 1;
+    int FHelpContext = 0;
     TTMSStyle FTheme = tsCustom;
     QString FINIFile;
     TColor FAppColor = 0;

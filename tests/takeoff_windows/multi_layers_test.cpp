@@ -165,12 +165,13 @@ TEST_F(LayersFixture, LayersDialogHideEmptyAndLayerList)
     // Layers... runs the panel's dialog with its own settings section.
     QString section, ini;
     bool useIni = false;
-    int runs = 0;
+    int runs = 0, help = 0;
     w.LayerPanel->RunDialog = [&](TfrmAdvLayers_II& d) {
         ++runs;
         section = d.INISection();
         ini = d.INIFile();
         useIni = d.UseINI();
+        help = d.HelpContext();
         return int(mrCancel);
     };
     w.actLayers->setEnabled(true);
@@ -179,6 +180,7 @@ TEST_F(LayersFixture, LayersDialogHideEmptyAndLayerList)
     EXPECT_EQ(section, QStringLiteral("Layers Dialog"));
     EXPECT_EQ(ini, w.INIFile());
     EXPECT_TRUE(useIni);
+    EXPECT_EQ(help, 4870);
     EXPECT_EQ(w.actLayers->text(), QStringLiteral("Layers..."));
 
     // Hide Empty inverts the panel's choice; the empty layer "Empty" is
