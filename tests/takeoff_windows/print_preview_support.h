@@ -21,6 +21,7 @@ struct FakePrinterState {
     bool usable = true;
     bool portrait = true;
     int setups = 0;
+    QPrinter* device = nullptr; // what Device() answers
 };
 
 class TFakePrinter : public TPreviewPrinter {
@@ -31,6 +32,7 @@ public:
     bool Portrait() const override { return fState->portrait; }
     void setPortrait(bool v) override { fState->portrait = v; }
     int Index() const override { return -1; }
+    QPrinter* Device() override { return fState->device; }
     bool Setup(QWidget*) override
     {
         ++fState->setups;
