@@ -69,22 +69,7 @@ struct PrintRaster : MultiFixture {
         ASSERT_NEAR(length, 40.0, 0.5) << "5 inches at 8 feet an inch";
     }
 
-    // Print... in the takeoff window, the title dialog answered, and
-    // `action` run on the preview while it is up; it is closed afterwards.
-    void printFromWindow(const std::function<void(TfrmAdvPrintPrvwOSM&)>& action)
-    {
-        iface->OnExecuteTitleDialog = [](int& result, TObject*) { result = 1; };
-        bool ran = false;
-        dialogtest::onModal([&](QDialog* d) {
-            auto* p = dynamic_cast<TfrmAdvPrintPrvwOSM*>(d);
-            ASSERT_NE(p, nullptr);
-            ran = true;
-            action(*p);
-            p->sbCloseClick();
-        });
-        window().actFilePrint->trigger();
-        EXPECT_TRUE(ran);
-    }
+    void printFromWindow(const std::function<void(TfrmAdvPrintPrvwOSM&)>& action) { PrintFromWindow(*iface, action); }
 
     // The printed picture of a PDF file's single page.
     QImage printedPage(const QString& path)
