@@ -86,6 +86,8 @@ void TQMRCustomDrawList::setCompressPDF(bool v) { fPrintJob->setCompressPDF(v); 
 int TQMRCustomDrawList::PrintDeviceColors() const { return fPrintJob->DeviceColors(); }
 void TQMRCustomDrawList::setPrintDeviceColors(int v) { fPrintJob->setDeviceColors(v); }
 int TQMRCustomDrawList::ExportPPI() const { return fPrintJob->ExportPPI(); }
+QPrinter* TQMRCustomDrawList::PrintPrinter() const { return fPrintJob->Printer(); }
+void TQMRCustomDrawList::setPrintPrinter(QPrinter* v) { fPrintJob->setPrinter(v); }
 void TQMRCustomDrawList::setExportPPI(int v) { fPrintJob->setExportPPI(v); }
 double TQMRCustomDrawList::ExportPaperWidth() const { return fPrintJob->ExportPaperWidth(); }
 double TQMRCustomDrawList::ExportPaperLength() const { return fPrintJob->ExportPaperLength(); }

@@ -71,6 +71,7 @@ class QImage;
 class QPaintDevice;
 class QPainter;
 class TDrawingDataText;
+class QPrinter;
 class TDrawListPrintJob;
 
 // A calculation that cannot run (a drawing resolution of 0).
@@ -469,6 +470,10 @@ public:
     bool SecondPage() const;
     void setSecondPage(bool v);
     QRect PrintView() const { return fView; }
+    // The printer NewPrint prints on when set (the caller's, configured by
+    // its setup dialog; not owned), else the printer of PrinterIndex.
+    QPrinter* PrintPrinter() const;
+    void setPrintPrinter(QPrinter* v);
     double PixelX() const { return fPixelX; }
     double PixelY() const { return fPixelY; }
 

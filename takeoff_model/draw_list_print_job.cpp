@@ -74,6 +74,7 @@ void TDrawListPrintJob::Print(bool bRotate, int OriginX, int OriginY, const QStr
     auto printOnePage = [&](bool firstPage, bool secondPage) {
         auto form = std::make_unique<TfrmPrintQR_A_Port>();
         form->QuickRep1.PrinterSettings.PrinterIndex = PrinterIndex;
+        form->QuickRep1.PrinterSettings.Printer = fPrinter;
         form->QuickRep1.PrinterSettings.PrintMetaFile = false;
         form->setLandscape(fOwner.fPrintLandscape);
         fPage = TReportPage{bRotate, OriginX, OriginY, sScale, nScale};

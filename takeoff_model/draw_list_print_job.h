@@ -6,6 +6,8 @@
 // print-setting accessors forward here.
 #include <QString>
 
+class QPrinter;
+
 class QImage;
 class TQMRCustomDrawList;
 
@@ -45,6 +47,9 @@ public:
     void setSecondPage(bool v) { fSecondPage = v; }
     int DeviceColors() const { return fDeviceColors; }
     void setDeviceColors(int v) { fDeviceColors = v; }
+    // The caller's printer (not owned); null: the printer of the index.
+    QPrinter* Printer() const { return fPrinter; }
+    void setPrinter(QPrinter* v) { fPrinter = v; }
     bool CompressPDF() const { return fCompressPDF; }
     void setCompressPDF(bool v) { fCompressPDF = v; }
     int ExportPPI() const { return fExportPPI; }
@@ -64,6 +69,7 @@ private:
     bool fSecondPage = false;
     int fDeviceColors = -1;
     bool fCompressPDF = false;
+    QPrinter* fPrinter = nullptr;
     int fExportPPI = 300;
     double fExportPaperWidth = 8.5;
     double fExportPaperLength = 11.0;

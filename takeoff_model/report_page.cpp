@@ -145,15 +145,22 @@ void TQuickRep::render(QPainter& Painter)
 
 void TQuickRep::Print()
 {
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    QPrinterInfo info;
-    if (PrinterSettings.PrinterIndex < 0)
-        info = QPrinterInfo::defaultPrinter();
-    else if (PrinterSettings.PrinterIndex < printers.size())
-        info = printers.at(PrinterSettings.PrinterIndex);
-    if (info.isNull())
-        throw Exception(QStringLiteral("There is no printer to print on."));
-    QPrinter printer(info, QPrinter::HighResolution);
+    // The caller's printer as its setup dialog left it, or the one of the index.
+    std::unique_ptr<QPrinter> own;
+    QPrinter* chosen = PrinterSettings.Printer;
+    if (!chosen) {
+        const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+        QPrinterInfo info;
+        if (PrinterSettings.PrinterIndex < 0)
+            info = QPrinterInfo::defaultPrinter();
+        else if (PrinterSettings.PrinterIndex < printers.size())
+            info = printers.at(PrinterSettings.PrinterIndex);
+        if (info.isNull())
+            throw Exception(QStringLiteral("There is no printer to print on."));
+        own = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        chosen = own.get();
+    }
+    QPrinter& printer = *chosen;
     printer.setFullPage(true);
     printer.setCopyCount(std::max(1, PrinterSettings.Copies));
     const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
@@ -174,7 +181,7 @@ void TQuickRep::Print()
         return;
     QPainter painter;
     if (!painter.begin(&printer))
-        throw Exception(QStringLiteral("Unable to print on ") + info.printerName());
+        throw Exception(QStringLiteral("Unable to print on ") + printer.printerName());
     render(painter);
     painter.end();
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 class QPagedPaintDevice;
+class QPrinter;
 class QPainter;
 class QPdfWriter;
 
@@ -108,6 +109,7 @@ class TQuickRep {
 public:
     struct TPrinterSettings {
         int PrinterIndex = -1; // of QPrinterInfo::availablePrinters(); -1 the default printer
+        QPrinter* Printer = nullptr; // the caller's printer (not owned); used instead of PrinterIndex
         bool PrintMetaFile = false;
         int Copies = 1;
         bool Portrait = true;

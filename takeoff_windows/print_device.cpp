@@ -87,6 +87,8 @@ public:
         return dialog.exec() == QDialog::Accepted;
     }
 
+    QPrinter* Device() override { return fPrinter.get(); }
+
 private:
     std::unique_ptr<QPrinter> fPrinter;
 };

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QPageLayout;
+class QPrinter;
 class QWidget;
 
 class TPreviewPrinter {
@@ -28,6 +29,8 @@ public:
     virtual int Index() const = 0;
     // The printer setup dialog; true when confirmed.
     virtual bool Setup(QWidget* Parent) = 0;
+    // The configured printer pages are printed on (null: none, or a fake).
+    virtual QPrinter* Device() { return nullptr; }
 };
 
 // The capabilities of a page layout at a resolution: the full page against

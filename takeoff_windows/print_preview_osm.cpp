@@ -746,6 +746,7 @@ void TfrmAdvPrintPrvwOSM::DoPrint(bool ToFile, const QString& FileName)
             f.pbCAD->setDestRect(dest);
             f.pbCAD->setSourceRect(f.pbCAD->OriginalSourceRect());
             f.fOwnedDrawList->setSourceRect(TFRect{});
+            f.fOwnedDrawList->setPrintPrinter(nullptr);
             f.fOldIndex = -1;
             f.fInhibitPainting = false;
             f.btnBusy = false;
@@ -770,6 +771,8 @@ void TfrmAdvPrintPrvwOSM::DoPrint(bool ToFile, const QString& FileName)
                               static_cast<double>(caps.PhysicalHeight) / caps.PPIY);
         dl.setExportPPI(caps.PPIX);
     }
+    // Pages go to the printer as Print Setup left it.
+    dl.setPrintPrinter(ToFile ? nullptr : fPrinter->Device());
     try {
         dl.NewPrint(fRotated, platform::RoundToInt(pbCAD->SourceRect().TopLeft.X),
                     platform::RoundToInt(pbCAD->SourceRect().TopLeft.Y), fPrintScale, fPrintFactor, ToFile, FileName,

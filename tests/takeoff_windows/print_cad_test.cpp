@@ -70,20 +70,7 @@ struct PrintCad : MultiFixture {
         });
         ASSERT_EQ(iface->Digitize_SecLength(length), 1);
     }
-    void printFromWindow(const std::function<void(TfrmAdvPrintPrvwOSM&)>& action)
-    {
-        iface->OnExecuteTitleDialog = [](int& result, TObject*) { result = 1; };
-        bool ran = false;
-        dialogtest::onModal([&](QDialog* d) {
-            auto* p = dynamic_cast<TfrmAdvPrintPrvwOSM*>(d);
-            ASSERT_NE(p, nullptr);
-            ran = true;
-            action(*p);
-            p->sbCloseClick();
-        });
-        window().actFilePrint->trigger();
-        EXPECT_TRUE(ran);
-    }
+    void printFromWindow(const std::function<void(TfrmAdvPrintPrvwOSM&)>& action) { PrintFromWindow(*iface, action); }
 };
 
 TEST_F(PrintCad, PageViewAndPdfShowTheLineBetweenThePair)

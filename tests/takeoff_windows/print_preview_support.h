@@ -1,8 +1,12 @@
 #pragma once
 // A fake printer for the print preview and a preview on it with its
 // settings in a temporary INI file.
+#include "common/dialog_test_support.h"
 #include "foundation/adv_message.h"
 #include "platform/ui/screen.h"
+#include "drawing_management/shell_open.h"
+#include "takeoff_windows/digitizer_osm.h"
+#include "takeoff_windows/os_takeoff_multi.h"
 #include "takeoff_windows/print_preview_osm.h"
 
 #include <QColor>
@@ -21,6 +25,7 @@ struct FakePrinterState {
     bool usable = true;
     bool portrait = true;
     int setups = 0;
+    QPrinter* device = nullptr; // what Device() answers
 };
 
 class TFakePrinter : public TPreviewPrinter {
@@ -31,6 +36,7 @@ public:
     bool Portrait() const override { return fState->portrait; }
     void setPortrait(bool v) override { fState->portrait = v; }
     int Index() const override { return -1; }
+    QPrinter* Device() override { return fState->device; }
     bool Setup(QWidget*) override
     {
         ++fState->setups;
@@ -108,4 +114,23 @@ inline PageInk inkOf(const QImage& image, const QRect& region)
     if (ink.colour)
         ink.colourX /= ink.colour;
     return ink;
+}
+
+// Print... in the component's takeoff window with the title dialog
+// answered, `action` run on the preview while it is up; it is closed
+// afterwards.
+inline void PrintFromWindow(TQMRAdvDigitizer_InterfaceOSM& iface,
+                            const std::function<void(TfrmAdvPrintPrvwOSM&)>& action)
+{
+    iface.OnExecuteTitleDialog = [](int& result, TObject*) { result = 1; };
+    bool ran = false;
+    dialogtest::onModal([&](QDialog* d) {
+        auto* p = dynamic_cast<TfrmAdvPrintPrvwOSM*>(d);
+        ASSERT_NE(p, nullptr);
+        ran = true;
+        action(*p);
+        p->sbCloseClick();
+    });
+    iface.Window()->actFilePrint->trigger();
+    EXPECT_TRUE(ran);
 }

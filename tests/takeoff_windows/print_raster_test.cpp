@@ -10,6 +10,7 @@
 #include "takeoff_model/report_page.h"
 
 #include <QFileInfo>
+#include <QPrinter>
 #include <QToolButton>
 
 #include <cmath>
@@ -68,22 +69,7 @@ struct PrintRaster : MultiFixture {
         ASSERT_NEAR(length, 40.0, 0.5) << "5 inches at 8 feet an inch";
     }
 
-    // Print... in the takeoff window, the title dialog answered, and
-    // `action` run on the preview while it is up; it is closed afterwards.
-    void printFromWindow(const std::function<void(TfrmAdvPrintPrvwOSM&)>& action)
-    {
-        iface->OnExecuteTitleDialog = [](int& result, TObject*) { result = 1; };
-        bool ran = false;
-        dialogtest::onModal([&](QDialog* d) {
-            auto* p = dynamic_cast<TfrmAdvPrintPrvwOSM*>(d);
-            ASSERT_NE(p, nullptr);
-            ran = true;
-            action(*p);
-            p->sbCloseClick();
-        });
-        window().actFilePrint->trigger();
-        EXPECT_TRUE(ran);
-    }
+    void printFromWindow(const std::function<void(TfrmAdvPrintPrvwOSM&)>& action) { PrintFromWindow(*iface, action); }
 
     // The printed picture of a PDF file's single page.
     QImage printedPage(const QString& path)
@@ -178,6 +164,36 @@ TEST_F(PrintRaster, ScaleFitPageViewAndPdfShowTheTakeoffOverTheDrawing)
     EXPECT_EQ(PdfPageImage(plain, 0), PdfPageImage(packed, 0));
     // The window took the preview's print options back.
     EXPECT_TRUE(window().CompressPDF());
+}
+
+TEST_F(PrintRaster, PrintGoesToThePrinterAsSetUp)
+{
+    takeLineOnStripe();
+    // A printer that writes a PDF file: the page goes to it, not to the
+    // printer of an index.
+    const QString path = dir.filePath(QStringLiteral("printer.pdf"));
+    QPrinter device(QPrinter::HighResolution);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(path);
+    device.setPageSize(QPageSize(QPageSize::A4));
+    device.setResolution(150);
+    printer.state->device = &device;
+    printFromWindow([&](TfrmAdvPrintPrvwOSM& p) {
+        messages.presenter().Log.clear();
+        p.sbPrintClick();
+        EXPECT_TRUE(messages.log().empty()) << messages.log()[0].Message.toStdString();
+        EXPECT_FALSE(p.Busy());
+        EXPECT_EQ(p.DrawList()->PrintPrinter(), nullptr) << "only for the print";
+    });
+    const std::vector<QSizeF> sizes = PdfPageSizes(path);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_NEAR(sizes[0].width(), 595, 1);
+    EXPECT_NEAR(sizes[0].height(), 842, 1);
+    const QImage page = PdfPageImage(path, 0);
+    ASSERT_FALSE(page.isNull());
+    const PageInk ink = inkOf(page, QRect(4, 4, page.width() - 8, page.height() * 3 / 4));
+    EXPECT_GT(ink.black, 0);
+    EXPECT_GT(ink.colour, 0);
 }
 
 TEST_F(PrintRaster, DrawingAndTakeoffToggles)
