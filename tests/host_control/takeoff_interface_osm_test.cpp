@@ -5,6 +5,7 @@
 #include "host_control/takeoff_interface_osm.h"
 
 #include "common/qstring_printer.h"
+#include "common/dialog_test_support.h"
 #include "common/raster_fixtures.h"
 #include "common/test_support.h"
 #include "drawing_management/shell_open.h"
@@ -14,6 +15,7 @@
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_windows/digitizer_osm.h"
 #include "takeoff_windows/os_takeoff_multi.h"
+#include "takeoff_windows/print_preview.h"
 
 
 #include <QTemporaryDir>
@@ -152,6 +154,8 @@ TEST_F(TakeoffInterfaceOSMTest, DrawingMembersReachTheComponentAndItsWindow)
     const QString plan = root.filePath(QStringLiteral("plan.tif"));
     ASSERT_TRUE(testsupport::WriteTiff(plan, {page}));
 
+    // A missing file: the window asks for it; cancelled, nothing opens.
+    dialogtest::onModal([](QDialog* d) { d->reject(); });
     EXPECT_FALSE(adapter->Digitize_OpenDrawingFile(root.filePath(QStringLiteral("missing.tif")), 1, false));
     EXPECT_TRUE(adapter->Digitize_OpenDrawingFile(plan, 1, false));
     EXPECT_EQ(adapter->FileName(), plan);
@@ -208,9 +212,53 @@ TEST_F(TakeoffInterfaceOSMTest, DrawingMembersReachTheComponentAndItsWindow)
     EXPECT_NE(adapter->GetShortCut(window.actDeleteLast->objectName()), 0);
     EXPECT_EQ(adapter->GetShortCut(QStringLiteral("noSuchAction")), 0);
     EXPECT_FALSE(adapter->getDrawingListItemChange());
-    // Only the missing file was said.
-    ASSERT_EQ(messages.log().size(), 1u);
-    EXPECT_EQ(messages.log()[0].Caption, QStringLiteral("File Does Not Exist"));
+    EXPECT_TRUE(messages.log().empty()) << messages.log().front().Message.toStdString();
+}
+
+// A cell's takeoff printed through the form on the real component: the print
+// preview shows the project's report titles (the component's own come back
+// afterwards) and is freed when it closes.
+TEST_F(TakeoffInterfaceOSMTest, APrintShowsThePreviewWithTheProjectsTitlesAndFreesIt)
+{
+    TfrmAdvOSTakeoffMulti& window = *component().Window();
+    if (!window.HaveRestored())
+        window.RestoreSettings();
+    window.setSuppressAcceptDrawing(true);
+    testsupport::TiffPage page;
+    page.width = 400;
+    page.height = 300;
+    page.bitsPerSample = 1;
+    page.photometric = PHOTOMETRIC_MINISWHITE;
+    page.dpiX = page.dpiY = 100;
+    page.pixel = [](int, int) { return qRgb(255, 255, 255); };
+    const QString plan = root.filePath(QStringLiteral("print.tif"));
+    ASSERT_TRUE(testsupport::WriteTiff(plan, {page}));
+
+    form->setDefaultHeader(QStringLiteral("//Drawing Data//\r\nSource=OS\r\nJob=Tower\r\nPrintCaption1=Client\r\n"
+                                          "PrintCaption2=Floor\r\nPrintCaption3=Trade\r\n"));
+    ASSERT_TRUE(adapter->Digitize_OpenDrawingFile(plan, 1, false));
+    form->setSRC(QStringLiteral("B3"));
+    form->setShowPrintTitleDialog(false);
+    component().setReportTitle1(QStringLiteral("Own 1"));
+    component().setReportTitle2(QStringLiteral("Own 2"));
+    component().setReportTitle3(QStringLiteral("Own 3"));
+    form->Print_Initiate();
+    form->Print_Setup();
+    form->Print_Append(TPlanquill_IF_Adv::DrawingDataMarker + QStringLiteral("\r\n1,=1,1:100,0,4,OS\r\n2,") +
+                       cellLine(QStringLiteral("B3"), 0) + QStringLiteral("\r\n3,1,10,10\r\n3,3,200,10\r\n"));
+    ASSERT_NE(component().Preview(), nullptr);
+    QStringList shown;
+    dialogtest::onModal([&](QDialog* d) {
+        auto* p = static_cast<TfrmAdvPrintPrvw*>(d);
+        shown = {p->ReportTitle1(), p->ReportTitle2(), p->ReportTitle3()};
+        d->close();
+    });
+    EXPECT_EQ(form->digitize_Print(), 1);
+    EXPECT_EQ(shown, QStringList({"Client", "Floor", "Trade"}));
+    EXPECT_EQ(component().ReportTitle1(), QStringLiteral("Own 1"));
+    EXPECT_EQ(component().ReportTitle3(), QStringLiteral("Own 3"));
+    EXPECT_EQ(component().Preview(), nullptr);
+    EXPECT_TRUE(messages.log().empty()) << messages.log().front().Message.toStdString();
 }
 
 } // namespace
