@@ -55,6 +55,30 @@ protected:
             unsetenv(name);
     }
     TQMRAdvDigitizer_InterfaceOSM& component() const { return adapter->Component(); }
+    // The takeoff window with its settings restored, opening drawings
+    // without asking the user to accept them.
+    TfrmAdvOSTakeoffMulti& readyWindow() const
+    {
+        TfrmAdvOSTakeoffMulti& window = *component().Window();
+        if (!window.HaveRestored())
+            window.RestoreSettings();
+        window.setSuppressAcceptDrawing(true);
+        return window;
+    }
+    // A blank bilevel TIFF plan of w x h pixels at 100 dpi.
+    QString whitePlan(const QString& name, int w, int h) const
+    {
+        testsupport::TiffPage page;
+        page.width = w;
+        page.height = h;
+        page.bitsPerSample = 1;
+        page.photometric = PHOTOMETRIC_MINISWHITE;
+        page.dpiX = page.dpiY = 100;
+        page.pixel = [](int, int) { return qRgb(255, 255, 255); };
+        const QString plan = root.filePath(name);
+        EXPECT_TRUE(testsupport::WriteTiff(plan, {page}));
+        return plan;
+    }
     TQMRCellListOS& cellsOf(int drawing) const { return *component().DrawingList()->getCells(drawing); }
 
     QTemporaryDir root;
@@ -140,19 +164,8 @@ TEST_F(TakeoffInterfaceOSMTest, HelpEventsAndMapRedirectAreRelayedToTheFormsHand
 // page found, a hidden one converted, entries and folders read and written.
 TEST_F(TakeoffInterfaceOSMTest, DrawingMembersReachTheComponentAndItsWindow)
 {
-    TfrmAdvOSTakeoffMulti& window = *component().Window();
-    if (!window.HaveRestored())
-        window.RestoreSettings();
-    window.setSuppressAcceptDrawing(true);
-    testsupport::TiffPage page;
-    page.width = 200;
-    page.height = 100;
-    page.bitsPerSample = 1;
-    page.photometric = PHOTOMETRIC_MINISWHITE;
-    page.dpiX = page.dpiY = 100;
-    page.pixel = [](int, int) { return qRgb(255, 255, 255); };
-    const QString plan = root.filePath(QStringLiteral("plan.tif"));
-    ASSERT_TRUE(testsupport::WriteTiff(plan, {page}));
+    TfrmAdvOSTakeoffMulti& window = readyWindow();
+    const QString plan = whitePlan(QStringLiteral("plan.tif"), 200, 100);
 
     // A missing file: the window asks for it; cancelled, nothing opens.
     dialogtest::onModal([](QDialog* d) { d->reject(); });
@@ -220,19 +233,8 @@ TEST_F(TakeoffInterfaceOSMTest, DrawingMembersReachTheComponentAndItsWindow)
 // afterwards) and is freed when it closes.
 TEST_F(TakeoffInterfaceOSMTest, APrintShowsThePreviewWithTheProjectsTitlesAndFreesIt)
 {
-    TfrmAdvOSTakeoffMulti& window = *component().Window();
-    if (!window.HaveRestored())
-        window.RestoreSettings();
-    window.setSuppressAcceptDrawing(true);
-    testsupport::TiffPage page;
-    page.width = 400;
-    page.height = 300;
-    page.bitsPerSample = 1;
-    page.photometric = PHOTOMETRIC_MINISWHITE;
-    page.dpiX = page.dpiY = 100;
-    page.pixel = [](int, int) { return qRgb(255, 255, 255); };
-    const QString plan = root.filePath(QStringLiteral("print.tif"));
-    ASSERT_TRUE(testsupport::WriteTiff(plan, {page}));
+    readyWindow();
+    const QString plan = whitePlan(QStringLiteral("print.tif"), 400, 300);
 
     form->setDefaultHeader(QStringLiteral("//Drawing Data//\r\nSource=OS\r\nJob=Tower\r\nPrintCaption1=Client\r\n"
                                           "PrintCaption2=Floor\r\nPrintCaption3=Trade\r\n"));
