@@ -10,6 +10,7 @@
 #include "common/test_support.h"
 #include "drawing_management/shell_open.h"
 #include "platform/settings/registry_store.h"
+#include "platform/ui/file_dialogs.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/draw_list_os.h"
 #include "takeoff_model/drawing_list.h"
@@ -18,6 +19,7 @@
 #include "takeoff_windows/print_preview.h"
 
 
+#include <QPdfDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -34,6 +36,24 @@ QString cellLine(const QString& ref, int drawingNo)
     return ref + QStringLiteral("=100,300,200,400,255,5,1,0,4,0,1:100,2.5,2,RFU,,,-1.000,,,,,,0,,0,0,")
            + QString::number(drawingNo) + QStringLiteral(",1,,1,3,1,80,,0,0,0,1,0,0,,0,4");
 }
+
+// Answers the preview's "PDF Output File" question with one file name.
+class PdfFileAnswer : public platform::FileDialogPresenter {
+public:
+    explicit PdfFileAnswer(const QString& File) : fFile(File) {}
+    bool Present(const platform::FileDialogRequest& request, QString& chosen) override
+    {
+        chosen = fFile;
+        return request.Caption == QStringLiteral("PDF Output File");
+    }
+
+private:
+    QString fFile;
+};
+struct PdfFileScope {
+    explicit PdfFileScope(const QString& File) { platform::SetFileDialogPresenter(std::make_unique<PdfFileAnswer>(File)); }
+    ~PdfFileScope() { platform::SetFileDialogPresenter(nullptr); }
+};
 
 class TakeoffInterfaceOSMTest : public ::testing::Test {
 protected:
@@ -230,7 +250,7 @@ TEST_F(TakeoffInterfaceOSMTest, DrawingMembersReachTheComponentAndItsWindow)
 
 // A cell's takeoff printed through the form on the real component: the print
 // preview shows the project's report titles (the component's own come back
-// afterwards) and is freed when it closes.
+// afterwards), prints its page to a PDF file and is freed when it closes.
 TEST_F(TakeoffInterfaceOSMTest, APrintShowsThePreviewWithTheProjectsTitlesAndFreesIt)
 {
     readyWindow();
@@ -250,13 +270,20 @@ TEST_F(TakeoffInterfaceOSMTest, APrintShowsThePreviewWithTheProjectsTitlesAndFre
                        cellLine(QStringLiteral("B3"), 0) + QStringLiteral("\r\n3,1,10,10\r\n3,3,200,10\r\n"));
     ASSERT_NE(component().Preview(), nullptr);
     QStringList shown;
+    const QString pdf = root.filePath(QStringLiteral("takeoff.pdf"));
+    const PdfFileScope answer(pdf);
     dialogtest::onModal([&](QDialog* d) {
         auto* p = static_cast<TfrmAdvPrintPrvw*>(d);
         shown = {p->ReportTitle1(), p->ReportTitle2(), p->ReportTitle3()};
+        p->sbPDFClick();
         d->close();
     });
     EXPECT_EQ(form->digitize_Print(), 1);
     EXPECT_EQ(shown, QStringList({"Client", "Floor", "Trade"}));
+    // The preview printed its page to the PDF file (as a picture).
+    QPdfDocument printed;
+    ASSERT_EQ(printed.load(pdf), QPdfDocument::Error::None);
+    EXPECT_EQ(printed.pageCount(), 1);
     EXPECT_EQ(component().ReportTitle1(), QStringLiteral("Own 1"));
     EXPECT_EQ(component().ReportTitle3(), QStringLiteral("Own 3"));
     EXPECT_EQ(component().Preview(), nullptr);
