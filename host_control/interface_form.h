@@ -417,7 +417,7 @@ public:
     QString VisibleFullDrawingName(int Index) const;
     QString AbsoluteFullDrawingName(int Index) const;
     bool IsSameDrawingType(int& OldType);
-    bool ReplaceDrawing();
+    virtual bool ReplaceDrawing();
     // Lets the user pick a drawing for the current cell: true with its
     // visible number in Drawing; false (Drawing as passed) when cancelled or
     // failed (the fault is shown).

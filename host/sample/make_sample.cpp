@@ -27,6 +27,13 @@ namespace {
 
 // PDF points: 72 to the inch. At 1/8" = 1' one foot is 9 points.
 constexpr int kDpi = 72;
+// The takeoff window shows a PDF page rendered at up to 792 pixels to the
+// inch, which a Letter page reaches; takeoff points and the drawing entry are
+// in those pixels (11 to the point).
+constexpr int kViewDpi = 792;
+constexpr double kPixelsPerPoint = double(kViewDpi) / kDpi;
+// 1/8" = 1': one inch on paper is 96 inches.
+constexpr double kFactor = 96.0;
 constexpr double kPointsPerFoot = 9.0;
 constexpr double kRoomWidthFeet = 24.0;
 constexpr double kRoomDepthFeet = 16.0;
@@ -92,13 +99,13 @@ int main(int argc, char** argv)
     TQMRDrawingListOS& drawings = *dl.DrawingListOS();
     drawings.AddDrawing(QDir::toNativeSeparators(plan), 1, 4, 1);
     drawings.setDrawingNo(0);
-    dl.setDpiX(kDpi);
-    dl.setDpiY(kDpi);
-    dl.setSizeX(612);
-    dl.setSizeY(792);
+    dl.setDpiX(kViewDpi);
+    dl.setDpiY(kViewDpi);
+    dl.setSizeX(int(612 * kPixelsPerPoint));
+    dl.setSizeY(int(792 * kPixelsPerPoint));
     dl.setUnits(1);
     dl.setScale(kScale);
-    dl.setFactor(1.0);
+    dl.setFactor(kFactor);
     drawings.UpdateDrawingString();
     dl.setSRC(kCell);
     dl.setTabletAction(taArea);
@@ -109,12 +116,16 @@ int main(int argc, char** argv)
         std::fputs("planquill-make-sample: no cell to draw in\n", stderr);
         return 1;
     }
+    // The outline's corners in the window's pixels; the closing point is
+    // the first one again.
+    const double k = kPixelsPerPoint;
     const double w = kRoomWidthFeet * kPointsPerFoot;
     const double h = kRoomDepthFeet * kPointsPerFoot;
-    outline->AddPoint(daMove, {kLeft, kTop});
-    outline->AddPoint(daLine, {kLeft + w, kTop});
-    outline->AddPoint(daLine, {kLeft + w, kTop + h});
-    outline->AddPoint(daClose, {kLeft, kTop + h});
+    outline->AddPoint(daMove, {kLeft * k, kTop * k});
+    outline->AddPoint(daLine, {(kLeft + w) * k, kTop * k});
+    outline->AddPoint(daLine, {(kLeft + w) * k, (kTop + h) * k});
+    outline->AddPoint(daLine, {kLeft * k, (kTop + h) * k});
+    outline->AddPoint(daClose, {kLeft * k, kTop * k});
     // A cell's drawing data starts with the marker line.
     const QString drawingData = QStringLiteral("//Drawing Data//\r\n") + dl.compressDrawing();
 

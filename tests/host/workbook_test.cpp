@@ -89,7 +89,8 @@ TEST(WorkbookFile, RefusesWhatIsNoWorkbookAndKeepsTheOldOne)
 }
 
 // The sample: a one-page PDF and a workbook whose one cell outlines the room
-// of 24' x 16' drawn at 1/8" = 1' (PDF points, 72 to the inch).
+// of 24' x 16' drawn at 1/8" = 1' (in the takeoff window's pixels of the
+// page, 792 to the inch), closed on its first corner.
 TEST(Sample, PlanIsOnePagePdfAndTheCellOutlinesTheRoom)
 {
     QFile plan(samplePlan());
@@ -103,7 +104,7 @@ TEST(Sample, PlanIsOnePagePdfAndTheCellOutlinesTheRoom)
     ASSERT_TRUE(ReadWorkbook(sampleWorkbook(), book, &error)) << error.toStdString();
     EXPECT_TRUE(book.Project.startsWith(QStringLiteral("//Drawing Data//\r\n")));
     EXPECT_TRUE(book.Project.contains(QStringLiteral("\r\n//Drawing Data Part 2//\r\n")));
-    EXPECT_TRUE(book.Project.contains(QStringLiteral("Sample Plan.pdf,1,0=0,72,72,")));
+    EXPECT_TRUE(book.Project.contains(QStringLiteral("Sample Plan.pdf,1,0=0,792,792,6732,8712,")));
     EXPECT_TRUE(book.Project.contains(QStringLiteral("1/8\" = 1'")));
     ASSERT_EQ(book.Cells.size(), 1u);
     const host::WorkbookCell& cell = book.Cells[0];
@@ -112,15 +113,17 @@ TEST(Sample, PlanIsOnePagePdfAndTheCellOutlinesTheRoom)
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("//Drawing Data//"));
     // The outline's area by the shoelace formula over its point lines, in
-    // square feet: points / 72 inches on paper, 8 feet to the inch.
+    // square feet: pixels / 792 inches on paper, 8 feet to the inch.
     std::vector<QPointF> points;
     for (const QString& l : lines)
         if (l.startsWith(QStringLiteral("3,"))) {
             const QStringList f = l.split(u',');
             ASSERT_EQ(f.size(), 4) << l.toStdString();
-            points.emplace_back(f[2].toDouble() / 72.0 * 8.0, f[3].toDouble() / 72.0 * 8.0);
+            points.emplace_back(f[2].toDouble() / 792.0 * 8.0, f[3].toDouble() / 792.0 * 8.0);
         }
-    ASSERT_EQ(points.size(), 4u);
+    ASSERT_EQ(points.size(), 5u);
+    EXPECT_EQ(points.front(), points.back());
+    points.pop_back();
     double twice = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const QPointF& a = points[i];
@@ -190,7 +193,7 @@ TEST(SampleInHost, OpensTheSampleProjectAndCellAndSaves)
         "workbook: ApplyDefaults(): S_OK",
         "workbook: ClearCells(): S_OK",
         "workbook: IsPlanquillCell(<Sheet1!$B$2>): S_OK = True",
-        "workbook: cell Sheet1!$B$2: Area, drawing 0, scale \"1/8\\\" = 1'\", factor \"1.0000\"",
+        "workbook: cell Sheet1!$B$2: Area, drawing 0, scale \"1/8\\\" = 1'\", factor \"96.0000\"",
         "workbook: Append(\"Sheet1!$B$2\", <drawing data>): S_OK",
         "workbook: CellsLoaded(): S_OK",
         "workbook open xl \"" + sampleWorkbook() + "\": ok",
@@ -222,7 +225,7 @@ TEST(SampleInHost, OpensTheSampleProjectAndCellAndSaves)
         EXPECT_TRUE(book.Project.contains(QStringLiteral("PathCount=1\r\n//Drawing Data Part 2//\r\n")))
             << book.Project.toStdString();
     }
-    EXPECT_TRUE(book.Project.contains(QStringLiteral("\r\nSample Plan.pdf,1,0=0,72,72,"))) << book.Project.toStdString();
+    EXPECT_TRUE(book.Project.contains(QStringLiteral("\r\nSample Plan.pdf,1,0=0,792,792,"))) << book.Project.toStdString();
 }
 
 // A takeoff from a workbook whose project holds no drawing: the "Load
@@ -250,6 +253,45 @@ TEST(SampleInHost, TakeoffWithoutADrawingDeclinedLeavesTheCellEmpty)
     Workbook book;
     ASSERT_TRUE(ReadWorkbook(saved, book, &error)) << error.toStdString();
     EXPECT_EQ(book.Find(QStringLiteral("Sheet1!$B$3")), nullptr);
+}
+
+// The sample cell re-measured as the add-in re-measures a cell after a
+// scale change: digitize_ChangeScale with the drawing's scale runs the
+// takeoff engine over the stored outline (no window is shown) and gives the
+// room's area, which the sample's shoelace check computes independently.
+// The cell's drawing data read back goes in again through DrawingData and
+// comes back as the same text.
+TEST(SampleInHost, ChangeScaleReMeasuresTheRoomAndTheDrawingDataRoundTrips)
+{
+    QTemporaryDir dir;
+    const RunHostResult r = runOnSample(dir, QStringLiteral("put xl.SRC = \"Sheet1!$B$2\"\n"
+                                                            "get xl.CellType\n"
+                                                            "expect \"Area\"\n"
+                                                            "call xl.digitize_ChangeScale(1, \"1/8\\\" = 1'\", "
+                                                            "\"1/8\\\" = 1'\", 96, 96)\n"
+                                                            "expect 384\n"
+                                                            "get xl.DrawingData\n"
+                                                            "quit\n"));
+    ASSERT_EQ(r.exitCode, 0) << r.log.toStdString() << r.err.toStdString();
+    EXPECT_FALSE(r.log.contains("message ")) << r.log.toStdString();
+    // The text as the log quotes it is a literal of the host's language.
+    static const QRegularExpression got(QStringLiteral("get xl.DrawingData: S_OK = (\"[^\n]*\")\n"));
+    const QRegularExpressionMatch m = got.match(r.log);
+    ASSERT_TRUE(m.hasMatch()) << r.log.toStdString();
+    const QString quoted = m.captured(1);
+    EXPECT_TRUE(quoted.startsWith(QStringLiteral("\"//Drawing Data//\\r\\n1,"))) << quoted.toStdString();
+    EXPECT_TRUE(quoted.contains(QStringLiteral("\\r\\n3,1,1584,2376\\r\\n"))) << quoted.toStdString();
+
+    QTemporaryDir again;
+    const RunHostResult back = runOnSample(again, QStringLiteral("put xl.SRC = \"Sheet1!$B$2\"\n"
+                                                                 "put xl.DrawingData = %1\n"
+                                                                 "get xl.DrawingData\n"
+                                                                 "expect %1\n"
+                                                                 "get xl.CellType\n"
+                                                                 "expect \"Area\"\n"
+                                                                 "quit\n")
+                                                      .arg(quoted));
+    EXPECT_EQ(back.exitCode, 0) << back.log.toStdString() << back.err.toStdString();
 }
 
 } // namespace

@@ -56,6 +56,16 @@ public:
         log->append("StartDefaultBrowser");
         return 33;
     }
+    bool digitize_OpenDwgFile() override
+    {
+        log->append("digitize_OpenDwgFile");
+        return false;
+    }
+    bool ReplaceDrawing() override
+    {
+        log->append("ReplaceDrawing");
+        return false;
+    }
     int digitize_Print() override
     {
         log->append("digitize_Print");

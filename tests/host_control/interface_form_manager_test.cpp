@@ -222,7 +222,7 @@ TEST_F(ManagerTest, CopyManagerDrawingsTakesTheManagersDrawingsAndSelectsItsDraw
     EXPECT_EQ(list().getDescription(1), "Copied");
 }
 
-TEST_F(ManagerTest, DefaultsShortcutsAndIndexConversions)
+TEST_F(ManagerTest, DefaultsResizeShortcutsAndIndexConversions)
 {
     takeoff->setReportTitle1("Project");
     takeoff->setReportTitle2("Area");
@@ -250,6 +250,12 @@ TEST_F(ManagerTest, DefaultsShortcutsAndIndexConversions)
         EXPECT_TRUE(m.DefaultCADColor());
         EXPECT_FALSE(m.DefaultCADBonW());
         EXPECT_TRUE(m.DefaultCADThickLines());
+
+        // A raster small enough keeps its size: the open dialog answers 1.
+        double multiplier = -1;
+        ASSERT_TRUE(m.OnResizeTif);
+        m.OnResizeTif(multiplier, &m);
+        EXPECT_EQ(multiplier, 1);
 
         int shortcut = 0;
         m.OnGetShortcut("actZoomMax", shortcut, &m);

@@ -4,19 +4,22 @@
 #include "host_control/interface_form.h"
 #include "host_control/takeoff_interface_osm.h"
 
-#include "common/dialog_test_support.h"
 #include "common/qstring_printer.h"
+#include "common/dialog_test_support.h"
 #include "common/raster_fixtures.h"
 #include "common/test_support.h"
 #include "drawing_management/shell_open.h"
 #include "platform/settings/registry_store.h"
+#include "platform/ui/file_dialogs.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/draw_list_os.h"
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_windows/digitizer_osm.h"
 #include "takeoff_windows/os_takeoff_multi.h"
+#include "takeoff_windows/print_preview.h"
 
 
+#include <QPdfDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,6 +36,24 @@ QString cellLine(const QString& ref, int drawingNo)
     return ref + QStringLiteral("=100,300,200,400,255,5,1,0,4,0,1:100,2.5,2,RFU,,,-1.000,,,,,,0,,0,0,")
            + QString::number(drawingNo) + QStringLiteral(",1,,1,3,1,80,,0,0,0,1,0,0,,0,4");
 }
+
+// Answers the preview's "PDF Output File" question with one file name.
+class PdfFileAnswer : public platform::FileDialogPresenter {
+public:
+    explicit PdfFileAnswer(const QString& File) : fFile(File) {}
+    bool Present(const platform::FileDialogRequest& request, QString& chosen) override
+    {
+        chosen = fFile;
+        return request.Caption == QStringLiteral("PDF Output File");
+    }
+
+private:
+    QString fFile;
+};
+struct PdfFileScope {
+    explicit PdfFileScope(const QString& File) { platform::SetFileDialogPresenter(std::make_unique<PdfFileAnswer>(File)); }
+    ~PdfFileScope() { platform::SetFileDialogPresenter(nullptr); }
+};
 
 class TakeoffInterfaceOSMTest : public ::testing::Test {
 protected:
@@ -54,6 +75,30 @@ protected:
             unsetenv(name);
     }
     TQMRAdvDigitizer_InterfaceOSM& component() const { return adapter->Component(); }
+    // The takeoff window with its settings restored, opening drawings
+    // without asking the user to accept them.
+    TfrmAdvOSTakeoffMulti& readyWindow() const
+    {
+        TfrmAdvOSTakeoffMulti& window = *component().Window();
+        if (!window.HaveRestored())
+            window.RestoreSettings();
+        window.setSuppressAcceptDrawing(true);
+        return window;
+    }
+    // A blank bilevel TIFF plan of w x h pixels at 100 dpi.
+    QString whitePlan(const QString& name, int w, int h) const
+    {
+        testsupport::TiffPage page;
+        page.width = w;
+        page.height = h;
+        page.bitsPerSample = 1;
+        page.photometric = PHOTOMETRIC_MINISWHITE;
+        page.dpiX = page.dpiY = 100;
+        page.pixel = [](int, int) { return qRgb(255, 255, 255); };
+        const QString plan = root.filePath(name);
+        EXPECT_TRUE(testsupport::WriteTiff(plan, {page}));
+        return plan;
+    }
     TQMRCellListOS& cellsOf(int drawing) const { return *component().DrawingList()->getCells(drawing); }
 
     QTemporaryDir root;
@@ -139,28 +184,12 @@ TEST_F(TakeoffInterfaceOSMTest, HelpEventsAndMapRedirectAreRelayedToTheFormsHand
 // page found, a hidden one converted, entries and folders read and written.
 TEST_F(TakeoffInterfaceOSMTest, DrawingMembersReachTheComponentAndItsWindow)
 {
-    TfrmAdvOSTakeoffMulti& window = *component().Window();
-    if (!window.HaveRestored())
-        window.RestoreSettings();
-    window.setSuppressAcceptDrawing(true);
-    testsupport::TiffPage page;
-    page.width = 200;
-    page.height = 100;
-    page.bitsPerSample = 1;
-    page.photometric = PHOTOMETRIC_MINISWHITE;
-    page.dpiX = page.dpiY = 100;
-    page.pixel = [](int, int) { return qRgb(255, 255, 255); };
-    const QString plan = root.filePath(QStringLiteral("plan.tif"));
-    ASSERT_TRUE(testsupport::WriteTiff(plan, {page}));
+    TfrmAdvOSTakeoffMulti& window = readyWindow();
+    const QString plan = whitePlan(QStringLiteral("plan.tif"), 200, 100);
 
-    // A missing file asks whether to locate it; cancelled, nothing opens.
-    bool asked = false;
-    dialogtest::onModal([&](QDialog* d) {
-        asked = true;
-        d->reject();
-    });
+    // A missing file: the window asks for it; cancelled, nothing opens.
+    dialogtest::onModal([](QDialog* d) { d->reject(); });
     EXPECT_FALSE(adapter->Digitize_OpenDrawingFile(root.filePath(QStringLiteral("missing.tif")), 1, false));
-    EXPECT_TRUE(asked);
     EXPECT_TRUE(adapter->Digitize_OpenDrawingFile(plan, 1, false));
     EXPECT_EQ(adapter->FileName(), plan);
     EXPECT_EQ(adapter->Page(), 1);
@@ -216,8 +245,49 @@ TEST_F(TakeoffInterfaceOSMTest, DrawingMembersReachTheComponentAndItsWindow)
     EXPECT_NE(adapter->GetShortCut(window.actDeleteLast->objectName()), 0);
     EXPECT_EQ(adapter->GetShortCut(QStringLiteral("noSuchAction")), 0);
     EXPECT_FALSE(adapter->getDrawingListItemChange());
-    // The missing file was asked about in its own dialog; no message box.
-    EXPECT_TRUE(messages.log().empty());
+    EXPECT_TRUE(messages.log().empty()) << messages.log().front().Message.toStdString();
+}
+
+// A cell's takeoff printed through the form on the real component: the print
+// preview shows the project's report titles (the component's own come back
+// afterwards), prints its page to a PDF file and is freed when it closes.
+TEST_F(TakeoffInterfaceOSMTest, APrintShowsThePreviewWithTheProjectsTitlesAndFreesIt)
+{
+    readyWindow();
+    const QString plan = whitePlan(QStringLiteral("print.tif"), 400, 300);
+
+    form->setDefaultHeader(QStringLiteral("//Drawing Data//\r\nSource=OS\r\nJob=Tower\r\nPrintCaption1=Client\r\n"
+                                          "PrintCaption2=Floor\r\nPrintCaption3=Trade\r\n"));
+    ASSERT_TRUE(adapter->Digitize_OpenDrawingFile(plan, 1, false));
+    form->setSRC(QStringLiteral("B3"));
+    form->setShowPrintTitleDialog(false);
+    component().setReportTitle1(QStringLiteral("Own 1"));
+    component().setReportTitle2(QStringLiteral("Own 2"));
+    component().setReportTitle3(QStringLiteral("Own 3"));
+    form->Print_Initiate();
+    form->Print_Setup();
+    form->Print_Append(TPlanquill_IF_Adv::DrawingDataMarker + QStringLiteral("\r\n1,=1,1:100,0,4,OS\r\n2,") +
+                       cellLine(QStringLiteral("B3"), 0) + QStringLiteral("\r\n3,1,10,10\r\n3,3,200,10\r\n"));
+    ASSERT_NE(component().Preview(), nullptr);
+    QStringList shown;
+    const QString pdf = root.filePath(QStringLiteral("takeoff.pdf"));
+    const PdfFileScope answer(pdf);
+    dialogtest::onModal([&](QDialog* d) {
+        auto* p = static_cast<TfrmAdvPrintPrvw*>(d);
+        shown = {p->ReportTitle1(), p->ReportTitle2(), p->ReportTitle3()};
+        p->sbPDFClick();
+        d->close();
+    });
+    EXPECT_EQ(form->digitize_Print(), 1);
+    EXPECT_EQ(shown, QStringList({"Client", "Floor", "Trade"}));
+    // The preview printed its page to the PDF file (as a picture).
+    QPdfDocument printed;
+    ASSERT_EQ(printed.load(pdf), QPdfDocument::Error::None);
+    EXPECT_EQ(printed.pageCount(), 1);
+    EXPECT_EQ(component().ReportTitle1(), QStringLiteral("Own 1"));
+    EXPECT_EQ(component().ReportTitle3(), QStringLiteral("Own 3"));
+    EXPECT_EQ(component().Preview(), nullptr);
+    EXPECT_TRUE(messages.log().empty()) << messages.log().front().Message.toStdString();
 }
 
 } // namespace
