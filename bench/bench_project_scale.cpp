@@ -139,6 +139,29 @@ void BM_FindDrawingNoEveryCell(benchmark::State& state)
 }
 BENCHMARK(BM_FindDrawingNoEveryCell)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// Baseline: every cell of the same project made current by its position
+// (the same reading of each cell's line, no lookup). The lines themselves
+// fall out of the caches as the project grows; this is the floor the
+// lookups' growth is compared with.
+void BM_SelectEveryCellByPosition(benchmark::State& state)
+{
+    const int drawings = static_cast<int>(state.range(0));
+    TQMRDrawingListOS list;
+    fillProject(list, drawings);
+    for (auto _ : state) {
+        int sum = 0;
+        for (int i = 0; i < drawings * CellsPerDrawing; ++i) {
+            const QString ref = cellRef(i);
+            benchmark::DoNotOptimize(ref.size());
+            TQMRCellListOS* cells = list.getCells(i / CellsPerDrawing);
+            cells->setCellIndex(i % CellsPerDrawing);
+            sum += cells->CellIndex();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_SelectEveryCellByPosition)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 void BM_SetSRCEveryCell(benchmark::State& state)
 {
     const int drawings = static_cast<int>(state.range(0));
@@ -462,10 +485,10 @@ BENCHMARK(BM_HashLookup);
 
 // The self-crossing test of simple outlines of n edges, whose edges share
 // one X range (a tall strip, a comb) or go around a centre (a star-like wavy
-// outline of short edges, as digitised). The
+// outline of short edges, as digitised; a star of long spikes). The
 // baseline is the same test at a tenth of the edges: n log n growth is about
 // 13x per 10x.
-enum class Outline { Strip, Comb, Star };
+enum class Outline { Strip, Comb, Star, Spikes };
 
 TLineArray outlineEdges(Outline shape, int n)
 {
@@ -486,6 +509,14 @@ TLineArray outlineEdges(Outline shape, int n)
             pts.push_back({2.0 * t + 2, 1});
         }
         pts.push_back({2.0 * (n / 4), 0});
+        break;
+    case Outline::Spikes: // n / 2 long spikes: tips at radius 3,000, corners at 300
+        for (int k = 0; k < n / 2; ++k) {
+            const double tip = 2 * std::numbers::pi * k / (n / 2);
+            const double corner = 2 * std::numbers::pi * (k + 0.5) / (n / 2);
+            pts.push_back({3000 * std::cos(tip), 3000 * std::sin(tip)});
+            pts.push_back({300 * std::cos(corner), 300 * std::sin(corner)});
+        }
         break;
     case Outline::Star: // 25 waves around a circle of radius 3,000
         for (int k = 0; k < n; ++k) {
@@ -514,6 +545,13 @@ void BM_SelfCrossingTest(benchmark::State& state)
 BENCHMARK(BM_SelfCrossingTest)
     ->ArgNames({"shape", "edges"})
     ->ArgsProduct({{int(Outline::Strip), int(Outline::Comb), int(Outline::Star)}, {10000, 100000}})
+    ->Unit(benchmark::kMillisecond);
+// A star of long spikes (all spikes pointing one way overlap in X and Y):
+// the box sweep tests every overlapping pair, so this one still grows with
+// the square of the edges; kept at sizes a run can afford.
+BENCHMARK(BM_SelfCrossingTest)
+    ->ArgNames({"shape", "edges"})
+    ->ArgsProduct({{int(Outline::Spikes)}, {2000, 20000}})
     ->Unit(benchmark::kMillisecond);
 
 // A style file of 5,000 styles in groups of 50 loaded into a style set,

@@ -95,6 +95,23 @@ void appendSegments(TCADOutline& o, const std::vector<cad::Point>& pts, const ca
         o.Lines.emplace_back(m.map(pts.back()), m.map(pts.front()));
 }
 
+// A transform that maps circles onto circles (rotation, uniform scale,
+// mirroring and translation).
+bool keepsCircles(const cad::Matrix& m)
+{
+    const double tol = 1e-9 * std::max(1.0, std::fabs(m.a) + std::fabs(m.b) + std::fabs(m.c) + std::fabs(m.d));
+    return (std::fabs(m.a - m.d) <= tol && std::fabs(m.b + m.c) <= tol) ||
+           (std::fabs(m.a + m.d) <= tol && std::fabs(m.b - m.c) <= tol);
+}
+
+// The arc of a circle from angle a0 over sweep s (radians) as start, middle
+// and end, mapped by m.
+std::array<cad::Point, 3> arcThrough(const cad::Point& c, double r, double a0, double s, const cad::Matrix& m)
+{
+    const auto at = [&](double a) { return m.map(cad::Point{c.x + r * std::cos(a), c.y + r * std::sin(a), c.z}); };
+    return {at(a0), at(a0 + s / 2), at(a0 + s)};
+}
+
 const std::vector<cad::Point>* splineFitPoints(const cad::Entity& e)
 {
     return e.extra && !e.extra->fitPoints.empty() ? &e.extra->fitPoints : nullptr;
@@ -157,7 +174,20 @@ TCADOutline CadEntityOutline(const cad::Entity& e, const cad::Matrix& m)
         break;
     case EntityKind::Circle:
     case EntityKind::Arc:
-        appendSegments(o, cad::polylineForm(e).points, m, false);
+        if (!e.points.empty() && e.radius > 0 && keepsCircles(m)) {
+            constexpr double kPi = 3.14159265358979323846;
+            if (e.kind == EntityKind::Circle) {
+                o.Arcs.push_back(arcThrough(e.points[0], e.radius, 0, kPi, m));
+                o.Arcs.push_back(arcThrough(e.points[0], e.radius, kPi, kPi, m));
+            } else {
+                double sweep = std::fmod(e.endAngle - e.startAngle, 2 * kPi);
+                if (sweep <= 1e-12)
+                    sweep += 2 * kPi;
+                o.Arcs.push_back(arcThrough(e.points[0], e.radius, e.startAngle, sweep, m));
+            }
+        } else {
+            appendSegments(o, cad::polylineForm(e).points, m, false);
+        }
         break;
     case EntityKind::Polyline:
     case EntityKind::LWPolyline:

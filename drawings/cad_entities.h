@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <array>
 #include <vector>
 
 // The entity classes the viewer distinguishes when asked for a set of them.
@@ -72,10 +73,14 @@ struct TCADIteratedPoint {
 // give nothing.
 std::vector<TCADIteratedPoint> CadEntityPoints(const cad::Entity& e, const cad::Matrix& m);
 
-// The outline drawn for the entity under the mouse, mapped by m.
+// The outline drawn for the entity under the mouse, mapped by m. Arcs and
+// circles under a transform that keeps circles round are arcs through three
+// points (start, middle, end; a circle is two half circles); under any
+// other transform they are line segments like everything else.
 struct TCADOutline {
     std::vector<cad::Point> Points;                            // point entities
     std::vector<std::pair<cad::Point, cad::Point>> Lines;      // everything else
+    std::vector<std::array<cad::Point, 3>> Arcs;               // start, middle, end
 };
 TCADOutline CadEntityOutline(const cad::Entity& e, const cad::Matrix& m);
 

@@ -78,3 +78,15 @@ int TTakeoffInterface::VisibleToAbsolute(int Index) const
     const TQMRDrawingListOS* list = DrawingList();
     return list ? list->VisibleToAbsolute(Index) : -1;
 }
+
+int TTakeoffInterface::AbsoluteToVisible(int Index) const
+{
+    const TQMRDrawingListOS* list = DrawingList();
+    return list ? list->AbsoluteToVisible(Index) : -1;
+}
+
+int TTakeoffInterface::getCellCount(int DrawingNo) const
+{
+    const TQMRDrawingListOS* list = DrawingList();
+    return list ? list->getCellCount(DrawingNo) : 0;
+}

@@ -18,6 +18,7 @@
 // with mrCancel. Tests derive fakes from it.
 #include "foundation/qmr_base_const.h"
 #include "platform/core/graphic_records.h"
+#include "platform/ui/virtual_keys.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,7 +33,9 @@ class TAdvFormStyler;
 class TdlgShellOpenAdv;
 class TQMRAdvDrawListOS;
 class TQMRDrawingListOS;
+class TSelectColorDlg;
 
+using platform::TColor;
 using platform::TFont;
 
 // The values the form sets and reads, as (type, name): each gives Name() and
@@ -224,9 +227,33 @@ public:
     // True when the scale is asked for after a drawing opened.
     virtual bool ScalePrompt() const { return false; }
 
+    // --- what the drawing manager is given and gives back (a takeoff
+    // window answers these; without one they read the defaults below)
+    // The visible number of an absolute one (-1: hidden or none).
+    virtual int AbsoluteToVisible(int Index) const;
+    // The stored cells of a drawing.
+    virtual int getCellCount(int DrawingNo) const;
+    // Empties the takeoff window's cache of decoded drawings.
+    virtual void PurgeCache() {}
+    // The shortcut of the takeoff window's action named AName; 0 when none.
+    virtual platform::TShortCut GetShortCut(const QString& AName) const { (void)AName; return 0; }
+    virtual bool AlwaysSaveChanges() const { return fAlwaysSaveChanges; }
+    virtual void setAlwaysSaveChanges(bool Value) { fAlwaysSaveChanges = Value; }
+    virtual bool ShowClosePrompt() const { return fShowClosePrompt; }
+    virtual void setShowClosePrompt(bool Value) { fShowClosePrompt = Value; }
+    virtual bool UseAcrobat() const { return false; }
+    virtual bool UseVector() const { return true; }
+    virtual bool EnableScrollbars() const { return false; }
+    virtual bool HideEmptyLayers() const { return false; }
+    virtual TColor SelectionColor() const { return TColor(0xFFFF00); }
+    // The takeoff window's colour dialog (not owned; null without a window).
+    virtual TSelectColorDlg* SelectColorDlg() const { return nullptr; }
+
 private:
     QString fDefaultDrawingFilePath;
     QString fDrawingFilePath;
+    bool fAlwaysSaveChanges = false;
+    bool fShowClosePrompt = true;
 };
 
 // Keeps the values; the stand-in until a takeoff component is installed. It

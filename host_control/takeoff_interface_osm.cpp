@@ -83,6 +83,70 @@ void TTakeoffInterfaceOSM::LoadDrawingInfo(const QString& DrawingInfo, int Versi
     fComponent->LoadDrawingInfo(DrawingInfo, Version);
 }
 
+QString TTakeoffInterfaceOSM::PathData() const { return fComponent->PathData(); }
+void TTakeoffInterfaceOSM::setPathData(const QString& Value) { fComponent->setPathData(Value); }
+QString TTakeoffInterfaceOSM::getDrawingInfo(int DrawingNo) const { return fComponent->getDrawingInfo(DrawingNo); }
+void TTakeoffInterfaceOSM::setDrawingInfo(int DrawingNo, const QString& Value)
+{
+    fComponent->setDrawingInfo(DrawingNo, Value);
+}
+bool TTakeoffInterfaceOSM::getHidden(int DrawingNo) const { return fComponent->getHidden(DrawingNo); }
+int TTakeoffInterfaceOSM::VisibleToAbsolute(int Index) const { return fComponent->VisibleToAbsolute(Index); }
+int TTakeoffInterfaceOSM::AbsoluteToVisible(int Index) const { return fComponent->AbsoluteToVisible(Index); }
+bool TTakeoffInterfaceOSM::getDrawingListItemChange() const { return fComponent->getDrawingListItemChange(); }
+bool TTakeoffInterfaceOSM::IsSameDrawingType(int& OldType) { return fComponent->IsSameDrawingType(OldType); }
+bool TTakeoffInterfaceOSM::ReplaceDrawing() { return fComponent->ReplaceDrawing(); }
+// Without a window the component answers 0; the form reads -1 as "none chosen".
+int TTakeoffInterfaceOSM::digitize_SelectDrawing(int Drawing)
+{
+    return fComponent->Window() ? fComponent->digitize_SelectDrawing(Drawing) : -1;
+}
+QString TTakeoffInterfaceOSM::DefaultDrawingFilePath() const { return fComponent->DefaultDrawingFilePath(); }
+void TTakeoffInterfaceOSM::setDefaultDrawingFilePath(const QString& Value)
+{
+    fComponent->setDefaultDrawingFilePath(Value);
+}
+int TTakeoffInterfaceOSM::Page() const { return fComponent->Page(); }
+QString TTakeoffInterfaceOSM::DrawingFilePath() const { return fComponent->DrawingFilePath(); }
+void TTakeoffInterfaceOSM::setDrawingFilePath(const QString& Value) { fComponent->setDrawingFilePath(Value); }
+int TTakeoffInterfaceOSM::BrowseDrawingFile(QString& FileName, int& Page, bool SingleDrawing, bool DrawingManager)
+{
+    return fComponent->BrowseDrawingFile(FileName, Page, SingleDrawing, DrawingManager);
+}
+int TTakeoffInterfaceOSM::IsAlreadyOpened(const QString& FileName, int Page) const
+{
+    return fComponent->IsAlreadyOpened(FileName, Page);
+}
+void TTakeoffInterfaceOSM::SetFileNamePaged(const QString& FileName, int Page)
+{
+    fComponent->SetFileNamePaged(FileName, Page);
+}
+bool TTakeoffInterfaceOSM::Digitize_OpenDrawingFile(const QString& FileName, int Page, bool RotateDeskew)
+{
+    return fComponent->Digitize_OpenDrawingFile(FileName, Page, RotateDeskew);
+}
+bool TTakeoffInterfaceOSM::ScalePrompt() const { return fComponent->ScalePrompt(); }
+
+int TTakeoffInterfaceOSM::getCellCount(int DrawingNo) const { return fComponent->getCellCount(DrawingNo); }
+void TTakeoffInterfaceOSM::PurgeCache() { fComponent->PurgeCache(); }
+platform::TShortCut TTakeoffInterfaceOSM::GetShortCut(const QString& AName) const
+{
+    return fComponent->GetShortCut(AName);
+}
+bool TTakeoffInterfaceOSM::AlwaysSaveChanges() const { return fComponent->AlwaysSaveChanges(); }
+void TTakeoffInterfaceOSM::setAlwaysSaveChanges(bool Value) { fComponent->setAlwaysSaveChanges(Value); }
+bool TTakeoffInterfaceOSM::ShowClosePrompt() const { return fComponent->ShowClosePrompt(); }
+void TTakeoffInterfaceOSM::setShowClosePrompt(bool Value) { fComponent->setShowClosePrompt(Value); }
+bool TTakeoffInterfaceOSM::UseAcrobat() const { return fComponent->UseAcrobat(); }
+bool TTakeoffInterfaceOSM::UseVector() const { return fComponent->UseVector(); }
+bool TTakeoffInterfaceOSM::EnableScrollbars() const { return fComponent->EnableScrollbars(); }
+bool TTakeoffInterfaceOSM::HideEmptyLayers() const { return fComponent->HideEmptyLayers(); }
+TColor TTakeoffInterfaceOSM::SelectionColor() const { return fComponent->SelectionColor(); }
+TSelectColorDlg* TTakeoffInterfaceOSM::SelectColorDlg() const
+{
+    return fComponent->Window() ? fComponent->Window()->SelectColorDlg1 : nullptr;
+}
+
 std::unique_ptr<TTakeoffInterface> CreateTakeoffInterfaceOSM(QWidget*)
 {
     return std::make_unique<TTakeoffInterfaceOSM>();

@@ -52,6 +52,45 @@ public:
     void LoadPathInfo(const QString& PathString) override;
     void LoadDrawingInfo(const QString& DrawingInfo, int Version) override;
 
+    // Drawings by number and opening drawings: the component's and its
+    // window's own.
+    QString PathData() const override;
+    void setPathData(const QString& Value) override;
+    QString getDrawingInfo(int DrawingNo) const override;
+    void setDrawingInfo(int DrawingNo, const QString& Value) override;
+    bool getHidden(int DrawingNo) const override;
+    int VisibleToAbsolute(int Index) const override;
+    int AbsoluteToVisible(int Index) const override;
+    bool getDrawingListItemChange() const override;
+    bool IsSameDrawingType(int& OldType) override;
+    bool ReplaceDrawing() override;
+    int digitize_SelectDrawing(int Drawing) override;
+    QString DefaultDrawingFilePath() const override;
+    void setDefaultDrawingFilePath(const QString& Value) override;
+    int Page() const override;
+    QString DrawingFilePath() const override;
+    void setDrawingFilePath(const QString& Value) override;
+    int BrowseDrawingFile(QString& FileName, int& Page, bool SingleDrawing, bool DrawingManager) override;
+    int IsAlreadyOpened(const QString& FileName, int Page) const override;
+    void SetFileNamePaged(const QString& FileName, int Page) override;
+    bool Digitize_OpenDrawingFile(const QString& FileName, int Page, bool RotateDeskew) override;
+    bool ScalePrompt() const override;
+
+    // The drawing manager's exchange.
+    int getCellCount(int DrawingNo) const override;
+    void PurgeCache() override;
+    platform::TShortCut GetShortCut(const QString& AName) const override;
+    bool AlwaysSaveChanges() const override;
+    void setAlwaysSaveChanges(bool Value) override;
+    bool ShowClosePrompt() const override;
+    void setShowClosePrompt(bool Value) override;
+    bool UseAcrobat() const override;
+    bool UseVector() const override;
+    bool EnableScrollbars() const override;
+    bool HideEmptyLayers() const override;
+    TColor SelectionColor() const override;
+    TSelectColorDlg* SelectColorDlg() const override;
+
 private:
     std::unique_ptr<TQMRAdvDigitizer_InterfaceOSM> fComponent;
 };

@@ -204,12 +204,6 @@ void TQMRCustomCellList::setCellIndex(int v)
         points->setIndex(0);
 }
 
-QString TQMRCustomCellList::CellRefKey(const QString& line)
-{
-    const qsizetype eq = line.indexOf(u'=');
-    return eq < 0 ? QString() : line.left(eq).toCaseFolded();
-}
-
 void TQMRCustomCellList::refsMoved()
 {
     fByRefValid = false;
@@ -235,32 +229,36 @@ void TQMRCustomCellList::refAppended(int i)
         refsMoved();
         return;
     }
-    const QString key = CellRefKey(Strings(i));
-    if (fByRefValid && !fByRef.contains(key))
+    const cellref::Folded key(cellref::refOf(Strings(i)));
+    if (fByRefValid)
         fByRef.insert(key, i);
     if (fObserver)
-        fObserver->cellRefAppended(*this, key);
+        fObserver->cellRefAppended(*this, i, key);
 }
 
 int TQMRCustomCellList::FindCellInfo(const QString& sCellRef)
 {
     if (!fByRefValid) {
         fByRef.clear();
-        fByRef.reserve(Count());
-        for (int i = 0; i < Count(); ++i) {
-            const QString key = CellRefKey(Strings(i));
-            if (!fByRef.contains(key))
-                fByRef.insert(key, i);
-        }
+        fByRef.reserve(static_cast<std::size_t>(Count()));
+        for (int i = 0; i < Count(); ++i)
+            fByRef.insert(cellref::Folded(cellref::refOf(Strings(i))), i);
         fByRefValid = true;
     }
-    const int found = fByRef.value(sCellRef.toCaseFolded(), -1);
-    fCellIndex = found;
-    if (found != -1) {
-        madeCurrent();
-        extractCellInfo();
+    const int* found = fByRef.find(cellref::Folded(sCellRef));
+    if (!found) {
+        fCellIndex = -1;
+        return -1;
     }
-    return found;
+    return FindCellInfoAt(*found);
+}
+
+int TQMRCustomCellList::FindCellInfoAt(int i)
+{
+    fCellIndex = i;
+    madeCurrent();
+    extractCellInfo();
+    return i;
 }
 
 void TQMRCustomCellList::extractCellInfo()

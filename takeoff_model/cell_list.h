@@ -15,9 +15,9 @@
 #include "foundation/qmr_base_const.h"
 #include "platform/core/stringlist.h"
 #include "takeoff_model/cell_info.h"
+#include "takeoff_model/cell_ref_index.h"
 #include "takeoff_model/point_list.h"
 
-#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -91,19 +91,18 @@ public:
     // The first entry named sCellRef (case-insensitive); it becomes current
     // (-1 when none).
     int FindCellInfo(const QString& sCellRef);
+    // Entry i (which must exist) becomes current as FindCellInfo makes the
+    // entry it finds current: for callers whose own index found the entry.
+    int FindCellInfoAt(int i);
     // No entry current; the record keeps its values (as after a lookup that
     // found nothing).
     void ForgetCurrentCell() { fCellIndex = -1; }
-    // The lookup key of a line: its cell reference (the text before the
-    // first "="; "" without one), case-folded.
-    static QString CellRefKey(const QString& line);
-
     // Told of changes to the references of a list and of a cell becoming
     // current, so that an index over many lists stays in step with them.
     class Observer {
     public:
-        // A line with reference key `key` (as CellRefKey gives) was appended.
-        virtual void cellRefAppended(const TQMRCustomCellList& list, const QString& key) = 0;
+        // Entry `entry`, whose reference is `ref`, was appended.
+        virtual void cellRefAppended(const TQMRCustomCellList& list, int entry, const cellref::Folded& ref) = 0;
         // References were changed, inserted, moved or removed.
         virtual void cellRefsChanged(const TQMRCustomCellList& list) = 0;
         // An entry became current.
@@ -242,8 +241,8 @@ private:
     // The first entry of each cell reference (case-folded), kept in step
     // with the lines: an append adds to it, a line whose reference changes
     // and any other removal or insertion has it rebuilt on the next lookup.
-    mutable QHash<QString, int> fByRef;
-    mutable bool fByRefValid = false;
+    cellref::Index<int> fByRef;
+    bool fByRefValid = false;
     Observer* fObserver = nullptr;
     void refLineChanged(const QString& before, const QString& after);
     void refAppended(int i);

@@ -2,6 +2,7 @@
 
 #include "foundation/qmr_strings.h"
 #include "platform/core/paths.h"
+#include "takeoff_model/cell_ref_index.h"
 #include "takeoff_model/record_text.h"
 
 #include <QHash>
@@ -115,29 +116,33 @@ struct TQMRDrawingListOS::RowIndex {
 };
 
 // The project-wide cell index: for each cell reference (case-folded) the
-// first row whose cell list holds it, and the rows whose list may have a
-// current entry. The cell lists report every change to it: an appended line
-// extends the index, any other change of references has it rebuilt on the
-// next lookup.
+// first row whose cell list holds it, with its entry there, and the rows
+// whose list may have a current entry. The cell lists report every change to
+// it: an appended line extends the index, any other change of references has
+// it rebuilt on the next lookup.
 struct TQMRDrawingListOS::CellOwners final : TQMRCustomCellList::Observer {
+    struct Where {
+        int row = -1;
+        int entry = -1;
+    };
     QHash<const TQMRCustomCellList*, int> rowOf;
-    QHash<QString, int> firstRow;
+    cellref::Index<Where> firstRow;
     bool valid = false;
     // A heap with the lowest row on top: a lookup takes off the rows before
     // the one it found and reads no other.
     std::vector<int> mayHaveCurrent;
     std::vector<char> flagged; // per row: listed in mayHaveCurrent
 
-    void cellRefAppended(const TQMRCustomCellList& list, const QString& key) override
+    void cellRefAppended(const TQMRCustomCellList& list, int entry, const cellref::Folded& ref) override
     {
         if (!valid)
             return;
         const int row = rowOf.value(&list, -1);
-        auto it = firstRow.find(key);
-        if (it == firstRow.end())
-            firstRow.insert(key, row);
-        else if (row < *it)
-            *it = row;
+        // The row listed keeps the reference unless this list lies before
+        // it (then this list did not hold it before the append).
+        const auto [where, added] = firstRow.insert(ref, Where{row, entry});
+        if (!added && row < where->row)
+            *where = Where{row, entry};
     }
     void cellRefsChanged(const TQMRCustomCellList&) override { valid = false; }
     void cellMadeCurrent(const TQMRCustomCellList& list) override
@@ -627,16 +632,19 @@ int TQMRDrawingListOS::FindDrawingNo(const QString& RowCol)
     CellOwners& o = *fCellOwners;
     if (!o.valid) {
         o.firstRow.clear();
+        std::size_t cellCount = 0;
         for (int i = 0; i < Count(); ++i)
             if (const TQMRCellListOS* cells = getCells(i))
-                for (int k = 0; k < cells->Count(); ++k) {
-                    const QString key = TQMRCustomCellList::CellRefKey(cells->Strings(k));
-                    if (!o.firstRow.contains(key))
-                        o.firstRow.insert(key, i);
-                }
+                cellCount += static_cast<std::size_t>(cells->Count());
+        o.firstRow.reserve(cellCount);
+        for (int i = 0; i < Count(); ++i)
+            if (const TQMRCellListOS* cells = getCells(i))
+                for (int k = 0; k < cells->Count(); ++k)
+                    o.firstRow.insert(cellref::Folded(cellref::refOf(cells->Strings(k))), CellOwners::Where{i, k});
         o.valid = true;
     }
-    const int found = o.firstRow.value(RowCol.toCaseFolded(), -1);
+    const CellOwners::Where* where = o.firstRow.find(cellref::Folded(RowCol));
+    const int found = where ? where->row : -1;
     // The lists before the one holding the cell (all when none does) are
     // left with no entry current, as looking through them leaves them.
     const int searched = found < 0 ? Count() : found;
@@ -650,7 +658,7 @@ int TQMRDrawingListOS::FindDrawingNo(const QString& RowCol)
         o.flagged[static_cast<std::size_t>(row)] = 0;
     }
     if (found >= 0)
-        getCells(found)->FindCellInfo(RowCol);
+        getCells(found)->FindCellInfoAt(where->entry);
     return found;
 }
 

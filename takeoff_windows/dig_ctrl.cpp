@@ -129,6 +129,7 @@ TfrmAdvDigCtrl_VB::TfrmAdvDigCtrl_VB(TQMRCustomDrawList* drawList, QWidget* pare
 
     fRunner.setOnClose([this](int& r) { FormClose(r); });
     qApp->installEventFilter(this);
+    buildLook();
 }
 
 TfrmAdvDigCtrl_VB::~TfrmAdvDigCtrl_VB()
@@ -198,12 +199,12 @@ void TfrmAdvDigCtrl_VB::buildActions()
         {&actChangeStyles, "Edit Styles", "Add/Edit/Delete Styles", 0, call(&Self::actChangeStylesExecute)},
         {&actStyleShowPalette, "Show Style Palette", "", 0, call(&Self::showPalette)},
         {&actStyleAutohidePalette, "Autohide Style Palette", "", 0, nullptr},
-        {&actStopTakeoff, "Stop Takeoff", "", kEnd, nullptr},
+        {&actStopTakeoff, "Stop Takeoff", "", kEnd, call(&Self::actStopTakeoffExecute)},
         {&actSelectObject, "Select Object", "Select Object", 0, call(&Self::ToggleSelectObject)},
         {&actStyleHidePalette, "Hide Style Palette", "", 0, call(&Self::hidePalette)},
         {&actTOHelp, "Help on Takeoff Window...", "", 0, [this] { platform::ShowHelpContext(fHelpFile, fHelpContext); }},
-        {&actViewTakeoffAll, "All", "", 0, [this] { setDrawListAllCells(true); }},
-        {&actViewTakeoffCurrent, "Current", "", 0, [this] { setDrawListAllCells(false); }},
+        {&actViewTakeoffAll, "All", "", 0, call(&Self::actViewTakeoffAllExecute)},
+        {&actViewTakeoffCurrent, "Current", "", 0, call(&Self::actViewTakeoffCurrentExecute)},
         {&actTOEdit, "Edit Annotation...", "", 0, call(&Self::actTOEditExecute)},
         {&actToDelSelObj, "Delete Selected Object", "", 0, call(&Self::actToDelSelObjExecute)},
         {&actToDeleteInvalid, "Delete Invalid Areas", "", 0, nullptr},

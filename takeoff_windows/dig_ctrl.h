@@ -54,6 +54,7 @@ class TQMRCustomCellList;
 class TQMRAdvColorLookup;
 class TQMRAdvFillStyleLookup;
 class TStyleNode;
+class TAdvFormStyler;
 
 // The name of a takeoff kind in the Invalid Cell question ("no" for the others).
 QString TabletActionName(TTabletAction Action);
@@ -63,6 +64,10 @@ QString TakeoffPrompt(TTabletAction Function, TDrawAction Action);
 bool IsFigureInProgress(TDrawAction Action);
 // Draw actions after which nothing is in progress.
 bool IsObjectComplete(TDrawAction Action);
+// The border colour a themed control of the takeoff windows was given
+// (kept on the control; the controls that draw a border use it).
+void SetThemedBorderColor(QWidget* Control, TColor Color);
+TColor ThemedBorderColor(const QWidget* Control);
 
 class TfrmAdvDigCtrl_VB : public QWidget, public TObject {
     Q_OBJECT
@@ -408,6 +413,46 @@ public:
     // The window's draw-list state the actions read.
     TDrawAction LastDrawAction() const { return fDrawList->LastDrawAction(); }
 
+    // --- look: the pager's caption row, theme, screen DPI (dig_ctrl_look.cpp) ---
+    // The pager's caption row: the "File" button with its menu, the window
+    // caption and the help, minimise, maximise and close buttons. Without a
+    // window frame (every style but the three Office 2010 ones) the row is the
+    // caption: it moves the window, and a size grip resizes it.
+    QFrame* atpMain = nullptr;
+    QToolButton* asbMain = nullptr; // "File"
+    QMenu* apmFile = nullptr;
+    QLabel* atpMainCaption = nullptr;
+    QToolButton* atpMainHelp = nullptr;
+    QToolButton* atpMainMinimize = nullptr;
+    QToolButton* atpMainMaximize = nullptr;
+    QToolButton* atpMainClose = nullptr;
+    TAdvFormStyler* afsTakeoff = nullptr;
+    // The hidden main-menu item "1200 X 900" (shown when the menu opens with Shift).
+    QAction* mnuSize1200X900 = nullptr;
+    TTMSStyle Theme() const;
+    void setTheme(TTMSStyle Value);
+    // The window has no frame of the system's: the pager draws the caption.
+    bool Borderless() const { return fBorderless; }
+    TColor FileButtonColor() const { return fFileButtonColor; }
+    // The text colour of a selected main-menu item (clNone: the style's own).
+    TColor MenuSelectedTextColor() const { return fMenuSelectedTextColor; }
+    int TabStartMargin() const { return fTabStartMargin; }
+    int CurrentDPI() const { return FCurrentDPI; }
+    // The screen's DPI changed (the window moved to another screen, or the
+    // screen's scale changed): the size constraints follow, the window takes
+    // the suggested rectangle (device pixels).
+    virtual void WMDpiChanged(int NewDPI, const QRect& Suggested);
+    void atpMainHelpClick() { ToggleHelpMode(); }
+    // The main menu opens: the hidden size item shows only with Shift.
+    void MainMenuShiftPopup(bool Shift);
+    void mnuSize1200X900Click();
+    // Alt alone may open the main menu (false while the pointer is over a viewer).
+    virtual bool KeyMenuAllowed() const { return true; }
+    // Alt pressed and released alone: the main menu opens.
+    void KeyMenu();
+    // Follows the screen of the shown window (its DPI changes).
+    void watchScreenNow();
+
 protected:
     // Handlers of the actions (alMain).
     virtual void actCloseArea_EndLineExecute();
@@ -423,6 +468,23 @@ protected:
     virtual void actTOEditExecute();
     virtual void actToDelSelObjExecute();
     virtual void actAnnotateExecute() {}
+    virtual void actStopTakeoffExecute() {}
+    virtual void actViewTakeoffAllExecute() { setDrawListAllCells(true); }
+    virtual void actViewTakeoffCurrentExecute() { setDrawListAllCells(false); }
+
+    // Look (dig_ctrl_look.cpp): built at construction; the styler's steps.
+    void buildLook();
+    void applyFrame(TTMSStyle Style);
+    virtual void afsTakeoffAppliedStyle();
+    virtual void afsTakeoffChange();
+    void screenDpiMaybeChanged();
+    bool fBorderless = false;
+    TColor fFileButtonColor = 0xC67200;
+    TColor fMenuSelectedTextColor = platform::clNone;
+    int fTabStartMargin = 0;
+    bool fScreenWatched = false;
+    QWidget* fSizeGrip = nullptr;
+    std::unique_ptr<QObject> fLookFilter;
 
     // The close rules of the modal run.
     void FormClose(int& Result);

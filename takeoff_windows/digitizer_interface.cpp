@@ -3,6 +3,7 @@
 #include "foundation/standard_tables.h"
 #include "takeoff_model/current_values.h"
 #include "takeoff_model/drawing_list.h"
+#include "takeoff_windows/print_preview.h"
 
 TQMRAdvCustomDigitizerInterface::TQMRAdvCustomDigitizerInterface(QObject* owner) : QObject(owner) {}
 TQMRAdvCustomDigitizerInterface::~TQMRAdvCustomDigitizerInterface() = default;

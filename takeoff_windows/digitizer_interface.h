@@ -27,7 +27,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class TdlgAdvSetup_Base;
+class TfrmAdvPrintPrvw;
 class TStyleStringList;
 
 // A call that is not allowed in the component's current state.
@@ -184,6 +187,7 @@ class TQMRAdvCustomDigitizerInterfaceVB : public TQMRAdvCustomDigitizerInterface
     Q_OBJECT
 public:
     explicit TQMRAdvCustomDigitizerInterfaceVB(QObject* owner = nullptr);
+    ~TQMRAdvCustomDigitizerInterfaceVB() override;
 
     // --- properties --------------------------------------------------------------
     QString ButtonKey() const { return fBtnKey; }
@@ -262,6 +266,18 @@ public:
     // modal result; 3 without a window or dialog.
     virtual int Digitize_Setup();
 
+    // --- print preview (digitizer_print.cpp) ---------------------------------------
+    // The print preview form from PrintInitiate until PrintTerminate or the
+    // end of Digitize_Print; owned by the component.
+    TfrmAdvPrintPrvw* Preview() const { return frmPreview.get(); }
+    // Frees the print preview.
+    virtual void PrintTerminate();
+    // One cell's drawing-data text to the preview (nothing without one).
+    virtual void PrintAppend(const QString& buffer, const QString& AppendCell);
+    // The draw list's print values into the preview; eInvalidCall "Preview
+    // form not created" without one.
+    virtual void PrintSetup();
+
     // Static operations.
     bool getHidden(int iDwg);
     void ClearCells();
@@ -287,4 +303,5 @@ protected:
     bool fDefaultRoundUp = false;
     bool fDualScaleDefault = false;
     bool fUseDualScaleDefault = false;
+    std::unique_ptr<TfrmAdvPrintPrvw> frmPreview;
 };

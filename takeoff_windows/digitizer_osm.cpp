@@ -11,6 +11,7 @@
 #include "takeoff_windows/os_takeoff_multi.h"
 #include "takeoff_windows/setup_dialog.h"
 #include "takeoff_windows/setup_dialog_component.h"
+#include "takeoff_windows/print_preview.h"
 
 #include <QWidget>
 
@@ -360,11 +361,15 @@ bool TQMRAdvDigitizer_InterfaceOSM_Base::PrintTitleDialog()
 
 TQMRAdvDigitizer_InterfaceOSM::TQMRAdvDigitizer_InterfaceOSM(QObject* owner) : TQMRAdvDigitizer_InterfaceOSM_Base(owner)
 {
-    setFrmDigCtrl(new TfrmAdvOSTakeoffMulti(nullptr));
+    auto* window = new TfrmAdvOSTakeoffMulti(nullptr);
+    window->OnPrintFromTakeoff = [this] { PrintFromTakeoff(); };
+    setFrmDigCtrl(window);
 }
 
 TQMRAdvDigitizer_InterfaceOSM::~TQMRAdvDigitizer_InterfaceOSM()
 {
+    // The preview first: it borrows the window's viewers.
+    PrintTerminate();
     TfrmAdvDigCtrl_VB* w = fFrmDigCtrl.data();
     setFrmDigCtrl(nullptr);
     delete w;

@@ -81,6 +81,12 @@ public:
     void LoadW(const QString& buffer) override;
     QString compressDrawing() override;
     void Clear() override;
+    // The preview: the general print values, then the units, the drawing
+    // list and the style set.
+    void PrintAppend(const QString& buffer, const QString& AppendCell) override;
+    void PrintSetup() override;
+    // Creates (once) and prepares the print preview.
+    virtual void PrintInitiate() = 0;
     // The on-screen level of the setup call around the general one; needs
     // the setup dialog of the class that creates it (3 without one).
     int Digitize_Setup() override;
@@ -123,7 +129,14 @@ public:
     void setSuppressAutoscale(bool v) { fSuppressAutoscale = v; }
     bool UseAutoScale() const;
 
-    bool GetMultiDrawingPrint() override { return false; }
+    // The preview's MultiDrawingPrint; false without a preview.
+    bool GetMultiDrawingPrint() override;
+    // Shows the preview of the current takeoff on its drawing and frees it:
+    // 1 when it was shown, 3 without a preview or when the drawing cannot be
+    // loaded (the message goes out either way). The argument is not used.
+    int Digitize_Print(const platform::StringList& sPrintCells) override;
+    // The preview's settings from the window and the component.
+    void PrintInitiate() override;
     int Digitize_Count(double& nCount) override;
     int Digitize_SecLength(double& nLength) override;
     int Digitize_ContLength(double& nLength) override;
@@ -176,6 +189,12 @@ public:
     TShortCut GetShortCut(const QString& AName);
     void PurgeCache();
     bool SaveDialog(QString& sFileName);
+    // Creates the preview when there is none (the window's settings restored
+    // first), then prepares it.
+    void PrintInitiate() override;
+    // The takeoff window's Print: the cells the window hands out, the title
+    // dialog, then the preview; the report titles are put back afterwards.
+    void PrintFromTakeoff();
 
 private:
     bool FTakeoffCursorColorBlue = false;

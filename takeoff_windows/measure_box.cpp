@@ -1,5 +1,7 @@
 #include "takeoff_windows/measure_box.h"
 
+#include "platform/ui/graphics.h"
+
 #include <QPainter>
 
 TMeasureBox::TMeasureBox(QWidget* parent) : QFrame(parent)
@@ -22,9 +24,21 @@ QSize TMeasureBox::sizeHint() const
     return {fm.horizontalAdvance(QStringLiteral("000000000.00")) + 8, fm.height() + 6};
 }
 
+void TMeasureBox::setBorderColor(platform::TColor Color)
+{
+    if (Color == fBorderColor)
+        return;
+    fBorderColor = Color;
+    update();
+}
+
 void TMeasureBox::paintEvent(QPaintEvent* e)
 {
     QFrame::paintEvent(e);
     QPainter p(this);
+    if (fBorderColor != platform::clNone) {
+        p.setPen(platform::ColorToQColor(fBorderColor));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
     p.drawText(contentsRect().adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignRight, fText);
 }

@@ -3,6 +3,8 @@
 // Setting its text only stores it and schedules a repaint, so a line
 // thousands of points long updates its boxes at every point without
 // laying text out each time.
+#include "platform/core/graphic_records.h"
+
 #include <QFrame>
 #include <QString>
 
@@ -17,9 +19,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // The colour of the box's border (clNone: the style's frame).
+    platform::TColor BorderColor() const { return fBorderColor; }
+    void setBorderColor(platform::TColor Color);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
     QString fText;
+    platform::TColor fBorderColor = platform::clNone;
 };

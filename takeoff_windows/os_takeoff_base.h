@@ -337,7 +337,7 @@ protected:
     void actZoomSelectionExecute();
     void actZoomMaxExecute();
     void actPanExecute();
-    void actViewTakeoffSelectionExecute();
+    virtual void actViewTakeoffSelectionExecute();
     void cmbAngleChange();
     void cmbGridChange();
 

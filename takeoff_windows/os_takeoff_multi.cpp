@@ -181,6 +181,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     CreateCADMenu();
     CreateEntitySnapActions();
     CreateGridMenu();
+    CreatePrintActions();
 
     DrawingCache->setCADViewer(DXFViewer);
     DrawingCache->setVectorViewer(LEADViewer);
@@ -215,6 +216,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     QObject::connect(actEnableTrace, &QAction::triggered, this, [this](bool on) { setEnableTrace(on); });
     atbVector->addAction(actLayerList);
     atbVector->addAction(actSelectLayers);
+    CreateLayerDialogActions();
 
     mnuViewPanWindow = mnuView->addAction(QStringLiteral("Pan Window"));
     mnuViewPanWindow->setCheckable(true);
@@ -240,9 +242,8 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     QMRDrawListOS1->OnChangeDrawingFile = [this](TObject*) { DrawListChangeDrawingFile(); };
     QMRDrawListOS1->OnChangeCell = [this](TObject*) {
         LoadStyleControls();
+        ChangeCellCAD();
         OpenTabletContext();
-        if (QMRDrawListOS1->ViewerType() == tv_CAD)
-            ApplyCADDisplay();
     };
     QMRDrawListOS1->setStyleControl(static_cast<TQMRStyleSet*>(QMRStyleSet1));
     QMRDrawListOS1->setUseStyles(false);
@@ -263,6 +264,9 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
 
     SetMouseAction(osm_None);
     CreateWindowMessages();
+    CreateObjectEditing();
+    CreateViewOptionMenus();
+    CreateScrollAndKeys();
     CreateDrawingsWork();
     CreateFileMenuWork();
     QMRRubberband.setEnabled(false);
@@ -277,6 +281,7 @@ TfrmAdvOSTakeoffMulti::~TfrmAdvOSTakeoffMulti()
             DrawingCache->RemoveEntry(DXFViewer->FullFileName(), DXFViewer->PageNo());
         DrawingCache->Clear();
     }
+    QMRDrawListOS1->setEditPointList(nullptr);
     LinkDrawListToViewer(*QMRDrawListOS1, nullptr);
     QMRDrawListOS1->SetDrawCanvas(nullptr);
     QMRDrawListOS1->setPaintBox(nullptr);
@@ -315,6 +320,7 @@ void TfrmAdvOSTakeoffMulti::FormPosSaver1RestoringMulti()
     setHideEmptyLayers(s->restoreBool(QStringLiteral("Hide Empty Layers"), true));
     QMRDrawListOS1->setGridColor(static_cast<TColor>(s->restoreInteger(QStringLiteral("Grid Color"), 12639424)));
     fShowPointNumbers = s->restoreBool(QStringLiteral("Show Point Numbers"), true);
+    QMRDrawListOS1->setNumberPoints(fShowPointNumbers);
     setRubberbandWidth(s->restoreInteger(QStringLiteral("Rubberband Width"), 1));
     mnuOptPanningShowTakeoff->setChecked(s->restoreBool(QStringLiteral("Show Takeoff While Panning"), true));
 
@@ -379,7 +385,7 @@ void TfrmAdvOSTakeoffMulti::FormPosSaver1SavingMulti()
     s->saveBool(QStringLiteral("Enable Auto Scroll"), fEnableAutoScroll);
     s->saveBool(QStringLiteral("Hide Empty Layers"), fHideEmptyLayers);
     s->saveInteger(QStringLiteral("Grid Color"), static_cast<int>(QMRDrawListOS1->GridColor()));
-    s->saveBool(QStringLiteral("Show Point Numbers"), fShowPointNumbers);
+    s->saveBool(QStringLiteral("Show Point Numbers"), QMRDrawListOS1->NumberPoints());
     s->saveInteger(QStringLiteral("Rubberband Width"), RubberbandWidth());
     s->saveBool(QStringLiteral("Show Takeoff While Panning"), mnuOptPanningShowTakeoff->isChecked());
     if (!GetUseStyles()) {
@@ -648,6 +654,7 @@ void TfrmAdvOSTakeoffMulti::showEvent(QShowEvent* event)
     static const TTabletAction kBand[] = {taScale, taCount, taContLine, taSecLine, taArea, taDeskew, taHighlight};
     QMRRubberband.setEnabled(std::find(std::begin(kBand), std::end(kBand), fTabletAction) != std::end(kBand));
     fIgnoreViewChanges = false;
+    UpdateLayerPanelVisibility();
     if (!actViewTakeoffSelection->isEnabled() && actViewTakeoffSelection->isChecked()) {
         actViewTakeoffSelection->setChecked(false);
         actViewTakeoffAll->setChecked(true);
@@ -689,10 +696,12 @@ int TfrmAdvOSTakeoffMulti::StartFunction(const QString& sCaption, TTabletAction 
 {
     SelectViewer(SelectedViewer());
     atbVector->setVisible(atbVector->isVisible() && tAction != taNone);
+    HideLayerPanelFor(tAction);
     for (TAction* a : {actSelectLayers, actLayers, actLayerList})
         a->setEnabled(a->isEnabled() && tAction != taNone);
     if (tAction == taScale || tAction == taDeskew || tAction == taRotateDeskew)
         SaveEntitySelection();
+    CheckTakeoffSize();
     return TfrmAdvOSTakeoff_Base::StartFunction(sCaption, tAction);
 }
 
@@ -707,6 +716,8 @@ int TfrmAdvOSTakeoffMulti::StartScale()
 void TfrmAdvOSTakeoffMulti::PrepareWindow()
 {
     TfrmAdvOSTakeoff_Base::PrepareWindow();
+    if (SelectedViewer() == DXFViewer)
+        PrepareHatches();
     const double factor = QMRDrawListOS1->Factor();
     auto factorText = [this](double f) {
         if (QMRDrawListOS1->Units() == 2)
@@ -723,8 +734,7 @@ void TfrmAdvOSTakeoffMulti::PrepareWindow()
     const bool takeoff = fTabletAction != taNone;
     mnuViewMagnifierWindow->setEnabled(takeoff);
     mnuViewPanWindow->setEnabled(takeoff);
-    actSnapEntityPoint->setEnabled(takeoff && actSnapEntityPoint->isEnabled());
-    actSelectEntity->setEnabled(takeoff && actSelectEntity->isEnabled());
+    PrepareEntityActions(takeoff);
     if (TQMRCustomViewer* v = SelectedViewer()) {
         v->setPanWindowVisible(false);
         v->setMagWindowVisible(false);

@@ -16,6 +16,7 @@
 //
 // PDF pages open as vector drawings in LEADViewer, DXF and HPGL drawings in
 // DXFViewer with their layouts (cmbLayouts and mnuCADLayouts).
+#include "takeoff_windows/edit_object.h"
 #include "takeoff_windows/os_takeoff_base.h"
 
 #include "foundation/qmr_base_const.h"
@@ -27,6 +28,7 @@ class TQMRLayerPanel_II;
 class QComboBox;
 class TAdvBusyDialog;
 class TQMRAdvDrawListN;
+
 class TQMRAdvVectorViewer;
 class TQMRAdvDXFViewer;
 class TQMRDrawingCache;
@@ -167,6 +169,64 @@ public:
     void mnuViewMagnifierWindowClick();
     void mnuViewPanWindowClick();
 
+    // --- View, Options, Panning and main popup menus (os_takeoff_multi_menus.cpp);
+    // auto-scroll, keys, wheel and Alt over the viewers (os_takeoff_multi_scroll.cpp)
+    QAction* mnuViewAntiAliasing = nullptr; // hidden
+    QAction* mnuViewPointNumbers = nullptr;
+    QAction* mnuViewStylePalette = nullptr;
+    QAction* mnuViewStatusPanelInfo = nullptr;
+    QAction* mnuViewShowWindowState = nullptr;
+    QMenu* mnuOptPanning = nullptr;
+    QAction* mnuOptPanningContinuous = nullptr; // Tag 1
+    QAction* mnuOptPanningDelayed = nullptr;    // Tag 0
+    QMenu* mnuOptRubberbandWidth = nullptr;
+    std::array<QAction*, 3> mnuOptRubberbandWidthItems{}; // "1", "2", "3"
+    QAction* mnuOptAutoScroll = nullptr;
+    // Menu openings and items (what the menus' signals run; tests call them).
+    void ViewMenuPopup();
+    void OptionsMenuPopup() override;
+    void MainMenuPopup();
+    void PanningMenuPopup();
+    void RubberbandWidthMenuPopup();
+    void mnuViewAntiAliasingClick();
+    void mnuViewDrawingCommentsClick();
+    void mnuViewPointNumbersClick();
+    void mnuViewStylePaletteClick();
+    void mnuOptPanningClick(int Tag);
+    void mnuOptPanningShowTakeoffClick();
+    void mnuOptRubberbandWidthClick(int Tag);
+    void mnuOptAutoScrollClick();
+    // A compacted toolbar's window is about to show (help mode: topic 6760).
+    // True when the help was shown and the window is to stay closed.
+    bool ToolbarCompactShow(QWidget* CompactWindow);
+    void StylePaletteHelpClick();
+    void LayerPanelHelpClick();
+    // The form styler changed: the base's rule, then the angle and grid
+    // combo boxes and the current-length edit take the count edit's border.
+    void afsTakeoffChange() override;
+
+    // Auto-scroll: the borders the pointer rests near, the timer (2 s to the
+    // first scroll, then every 150 ms) and its steps.
+    TQMRScrollMode ScrollMode() const { return fScrollMode; }
+    platform::Timer* ScrollTimer() const { return timScroll.get(); }
+    void EvaluateAutoScroll(TShiftState Shift, int X, int Y);
+    void RestartScrollTimer();
+    void timScrollTimer();
+    // Keys of the form: the base's, Shift sets the viewer's popup menu
+    // aside while held, every key reaches the selected viewer.
+    bool FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
+    void FormKeyUp(int Key, Qt::KeyboardModifiers Modifiers);
+    // The window's own part of a key going down (the base's keys aside).
+    void FormKeyDownViewer(int Key, Qt::KeyboardModifiers Modifiers);
+    // The pointer left the viewer.
+    void StopAutoScroll();
+    // A wheel step at a global position (Steps > 0 up): only LEADViewer,
+    // only while it is selected and the position lies over it. True when used.
+    bool FormMouseWheel(const QPoint& GlobalPos, int Steps);
+    // The pointer is over a viewer: Alt does not activate menus.
+    bool SuppressAlt() const { return fSuppressAlt; }
+    bool KeyMenuAllowed() const override;
+
     // --- properties ------------------------------------------------------------------
     TdlgShellOpenAdv* OpenDialog() const { return fOpenDialog; }
     void setOpenDialog(TdlgShellOpenAdv* v) { fOpenDialog = v; }
@@ -181,7 +241,8 @@ public:
     double TraceDistance() const { return fMoveDelta; }
     TpqFileType File_Type() const { return fFileType; }
     bool HideEmptyLayers() const { return fHideEmptyLayers; }
-    void setHideEmptyLayers(bool v) { fHideEmptyLayers = v; }
+    // The layer panel hides layers without entities; Hide Empty follows.
+    void setHideEmptyLayers(bool v);
     int LastPaperSize() const { return fLastPaperSize; }
     void setLastPaperSize(int v) { fLastPaperSize = v; }
     int RubberbandWidth() const;
@@ -322,6 +383,54 @@ public:
     void ViewerIteratePoint(const TFPoint& thePoint, bool FirstPoint, bool LastPoint, int PointType);
     void SnapAngleChanged() override;
     void SnapGridChanged() override;
+
+    // --- entity drawing, snapping and tracking (os_takeoff_multi_track.cpp) ---------
+    // 90 Degree Snap (Alt+9): the 90 degree snap angle on, or off again.
+    TAction* actSnap90 = nullptr;
+    void actSnap90Execute();
+    // The point a click at (X, Y) (drawing coordinates) gives: with Snap to
+    // Entity Pt. on (and not Fixed) the nearest entity point for the
+    // scale, count, line and area functions, else after a figure's first
+    // point the chosen angle or grid from its last point, else (X, Y).
+    TQMRRealPoint SnapPoint(double X, double Y, bool Fixed, TTabletAction Action);
+    // The viewer's entity point nearest to a drawing point (the viewer's own
+    // screen-point snap, which also finds and outlines the entity there).
+    TQMRRealPoint EntitySnapPoint(TQMRCustomViewer* Viewer, double X, double Y);
+    // Entity snap or selection is on in a viewer that snaps to entities.
+    bool EntityTracking();
+    // The selected entity drawn in the selection colour (in xor: drawn again,
+    // it is gone): CAD arcs through start, middle and end, PDF Bezier curves,
+    // lines with the CAD viewer's pen width or 3 pixels for PDF.
+    void DXFViewerDrawSelectedCurve(const TFPoint& P0, const TFPoint& P1, const TFPoint& A0, const TFPoint& A1);
+    void DXFViewerDrawSelectedLine(const TFPoint& P0, const TFPoint& P1);
+    void LEADViewerDrawSelectedCurve(const TFPoint& P0, const TFPoint& P1, const TFPoint& A0, const TFPoint& A1);
+    void LEADViewerDrawSelectedLine(const TFPoint& P0, const TFPoint& P1);
+
+    // --- starting, preparing, closing (os_takeoff_multi_prepare.cpp) -----------------
+    // The layer panel is hidden without a takeoff or with Layer List off.
+    void HideLayerPanelFor(TTabletAction Action);
+    // The hatch action: enabled for ".dwg" drawings, checked as the entry keeps.
+    void PrepareHatches();
+    // The entity actions enabled while a takeoff runs and applied again.
+    void PrepareEntityActions(bool Takeoff);
+    // A cell became current: a CAD drawing on screen gets its entry's
+    // display pairs and its layout.
+    void ChangeCellCAD();
+    // Closing leaves layer selection and object selection.
+    void LeaveSelectionModes();
+
+    // --- layer dialogs (os_takeoff_multi_layer_dialogs.cpp) ---------------------------
+    TAction* actHideEmpty = nullptr;
+    // Layer List toggled: the panel shown or hidden, Layers... enabled
+    // while the panel is hidden.
+    void actViewLayerListExecute();
+    // The modal layers dialog (settings section "Layers Dialog").
+    void actLayersExecute();
+    void actHideEmptyExecute();
+    // The external references of the CAD drawing on screen.
+    void mnuCADExternalReferencesClick();
+    // Shows the external-reference dialog modally; tests answer it.
+    virtual int ExecuteXRefs(class Tdlg_XRefs& Dialog);
     // The grid menu: its steps built and checked on opening; a step item
     // (Tag) or "None" (Tag 0) chosen; the grid colour chosen.
     void mnuViewGridPopup();
@@ -474,6 +583,110 @@ public:
     bool LoadDrawingFile(const QString& sFileName, int iPage, bool bPreview) override;
     bool LoadDrawing(const QString& sFileName, int iPage) override;
 
+    // --- object editing, copying and moving, complex areas, takeoff size
+    //     (os_takeoff_multi_edit.cpp, os_takeoff_multi_objects.cpp) -----------------
+    // The object editor, owned for the window's lifetime.
+    TQMREditObject* EditObject() const { return fEditObject.get(); }
+    TAction* actTOEditFinish = nullptr;       // Tag 0: keeps the changes
+    TAction* actTOEditCancel = nullptr;       // Tag 1: drops them
+    TAction* actTOEditDeletePoint = nullptr;
+    TAction* actTOEditArc = nullptr;
+    TAction* actTOEditMoveToFirstPoint = nullptr;
+    TAction* actTOEditRepairArea = nullptr;
+    TAction* actTOEditUndo = nullptr;
+    TAction* actTOCopy = nullptr;
+    TAction* actTOMove = nullptr;
+    TAction* actTOCancelMove = nullptr;
+    TAction* actTOStopCopy = nullptr;
+    TAction* actTORotateCCW90 = nullptr;      // Tag -90
+    TAction* actTORotateCW90 = nullptr;       // Tag 90
+    TAction* actTORotateCW180 = nullptr;      // Tag 180
+    TAction* actTOMirrorHoriz = nullptr;      // Tag 10 "Flip Vertically"
+    TAction* actTOMirrorVert = nullptr;       // Tag 20 "Flip Horizontally"
+    QAction* popViewChangeSign = nullptr;
+    QAction* popViewCheckComplexArea = nullptr;
+    QMenu* mnuRotateSelectedObject = nullptr;
+    // The edit popup and the one-item popup of copying and moving.
+    QMenu* apmViewEdit = nullptr;
+    QMenu* apmCopyMove = nullptr;
+    // Starts point editing of the selected figure (a comment opens the
+    // comment editing instead).
+    void actTOEditExecute() override;
+    // Finish Edit (Tag 0) and Cancel Edit (Tag 1).
+    void actTOEditFinishExecute(int Tag);
+    void actTOEditDeletePointExecute();
+    void actTOEditArcExecute();
+    void actTOEditMoveToFirstPointExecute();
+    void actTOEditRepairAreaExecute();
+    void actTOEditUndoExecute();
+    void actTOCopyExecute();
+    void actTOMoveExecute();
+    // Cancel Move and Stop Copying.
+    void actTOCancelMoveExecute();
+    // The three rotations and the two flips (the action's Tag).
+    void actTORotateExecute(int Tag);
+    void popViewChangeSignClick();
+    void popViewCheckComplexAreaClick();
+    void actToDeleteInvalidExecute();
+    // Opening the edit or copy-and-move popup, and the viewer popup's items
+    // of this block (after the base's rules).
+    void EditPopupPopup();
+    void ViewPopupObjects();
+    // Warns when the cell's drawing-data text nears what a spreadsheet cell
+    // holds.
+    void CheckTakeoffSize();
+    // Ends a running point edit (keeping or dropping its changes) and a
+    // running copy or move: closing and cancelling the window.
+    void EndObjectOperations(bool KeepEdit);
+    bool CalcArea(bool ShowErrors) override;
+    void UpdateActions() override;
+
+protected:
+    void actCloseArea_EndLineExecute() override;
+    void actDeleteLastExecute() override;
+    void actDeleteAllExecute() override;
+    void actAnnotateExecute() override;
+    void CreateObjectEditing();
+    // The mouse while a figure is edited; false when not editing.
+    bool EditMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    bool EditMouseMove(TShiftState Shift, int X, int Y);
+    bool EditMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The first line's action of the figure holding the draw list's
+    // selected point (daNone without one).
+    TDrawAction SelectedFigureAction();
+    // Copying, moving and rotating share this start (editing off).
+    bool StartObjectOperation();
+    void SetNegative(bool Value) override;
+    std::unique_ptr<TQMREditObject> fEditObject;
+    TAction* fCopyMoveItem = nullptr; // the action apmCopyMove holds now
+    // The window's function while an operation runs on a figure.
+    TTabletAction fObjectTabletAction = taNone;
+
+public:
+    // --- printing (os_takeoff_multi_print.cpp) ---------------------------------------
+    // File menu: "Print Setup..." (Tag 1000) runs the printer setup dialog;
+    // "Print..." restarts the cell hand-out and asks the owner to print
+    // (OnPrintFromTakeoff, the component's PrintFromTakeoff).
+    TAction* actFilePrintSetup = nullptr;
+    TAction* actFilePrint = nullptr;
+    std::function<void()> OnPrintFromTakeoff;
+    void actFilePrintSetupExecute();
+    void actFilePrintExecute();
+    // The base's Print item: the tablet context, then the rubber band off
+    // and the takeoff repainted.
+    void mnuFilePrintClick();
+    // The next cell to print: its drawing-data text and cell reference; an
+    // empty text ends the sequence. All: every cell of the drawing's cell
+    // list; Selection: the selected cells the list holds (others skipped);
+    // Current: the current cell once. The list's current cell is kept.
+    void GetNextPrintCell(QString& APrintCell, QString& ACellRef);
+    int CurrentPrintCell() const { return fCurrentPrintCell; }
+    void setCurrentPrintCell(int v) { fCurrentPrintCell = v; }
+
+protected:
+    void CreatePrintActions();
+    int fCurrentPrintCell = 0;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -494,6 +707,9 @@ protected:
     void CreateCADLayoutControls();
     void CreateLayerPanel();
     void CreateEntitySnapActions();
+    void CreateEntityDrawing();
+    void CreateLayerDialogActions();
+    TPoint EntityScreenPoint(TQMRCustomViewer* Viewer, const TFPoint& P);
     void SwitchEntitySnapOff();
     void CreateCADMenu();
     void CreateGridMenu();
@@ -537,4 +753,17 @@ protected:
     bool fOldSelectEntityEnable = false;
     bool fOldSnapObject = false;
     TFont fBusyDialogFont; // the font handed to BusyDialog1
+
+    // Menus, auto-scroll, keys and wheel (os_takeoff_multi_menus.cpp, os_takeoff_multi_scroll.cpp).
+    void CreateViewOptionMenus();
+    void actStopTakeoffExecute() override;
+    void actViewTakeoffAllExecute() override;
+    void actViewTakeoffCurrentExecute() override;
+    void actViewTakeoffSelectionExecute() override;
+    void CreateScrollAndKeys();
+    TQMRScrollMode fScrollMode;
+    std::unique_ptr<platform::Timer> timScroll;
+    QPointer<QMenu> fSavedPopup;
+    std::unique_ptr<QObject> fInputFilter; // wheel, keys and Alt of the whole window
+    bool fLegendClosedByMinimize = false;
 };

@@ -34,6 +34,11 @@ void TfrmAdvOSTakeoffMulti::CreateFileMenuWork()
     apmFile->addAction(actFileSave);
     apmFile->addAction(actFileSaveAs);
     apmFile->addSeparator();
+    if (actFilePrintSetup && actFilePrint) {
+        apmFile->addAction(actFilePrintSetup);
+        apmFile->addAction(actFilePrint);
+        apmFile->addSeparator();
+    }
     apmFile->addAction(actClose);
     apmFile->addAction(actCancel);
     const QList<QAction*> items = apmMain->actions();

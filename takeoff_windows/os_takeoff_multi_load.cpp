@@ -341,18 +341,24 @@ void TfrmAdvOSTakeoffMulti::ViewChanged()
 
 void TfrmAdvOSTakeoffMulti::ViewerMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    RestartScrollTimer();
     if (fMouseBusy || Button != mbLeft)
         return;
     const Flag busy(fMouseBusy);
+    if (EditMouseDown(Button, Shift, X, Y))
+        return;
     setButton(ba_Point);
     CaptureMousePoint(ba_Point, Shift, X, Y);
 }
 
 void TfrmAdvOSTakeoffMulti::ViewerMouseMove(TShiftState Shift, int X, int Y)
 {
+    EvaluateAutoScroll(Shift, X, Y);
     if (fMouseBusy)
         return;
     const Flag busy(fMouseBusy);
+    if (EditMouseMove(Shift, X, Y))
+        return;
     CaptureMousePoint(Button(), Shift, X, Y);
 }
 
@@ -361,6 +367,8 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseUp(TMouseButton Button, TShiftState Shift
     if (fMouseBusy || Button != mbLeft)
         return;
     const Flag busy(fMouseBusy);
+    if (EditMouseUp(Button, Shift, X, Y))
+        return;
     setButton(ba_NoButton);
     CaptureMousePoint(ba_NoButton, Shift, X, Y);
 }
@@ -369,11 +377,16 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseEnter()
 {
     fSuppressAlt = true;
     RestoreTakeoffCursor();
+    if (TQMRCustomViewer* v = SelectedViewer(); v && v->focusPolicy() != Qt::NoFocus)
+        v->setFocus();
+    if (fShowStylePalette && fAutoHideStylePalette && pnlStylePalette->isVisible())
+        StartPaletteAutoHide();
 }
 
 void TfrmAdvOSTakeoffMulti::ViewerMouseExit()
 {
     fSuppressAlt = false;
+    StopAutoScroll();
     RubberBandOff();
 }
 
@@ -416,6 +429,18 @@ void TfrmAdvOSTakeoffMulti::ViewerDraw()
 
 void TfrmAdvOSTakeoffMulti::CapturePoint(double X, double Y, bool Closing)
 {
+    // A click while copying places a copy; while moving it moves the figure
+    // and ends the move.
+    if (fTabletAction == taCopyObject) {
+        fEditObject->CopyObject(X, Y);
+        ViewerDraw();
+        return;
+    }
+    if (fTabletAction == taMoveObject) {
+        fEditObject->MoveObject(X, Y);
+        actTOCancelMoveExecute();
+        return;
+    }
     // The cell belongs to the drawing it is digitized on: the drawing-data
     // text names it, and reopening the cell finds its drawing by it.
     if (TQMRCellListOS* cells = QMRDrawListOS1->DrawingListOS()->CellListOS();
@@ -425,27 +450,15 @@ void TfrmAdvOSTakeoffMulti::CapturePoint(double X, double Y, bool Closing)
         TakeoffFromEntity();
         return;
     }
-    // Points after the first of a line or area snap to the chosen angle or
-    // grid from the figure's last point, as the rubber band showed them.
-    static const TTabletAction kSnapped[] = {taContLine, taSecLine, taArea, taHighlight};
-    if (!GetFirstPoint() && !Closing &&
-        std::find(std::begin(kSnapped), std::end(kSnapped), fTabletAction) != std::end(kSnapped)) {
-        const TQMRRealPoint origin = QMRDrawListOS1->LastPoint();
-        TQMRRealPoint s = MakeRealPoint(X, Y);
-        if (cmbAngle->isEnabled() && cmbAngle->currentIndex() != 0)
-            s = SnapToAngle(origin, X, Y, cmbAngle->currentIndex());
-        else if (cmbGrid->isEnabled() && cmbGrid->currentIndex() != 0)
-            s = SnapToGrid(origin, X, Y, QMRDrawListOS1->Units(), cmbGrid->currentIndex(), QMRDrawListOS1->XRes());
+    if (fTabletAction != taDeskew) {
+        const TQMRRealPoint s = SnapPoint(X, Y, Closing, fTabletAction);
         X = s.X;
         Y = s.Y;
     }
     TfrmAdvOSTakeoff_Base::CapturePoint(X, Y, Closing);
     SetRubberbandOrigin(QMRDrawListOS1->LastPoint());
-}
-
-TQMRRealPoint TfrmAdvOSTakeoffMulti::TrackPoint(double X, double Y)
-{
-    return TfrmAdvOSTakeoff_Base::TrackPoint(X, Y);
+    if (fTabletAction == taCount || fTabletAction == taSecLine)
+        CheckTakeoffSize();
 }
 
 void TfrmAdvOSTakeoffMulti::AddAnnotation(double X, double Y)
@@ -454,8 +467,6 @@ void TfrmAdvOSTakeoffMulti::AddAnnotation(double X, double Y)
     TfrmAdvOSTakeoff_Base::AddAnnotation(X, Y);
     QMRDrawListOS1->setDrawAnnotateCursor(false);
 }
-
-void TfrmAdvOSTakeoffMulti::RubberBandOff() { TfrmAdvOSTakeoff_Base::RubberBandOff(); }
 
 void TfrmAdvOSTakeoffMulti::RestoreTakeoffCursor()
 {

@@ -34,6 +34,7 @@ void TfrmAdvOSTakeoffMulti::CreateEntitySnapActions()
     QObject::connect(mnuEntitySelection, &QMenu::aboutToShow, this, [this] { mnuEntitySelectionPopup(); });
     if (mnuCAD)
         mnuCAD->insertMenu(mnuCADExternalReferences, mnuEntitySelection);
+    CreateEntityDrawing();
 }
 
 void TfrmAdvOSTakeoffMulti::UpdateSnapControls()

@@ -59,7 +59,14 @@ void TfrmAdvOSTakeoffMulti::CreateWindowMessages()
     });
 }
 
-void TfrmAdvOSTakeoffMulti::FormCloseMulti(int&) { RubberBandOff(); }
+void TfrmAdvOSTakeoffMulti::FormCloseMulti(int& Result)
+{
+    LeaveSelectionModes();
+    // A running point edit is kept by Close (OK) and dropped otherwise; a
+    // running copy or move ends.
+    EndObjectOperations(Result == mrOk);
+    RubberBandOff();
+}
 
 void TfrmAdvOSTakeoffMulti::ApplyMagPanItems()
 {
@@ -110,6 +117,8 @@ void TfrmAdvOSTakeoffMulti::SysCommand(TSysCommand Command)
     if (Command == TSysCommand::Minimize) {
         if (v)
             v->HideWindows();
+        // Closing frees the legend: remember to bring it back.
+        fLegendClosedByMinimize = fLegendClosedByMinimize || StyleLegendDlg->LegendVisible();
         if (StyleLegendDlg->LegendVisible())
             StyleLegendDlg->StyleLegendClose();
         return;
@@ -118,8 +127,9 @@ void TfrmAdvOSTakeoffMulti::SysCommand(TSysCommand Command)
     if (v)
         v->RestoreWindows();
     ShowMagPanWindows();
-    if (StyleLegendDlg->LegendVisible())
+    if (fLegendClosedByMinimize && !StyleLegendDlg->LegendVisible())
         openStyleLegend();
+    fLegendClosedByMinimize = false;
 }
 
 bool TfrmAdvOSTakeoffMulti::event(QEvent* event)

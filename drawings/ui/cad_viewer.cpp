@@ -635,6 +635,9 @@ void TQMRDXFViewer_Base::drawSelectedEntity(const TCADClosestPoint& e)
         OnDrawSelectedPoint(ToFPoint(p), this);
     for (const auto& [a, b] : o.Lines)
         OnDrawSelectedLine(ToFPoint(a), ToFPoint(b), this);
+    // An arc: its start and end, then its middle point twice.
+    for (const std::array<cad::Point, 3>& a : o.Arcs)
+        OnDrawSelectedCurve(ToFPoint(a[0]), ToFPoint(a[2]), ToFPoint(a[1]), ToFPoint(a[1]), this);
 }
 
 void TQMRDXFViewer_Base::forgetSelection()

@@ -5,7 +5,8 @@
 // layer, shows, hides and freezes layers, snaps the mouse to entity points
 // and outlines the entity under the mouse through the owner's
 // OnDrawSelected* events (the owner draws them in xor, so drawing the same
-// outline again erases it), hands an entity's points to OnIteratePoint,
+// outline again erases it; an arc comes as OnDrawSelectedCurve with its
+// start, its end and its middle point as both further points), hands an entity's points to OnIteratePoint,
 // describes the drawing, switches layouts and display options and lists
 // external references.
 //

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using cad::EntityKind;
 
 namespace {
@@ -97,8 +99,8 @@ TEST(CadEntities, KindTextsPointCountsPointsAndOutlinesPerKind)
         {"point", entity(EntityKind::Point, {{1, 2}}), "Point Entity", 1, "B", 0, 1, {1, 2}},
         {"line", entity(EntityKind::Line, {{0, 0}, {5, 0}}), "Line Entity", 2, "FL", 1, 0},
         {"solid", entity(EntityKind::Solid, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}), "Solid Entity", 4, "F..L", 0, 0},
-        {"circle", circle, "Curve Entity", 73, "F" + QString(71, u'.') + "L", 72, 0, {1, 0}},
-        {"arc", arc(2, 0, 90), "Curve Entity", 19, "F" + QString(17, u'.') + "L", 18, 0, {2, 0}},
+        {"circle", circle, "Curve Entity", 73, "F" + QString(71, u'.') + "L", 0, 0, {1, 0}},
+        {"arc", arc(2, 0, 90), "Curve Entity", 19, "F" + QString(17, u'.') + "L", 0, 0, {2, 0}},
         {"open lwpolyline", entity(EntityKind::LWPolyline, {{0, 0}, {1, 0}, {1, 1}}), "PolyLine Entity", 3, "F.L", 2, 0},
         {"closed polyline", entity(EntityKind::Polyline, {{0, 0}, {1, 0}, {1, 1}}, true), "PolyLine Entity", 3,
          "F..L", 3, 0},
@@ -123,6 +125,38 @@ TEST(CadEntities, KindTextsPointCountsPointsAndOutlinesPerKind)
         EXPECT_EQ(o.Points.size(), c.points);
     }
     EXPECT_EQ(CadEntityTypeText(nullptr, 0, true), "No Entity Selected");
+}
+
+TEST(CadEntities, ArcOutlinesRunThroughStartMiddleAndEnd)
+{
+    const auto near = [](const cad::Point& p, double x, double y) {
+        return std::fabs(p.x - x) < 1e-9 && std::fabs(p.y - y) < 1e-9;
+    };
+    const cad::Matrix shift = cad::Matrix::translation(10, 20);
+    // A quarter arc from 0 to 90 degrees, and one crossing 0 degrees.
+    TCADOutline o = CadEntityOutline(arc(2, 0, 90), shift);
+    ASSERT_EQ(o.Arcs.size(), 1u);
+    EXPECT_TRUE(near(o.Arcs[0][0], 12, 20));
+    EXPECT_TRUE(near(o.Arcs[0][1], 10 + std::sqrt(2.0), 20 + std::sqrt(2.0)));
+    EXPECT_TRUE(near(o.Arcs[0][2], 10, 22));
+    o = CadEntityOutline(arc(1, 270, 90), cad::Matrix{});
+    ASSERT_EQ(o.Arcs.size(), 1u);
+    EXPECT_TRUE(near(o.Arcs[0][1], 1, 0)) << "the middle of 270 to 90 degrees lies at 0";
+
+    // A circle is two half circles.
+    cad::Entity circle = entity(EntityKind::Circle, {{0, 0}});
+    circle.radius = 3;
+    o = CadEntityOutline(circle, cad::Matrix::rotation(M_PI / 2));
+    ASSERT_EQ(o.Arcs.size(), 2u);
+    EXPECT_TRUE(near(o.Arcs[0][0], 0, 3));
+    EXPECT_TRUE(near(o.Arcs[0][2], 0, -3));
+    EXPECT_TRUE(near(o.Arcs[1][2], 0, 3));
+
+    // Stretched, it is no longer a circle: segments.
+    o = CadEntityOutline(arc(2, 0, 90), cad::Matrix::scaling(2, 1));
+    EXPECT_TRUE(o.Arcs.empty());
+    EXPECT_EQ(o.Lines.size(), 18u);
+    EXPECT_TRUE(near(o.Lines.back().second, 0, 2));
 }
 
 TEST(CadEntities, AClosedPolylineEndsOnItsFirstVertexMarkedLast)

@@ -5,12 +5,16 @@
 #include "host_control/takeoff_interface_osm.h"
 
 #include "common/qstring_printer.h"
+#include "common/raster_fixtures.h"
 #include "common/test_support.h"
+#include "drawing_management/shell_open.h"
 #include "platform/settings/registry_store.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/draw_list_os.h"
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_windows/digitizer_osm.h"
+#include "takeoff_windows/os_takeoff_multi.h"
+
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -127,6 +131,86 @@ TEST_F(TakeoffInterfaceOSMTest, HelpEventsAndMapRedirectAreRelayedToTheFormsHand
     component().OnMapRedirect(QStringLiteral("//server/plans"), mapped, &component());
     EXPECT_EQ(asked, QStringLiteral("//server/plans"));
     EXPECT_EQ(mapped, QStringLiteral("/mnt/plans"));
+}
+
+// The drawing members the form asks of its takeoff interface reach the
+// component and its window: a drawing opened in the window, its file and
+// page found, a hidden one converted, entries and folders read and written.
+TEST_F(TakeoffInterfaceOSMTest, DrawingMembersReachTheComponentAndItsWindow)
+{
+    TfrmAdvOSTakeoffMulti& window = *component().Window();
+    if (!window.HaveRestored())
+        window.RestoreSettings();
+    window.setSuppressAcceptDrawing(true);
+    testsupport::TiffPage page;
+    page.width = 200;
+    page.height = 100;
+    page.bitsPerSample = 1;
+    page.photometric = PHOTOMETRIC_MINISWHITE;
+    page.dpiX = page.dpiY = 100;
+    page.pixel = [](int, int) { return qRgb(255, 255, 255); };
+    const QString plan = root.filePath(QStringLiteral("plan.tif"));
+    ASSERT_TRUE(testsupport::WriteTiff(plan, {page}));
+
+    EXPECT_FALSE(adapter->Digitize_OpenDrawingFile(root.filePath(QStringLiteral("missing.tif")), 1, false));
+    EXPECT_TRUE(adapter->Digitize_OpenDrawingFile(plan, 1, false));
+    EXPECT_EQ(adapter->FileName(), plan);
+    EXPECT_EQ(adapter->Page(), 1);
+    int type = -1;
+    EXPECT_TRUE(adapter->IsSameDrawingType(type));
+    EXPECT_EQ(type, component().FileType());
+    EXPECT_TRUE(adapter->IsSameDrawingType(type));
+
+    // A second drawing by file and page, hidden.
+    adapter->SetFileNamePaged(QStringLiteral("/plans/B.tif"), 2);
+    ASSERT_EQ(adapter->DrawingCount(), 2);
+    EXPECT_EQ(adapter->IsAlreadyOpened(plan, 1), 0);
+    EXPECT_EQ(adapter->IsAlreadyOpened(QStringLiteral("/plans/B.tif"), 2), 1);
+    EXPECT_EQ(adapter->IsAlreadyOpened(QStringLiteral("/plans/B.tif"), 1), -1);
+    adapter->SetFileNamePaged(QStringLiteral("/plans/C.tif"), 1);
+    component().DrawingList()->setDrawingIndex(1);
+    component().DrawingList()->setHide(true);
+    EXPECT_TRUE(adapter->getHidden(1));
+    EXPECT_FALSE(adapter->getHidden(2));
+    EXPECT_EQ(adapter->VisibleToAbsolute(1), 2);
+    EXPECT_EQ(adapter->AbsoluteToVisible(2), 1);
+    EXPECT_EQ(adapter->AbsoluteToVisible(1), component().AbsoluteToVisible(1));
+
+    // Entries and folders.
+    EXPECT_EQ(adapter->getDrawingInfo(2), component().getDrawingInfo(2));
+    EXPECT_TRUE(adapter->getDrawingInfo(2).startsWith(QStringLiteral("C.tif,1,")));
+    adapter->setDrawingInfo(2, adapter->getDrawingInfo(0));
+    EXPECT_TRUE(component().getDrawingInfo(2).startsWith(QStringLiteral("plan.tif,1,")));
+    EXPECT_EQ(adapter->PathData(), component().PathData());
+    EXPECT_TRUE(adapter->PathData().contains(QStringLiteral("/plans/")));
+    EXPECT_EQ(adapter->getCellCount(0), 0);
+
+    // Folders and flags.
+    adapter->setDefaultDrawingFilePath(QStringLiteral("/srv/drawings/"));
+    EXPECT_EQ(component().DefaultDrawingFilePath(), QStringLiteral("/srv/drawings/"));
+    adapter->setDrawingFilePath(QStringLiteral("/srv/last/"));
+    EXPECT_EQ(component().DrawingFilePath(), QStringLiteral("/srv/last/"));
+    EXPECT_EQ(adapter->DrawingFilePath(), QStringLiteral("/srv/last/"));
+    window.setScalePrompt(false);
+    EXPECT_FALSE(adapter->ScalePrompt());
+    window.setScalePrompt(true);
+    EXPECT_TRUE(adapter->ScalePrompt());
+    adapter->setAlwaysSaveChanges(true);
+    adapter->setShowClosePrompt(false);
+    EXPECT_TRUE(component().AlwaysSaveChanges());
+    EXPECT_FALSE(component().ShowClosePrompt());
+    EXPECT_EQ(adapter->UseVector(), component().UseVector());
+    EXPECT_EQ(adapter->EnableScrollbars(), component().EnableScrollbars());
+    EXPECT_EQ(adapter->SelectionColor(), component().SelectionColor());
+    EXPECT_EQ(adapter->SelectColorDlg(), window.SelectColorDlg1);
+    EXPECT_EQ(adapter->GetShortCut(window.actDeleteLast->objectName()),
+              component().GetShortCut(window.actDeleteLast->objectName()));
+    EXPECT_NE(adapter->GetShortCut(window.actDeleteLast->objectName()), 0);
+    EXPECT_EQ(adapter->GetShortCut(QStringLiteral("noSuchAction")), 0);
+    EXPECT_FALSE(adapter->getDrawingListItemChange());
+    // Only the missing file was said.
+    ASSERT_EQ(messages.log().size(), 1u);
+    EXPECT_EQ(messages.log()[0].Caption, QStringLiteral("File Does Not Exist"));
 }
 
 } // namespace

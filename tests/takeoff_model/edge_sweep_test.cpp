@@ -1,6 +1,7 @@
 // The self-crossing sweep against the test of every pair of edges, on the
-// shapes whose edges share one X range (tall strips, combs) or wind around
-// each other (spirals), each simple, touching and crossing.
+// shapes whose edges share one X range (tall strips, combs), wind around
+// each other (spirals) or all overlap near a centre (stars of long spikes),
+// each simple, touching and crossing.
 #include "takeoff_model/polygon_kernel.h"
 
 #include "common/kernel_state_guard.h"
@@ -61,6 +62,21 @@ Outline spiral(int turns, int perTurn)
     }
     Outline pts = out;
     pts.insert(pts.end(), back.rbegin(), back.rend());
+    return pts;
+}
+
+// A star of `spikes` long spikes: tips on a circle of radius 1,000, the
+// corners between them on one of radius 100. The spikes' boxes overlap in X
+// and Y for all spikes pointing the same way.
+Outline star(int spikes)
+{
+    Outline pts;
+    for (int k = 0; k < spikes; ++k) {
+        const double tip = 2 * std::numbers::pi * k / spikes;
+        const double corner = 2 * std::numbers::pi * (k + 0.5) / spikes;
+        pts.push_back({1000 * std::cos(tip), 1000 * std::sin(tip)});
+        pts.push_back({100 * std::cos(corner), 100 * std::sin(corner)});
+    }
     return pts;
 }
 
@@ -129,6 +145,15 @@ TEST(EdgeSweep, StripsCombsAndSpiralsAsTheFullPairTest)
         s.erase(s.begin() + 721, s.end()); // closed straight from the outer end: across every arm
         shapes.push_back({"spiral closed across", s, false});
     }
+    shapes.push_back({"star", star(150), true});
+    {
+        Outline s = star(150);
+        s[2 * 40] = s[2 * 41 + 1]; // a tip pulled over past the next spike
+        shapes.push_back({"star crossing", s, false});
+        s = star(150);
+        s[2 * 40 + 1] = s[2 * 41 + 1]; // a corner on the next corner
+        shapes.push_back({"star touching", s, false});
+    }
     for (const Shape& shape : shapes) {
         bool meets = false;
         sweepAgrees(edgesOf(shape.pts), shape.name, meets);
@@ -142,7 +167,7 @@ TEST(EdgeSweep, MovedCornersAsTheFullPairTest)
 {
     const testsupport::KernelStateGuard kernel(1e-5);
     const std::vector<std::pair<const char*, Outline>> shapes{
-        {"strip", strip(200)}, {"comb", comb(50, 60)}, {"spiral", spiral(4, 50)}};
+        {"strip", strip(200)}, {"comb", comb(50, 60)}, {"spiral", spiral(4, 50)}, {"star", star(60)}};
     std::mt19937 rng(11);
     int meetSeen = 0;
     int simpleSeen = 0;

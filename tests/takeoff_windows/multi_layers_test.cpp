@@ -5,6 +5,8 @@
 
 #include "drawings/cad_viewer_fixture.h"
 #include "drawings/ui/layer_panel.h"
+#include "drawings/ui/layers_dialog.h"
+#include "drawings/ui/xrefs_dialog.h"
 
 #include <QFile>
 #include <QMenu>
@@ -152,4 +154,79 @@ TEST_F(LayersFixture, LayerSelectionGivesTheEntityStateBack)
     EXPECT_TRUE(w.LayerDisplayList().empty());
     w.actSelectLayers->setChecked(false);
     w.actSelectLayersExecute();
+}
+
+TEST_F(LayersFixture, LayersDialogHideEmptyAndLayerList)
+{
+    ASSERT_TRUE(openDxf());
+    TfrmAdvOSTakeoffMulti& w = window();
+    ASSERT_NE(w.actHideEmpty, nullptr);
+
+    // Layers... runs the panel's dialog with its own settings section.
+    QString section, ini;
+    bool useIni = false;
+    int runs = 0;
+    w.LayerPanel->RunDialog = [&](TfrmAdvLayers_II& d) {
+        ++runs;
+        section = d.INISection();
+        ini = d.INIFile();
+        useIni = d.UseINI();
+        return int(mrCancel);
+    };
+    w.actLayers->setEnabled(true);
+    w.actLayers->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(section, QStringLiteral("Layers Dialog"));
+    EXPECT_EQ(ini, w.INIFile());
+    EXPECT_TRUE(useIni);
+    EXPECT_EQ(w.actLayers->text(), QStringLiteral("Layers..."));
+
+    // Hide Empty inverts the panel's choice; the empty layer "Empty" is
+    // listed while it is off.
+    EXPECT_TRUE(w.actHideEmpty->isChecked());
+    EXPECT_EQ(w.LayerPanel->asgLayers->rowCount(), 3);
+    w.actHideEmpty->trigger();
+    EXPECT_FALSE(w.actHideEmpty->isChecked());
+    EXPECT_FALSE(w.LayerPanel->HideEmptyLayers());
+    EXPECT_FALSE(iface->HideEmptyLayers());
+    EXPECT_EQ(w.LayerPanel->asgLayers->rowCount(), 4);
+    iface->setHideEmptyLayers(true);
+    EXPECT_TRUE(w.actHideEmpty->isChecked());
+    EXPECT_EQ(w.LayerPanel->asgLayers->rowCount(), 3);
+
+    // Layer List: Layers... only while the panel is not listed beside the drawing.
+    w.actLayerList->setEnabled(true);
+    w.actLayerList->setChecked(true);
+    w.actLayerList->trigger();
+    EXPECT_FALSE(w.actLayerList->isChecked());
+    EXPECT_TRUE(w.actLayers->isEnabled());
+    w.actLayerList->trigger();
+    EXPECT_FALSE(w.actLayers->isEnabled());
+}
+
+TEST_F(LayersFixture, ExternalReferencesDialog)
+{
+    ASSERT_TRUE(openDxf());
+    TfrmAdvOSTakeoffMulti& w = window();
+    QString caption;
+    int help = 0;
+    const TXRefCollection* refs = nullptr;
+    bool useIni = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<Tdlg_XRefs*>(t); d && d->isVisible()) {
+                caption = d->windowTitle();
+                help = d->HelpContext();
+                refs = d->XRefCollection();
+                useIni = d->UseINI();
+                d->setModalResult(mrOk);
+            }
+    });
+    answer.start(5);
+    w.mnuCADExternalReferencesClick();
+    EXPECT_EQ(caption, QStringLiteral("External References"));
+    EXPECT_EQ(help, 7130);
+    EXPECT_EQ(refs, &w.DXFViewer->ExternalReferences());
+    EXPECT_TRUE(useIni);
 }

@@ -6,8 +6,11 @@
 #include "common/pdf_builder.h"
 #include "common/pdf_fixtures.h"
 #include "drawings/cad_viewer_fixture.h"
+#include "drawings/ui/draw_surface.h"
+#include "drawings/ui/layer_panel.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <cmath>
 #include <QFile>
 #include <QMenu>
@@ -330,4 +333,127 @@ TEST_F(VectorCadFixture, TakeoffOnADwgMeasuresNothing)
     EXPECT_EQ(area, -1);
     EXPECT_FALSE(iface->DrawingLoaded());
     EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("DWG")));
+}
+
+namespace {
+
+// The red and blue paths of VectorCadFixture::pdf on screen.
+struct PdfLayersFixture : VectorCadFixture {
+    int layerOf(const QString& name)
+    {
+        TQMRLayerPanel_II& p = *window().LayerPanel;
+        for (int r = 0; r < p.asgLayers->rowCount(); ++r)
+            if (p.asgLayers->item(r, p.NameColumn()) && p.asgLayers->item(r, p.NameColumn())->text() == name)
+                return p.RowEntry(r).Layer;
+        return -1;
+    }
+    // The screen pixel of a page point (points, origin bottom left).
+    QRgb ink(double x, double y)
+    {
+        QApplication::processEvents();
+        viewer().PaintBox()->RenderIfNeeded();
+        const double k = window().QMRDrawListOS1->DpiX() / 72.0;
+        const TPoint s = viewer().PointDrawingToScreen(MakeRealPoint(x * k, (300 - y) * k));
+        return viewer().PaintBox()->BackImage().pixel(s.x(), s.y());
+    }
+    static bool reddish(QRgb c) { return qRed(c) > 160 && qBlue(c) < 120 && qGreen(c) < 120; }
+    static bool bluish(QRgb c) { return qBlue(c) > 160 && qRed(c) < 120 && qGreen(c) < 120; }
+    static bool white(QRgb c) { return qRed(c) > 230 && qGreen(c) > 230 && qBlue(c) > 230; }
+    QString visible() { return window().QMRDrawListOS1->DrawingListOS()->LayersVisible(); }
+    // The whole page in view once the viewer's timers have run.
+    void settle()
+    {
+        viewer().RestoreToFullSize();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 300)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    void probeLayers();
+};
+
+} // namespace
+
+TEST_F(PdfLayersFixture, OptionalContentFillsThePanelAndHiddenLayersLoseTheirInk)
+{
+    ASSERT_TRUE(openAccepted(*iface, pdf(QStringLiteral("plan.pdf")), 1));
+    // On screen while a count runs.
+    bool ran = false;
+    duringModal([&] {
+        probeLayers();
+        ran = true;
+        window().actCancel->trigger();
+    });
+    double v = 0;
+    iface->Digitize_Count(v);
+    EXPECT_TRUE(ran);
+}
+
+void PdfLayersFixture::probeLayers()
+{
+    TfrmAdvOSTakeoffMulti& w = window();
+    ASSERT_TRUE(viewer().IsVector());
+    ASSERT_EQ(w.LayerPanel->Viewer(), &viewer());
+    ASSERT_EQ(w.LayerPanel->asgLayers->rowCount(), 2);
+    const int red = layerOf(QStringLiteral("Red"));
+    const int blue = layerOf(QStringLiteral("Blue"));
+    ASSERT_GE(red, 0);
+    ASSERT_GE(blue, 0);
+    ASSERT_NE(red, blue);
+    const QString all = visible();
+    ASSERT_GT(all.size(), std::max(red, blue));
+    EXPECT_EQ(all.at(red), u'1');
+    EXPECT_EQ(all.at(blue), u'1');
+    auto with = [&all](int layer, QChar c) {
+        QString s = all;
+        s[layer] = c;
+        return s;
+    };
+
+    settle(); // the whole page in view
+    // A point of the red path (40,40)-(360,40) and of the blue one (40,150)-(200,150).
+    ASSERT_TRUE(reddish(ink(200, 40))) << std::hex << ink(200, 40);
+    ASSERT_TRUE(bluish(ink(120, 150))) << std::hex << ink(120, 150);
+
+    // The freeze items are CAD only.
+    w.apmSelectLayerPopup();
+    for (TSelectLayerCommand c : {slFreezeDisplayList, slFreezeOtherLayers, slFreezeLayer, slThawDisplayList,
+                                  slThawAllLayers})
+        EXPECT_FALSE(w.apmSelectLayerItems[c]->isVisible()) << w.apmSelectLayerItems[c]->text().toStdString();
+
+    w.SelectLayerCommand(slHideLayer, blue);
+    EXPECT_EQ(visible(), with(blue, u'0'));
+    EXPECT_TRUE(white(ink(120, 150))) << std::hex << ink(120, 150);
+    EXPECT_TRUE(reddish(ink(200, 40)));
+
+    w.SelectLayerCommand(slShowAll, -1);
+    EXPECT_EQ(visible(), all);
+    EXPECT_TRUE(bluish(ink(120, 150)));
+
+    w.SelectLayerCommand(slHideOtherLayers, blue);
+    EXPECT_EQ(visible(), with(red, u'0'));
+    EXPECT_TRUE(white(ink(200, 40)));
+    EXPECT_TRUE(bluish(ink(120, 150)));
+    w.SelectLayerCommand(slShowAll, -1);
+
+    // The display list: hide the listed layer, then show only it.
+    w.SelectLayerCommand(slAddToDisplayList, red);
+    w.SelectLayerCommand(slHideDisplayList, -1);
+    EXPECT_EQ(visible(), with(red, u'0'));
+    EXPECT_TRUE(white(ink(200, 40)));
+    w.SelectLayerCommand(slShowDisplayList, -1);
+    EXPECT_EQ(visible(), with(blue, u'0'));
+    EXPECT_TRUE(reddish(ink(200, 40)));
+    EXPECT_TRUE(white(ink(120, 150)));
+    // Freezing is for CAD drawings: nothing changes.
+    w.SelectLayerCommand(slFreezeDisplayList, -1);
+    EXPECT_EQ(visible(), with(blue, u'0'));
+
+    // Reopening the page applies the stored string.
+    int page = 1;
+    ASSERT_TRUE(w.LoadVectorDrawing(viewer().FullFileName(), viewer().FullFileName(), 1, page));
+    EXPECT_EQ(visible(), with(blue, u'0'));
+    settle(); // the whole page in view
+    EXPECT_TRUE(white(ink(120, 150)));
+    EXPECT_TRUE(reddish(ink(200, 40)));
 }
