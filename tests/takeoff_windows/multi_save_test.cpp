@@ -3,7 +3,6 @@
 // the window closes.
 #include "multi_support.h"
 
-#include "common/dialog_test_support.h"
 #include "platform/ui/file_dialogs.h"
 
 #include <QDir>
@@ -154,11 +153,17 @@ TEST_F(MultiSave, ClosingOffersTheSaveOnlyForAWritableChangedRaster)
     w.RotateDrawing(9000);
     fileMenu();
     EXPECT_FALSE(w.actFileSaveAs->isEnabled());
+    // A question would be a modal dialog: noted and rejected. The watch ends
+    // with the test.
     bool asked = false;
-    dialogtest::onModal([&](QDialog* d) {
-        asked = true;
-        d->reject();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            d->reject();
+        }
     });
+    watch.start(2);
     w.actClose->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(asked);
