@@ -4,55 +4,26 @@
 #include "multi_support.h"
 
 #include "platform/ui/file_dialogs.h"
+#include "setup_dialog_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
 
-#include <deque>
-
 namespace {
 
-class ScriptedSaveDialog : public platform::FileDialogPresenter {
-public:
-    ScriptedSaveDialog(std::deque<QString>* answers, std::vector<platform::FileDialogRequest>* seen)
-        : fAnswers(answers), fSeen(seen)
-    {
-    }
-    bool Present(const platform::FileDialogRequest& r, QString& chosen) override
-    {
-        fSeen->push_back(r);
-        if (fAnswers->empty())
-            return false;
-        chosen = fAnswers->front();
-        fAnswers->pop_front();
-        return !chosen.isEmpty();
-    }
-
-private:
-    std::deque<QString>* fAnswers;
-    std::vector<platform::FileDialogRequest>* fSeen;
-};
-
 struct MultiSave : MultiFixture {
-    std::deque<QString> answers;
-    std::vector<platform::FileDialogRequest> requests;
+    setuptest::FileDialogScope dialogs;
+    std::deque<QString>& answers = *dialogs.answers;
+    std::vector<platform::FileDialogRequest>& requests = *dialogs.requests;
     MultiSave()
     {
-        platform::SetFileDialogPresenter(std::make_unique<ScriptedSaveDialog>(&answers, &requests));
         window().RestoreSettings();
         window().setSuppressAcceptDrawing(true);
     }
-    ~MultiSave() override { platform::SetFileDialogPresenter(nullptr); }
     TQMRDrawingListOS* list() { return window().QMRDrawListOS1->DrawingListOS(); }
-    bool show(const QString& file, int page)
-    {
-        if (window().IsAlreadyOpened(file, page) < 0)
-            list()->AddDrawing(file, page, 4, 4);
-        window().QMRDrawListOS1->setFileInfo(file, page, true);
-        return iface->Digitize_OpenDrawingFile(file, page, false);
-    }
+    bool show(const QString& file, int page) { return openAsHost(file, page); }
     void fileMenu() { emit window().apmFile->aboutToShow(); }
 };
 
