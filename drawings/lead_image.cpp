@@ -145,7 +145,8 @@ const QImage* OverviewOf(const QImage& page)
 
 // Paints the part of S (in pixels of `source`) that lies on the image into
 // the matching part of D, limited to the clip rectangle C.
-void StretchVisible(QPainter& painter, const QImage& source, const TRect& S, const TRect& D, const TRect& C)
+void StretchVisible(QPainter& painter, const QImage& source, const TRect& S, const TRect& D, const TRect& C,
+                    TQMRLEADImage::ScaledPart& cache)
 {
     if (source.isNull() || S.Width() <= 0 || S.Height() <= 0 || D.Width() <= 0 || D.Height() <= 0)
         return;
@@ -162,19 +163,23 @@ void StretchVisible(QPainter& painter, const QImage& source, const TRect& S, con
     if (right <= left || bottom <= top)
         return;
     const QPointF origin(S.Left + (left - D.Left) * kx, S.Top + (top - D.Top) * ky);
+    const QSizeF scale(kx, ky);
     const QSize size(right - left, bottom - top);
-    const bool overview = source.format() == QImage::Format_Mono && kx >= kOverviewBlock && ky >= kOverviewBlock &&
-                          qint64(source.width()) * source.height() >= kOverviewMinPixels;
-    if (const QImage* o = overview ? OverviewOf(source) : nullptr) {
-        const QImage part = img::ScaleForDisplay(*o, origin / kOverviewBlock,
-                                                 QSizeF(kx / kOverviewBlock, ky / kOverviewBlock), size);
-        if (!part.isNull())
-            painter.drawImage(QPoint(left, top), part);
-        return;
+    if (cache.Image.isNull() || cache.Key != source.cacheKey() || cache.Origin != origin || cache.Scale != scale ||
+        cache.Size != size) {
+        const bool overview = source.format() == QImage::Format_Mono && kx >= kOverviewBlock &&
+                              ky >= kOverviewBlock && qint64(source.width()) * source.height() >= kOverviewMinPixels;
+        if (const QImage* o = overview ? OverviewOf(source) : nullptr)
+            cache.Image = img::ScaleForDisplay(*o, origin / kOverviewBlock, scale / kOverviewBlock, size);
+        else
+            cache.Image = img::ScaleForDisplay(source, origin, scale, size);
+        cache.Key = source.cacheKey();
+        cache.Origin = origin;
+        cache.Scale = scale;
+        cache.Size = size;
     }
-    const QImage part = img::ScaleForDisplay(source, origin, QSizeF(kx, ky), size);
-    if (!part.isNull())
-        painter.drawImage(QPoint(left, top), part);
+    if (!cache.Image.isNull())
+        painter.drawImage(QPoint(left, top), cache.Image);
 }
 
 } // namespace
@@ -486,7 +491,7 @@ bool TQMRLEADImage::PaintDC(QPainter& hDevContext, const TRect& ASrcRect, const 
     Q_UNUSED(AClipRect);
     if (!fhBitmap.Allocated())
         return false;
-    StretchVisible(hDevContext, fhBitmap.Image, ASrcRect, ADestRect, ADestRect);
+    StretchVisible(hDevContext, fhBitmap.Image, ASrcRect, ADestRect, ADestRect, fScaledPart);
     return Result(img::kSuccess);
 }
 
@@ -496,7 +501,7 @@ void TQMRLEADImage::PaintCanvas(QPainter& ACanvas, const TRect& ASrcRect, const 
     const TRect& S = ASrcRect;
     const TRect& D = ADestRect;
     const TRect& C = AClientRect;
-    StretchVisible(ACanvas, FDrawingBitmap, S, D, C);
+    StretchVisible(ACanvas, FDrawingBitmap, S, D, C, fScaledPart);
 
     const QColor colour = platform::ColorToQColor(fColor);
     auto fill = [&](int l, int t, int r, int b) {

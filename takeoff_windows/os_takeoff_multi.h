@@ -657,6 +657,8 @@ protected:
     // Copying, moving and rotating share this start (editing off).
     bool StartObjectOperation();
     void SetNegative(bool Value) override;
+    // The draw list's hit radius: 8 screen pixels in drawing units.
+    void UpdateSelectRadius();
     std::unique_ptr<TQMREditObject> fEditObject;
     TAction* fCopyMoveItem = nullptr; // the action apmCopyMove holds now
     // The window's function while an operation runs on a figure.

@@ -392,8 +392,10 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseExit()
 
 void TfrmAdvOSTakeoffMulti::ViewerStatusChange()
 {
-    if (!fIgnoreViewChanges)
-        ViewChanged();
+    if (fIgnoreViewChanges)
+        return;
+    ViewChanged();
+    UpdateSelectRadius();
 }
 
 void TfrmAdvOSTakeoffMulti::ViewerResize()
