@@ -15,7 +15,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <list>
+#include <vector>
 
 namespace img = platform::imaging;
 
@@ -74,6 +77,72 @@ int PdfPage(const QString& path, int page, bool infoOnly, img::BitmapHandle* out
 
 bool IsPdf(const QString& path) { return img::DetectFileKind(path) == img::FileKind::Pdf; }
 
+// A large bilevel page shown much smaller than its size (a whole drawing in
+// the window) is painted from its overview: the page's mean grey over blocks
+// of kOverviewBlock x kOverviewBlock pixels, made once from the packed bits.
+// The overviews of the last pages painted are kept, keyed by the pixels they
+// were made from (QImage::cacheKey: copies sharing the pixels share it, a
+// change of the pixels gives a new key), so a page shown again is painted
+// without a pass over all its pixels.
+constexpr int kOverviewBlock = 16;
+constexpr qint64 kOverviewMinPixels = 32LL * 1024 * 1024;
+constexpr std::size_t kOverviewsKept = 12;
+
+QImage MakeOverview(const QImage& page)
+{
+    const int W = page.width(), H = page.height();
+    const int ow = (W + kOverviewBlock - 1) / kOverviewBlock, oh = (H + kOverviewBlock - 1) / kOverviewBlock;
+    QImage out(ow, oh, QImage::Format_Grayscale8);
+    if (out.isNull())
+        return out;
+    const int g0 = qGray(page.color(0)), g1 = qGray(page.color(1));
+    const int fullBytes = W / 8, restBits = W % 8;
+    constexpr int kBytesPerBlock = kOverviewBlock / 8;
+    std::vector<int> ones(static_cast<std::size_t>(ow));
+    for (int by = 0; by < oh; ++by) {
+        std::fill(ones.begin(), ones.end(), 0);
+        const int y0 = by * kOverviewBlock, y1 = std::min(H, y0 + kOverviewBlock);
+        for (int y = y0; y < y1; ++y) {
+            const uchar* line = page.constScanLine(y);
+            for (int i = 0; i < fullBytes; ++i)
+                ones[static_cast<std::size_t>(i / kBytesPerBlock)] += std::popcount(unsigned(line[i]));
+            if (restBits)
+                ones[static_cast<std::size_t>(fullBytes / kBytesPerBlock)] +=
+                    std::popcount(unsigned(line[fullBytes] & uchar(0xFF00 >> restBits)));
+        }
+        uchar* o = out.scanLine(by);
+        for (int bx = 0; bx < ow; ++bx) {
+            const int w = std::min(kOverviewBlock, W - bx * kOverviewBlock);
+            const int n = w * (y1 - y0);
+            const int one = ones[static_cast<std::size_t>(bx)];
+            o[bx] = uchar((one * g1 + (n - one) * g0 + n / 2) / n);
+        }
+    }
+    return out;
+}
+
+const QImage* OverviewOf(const QImage& page)
+{
+    struct Entry {
+        qint64 key;
+        QImage overview;
+    };
+    static std::list<Entry> kept;
+    const qint64 key = page.cacheKey();
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->key == key) {
+            kept.splice(kept.begin(), kept, it);
+            return &kept.front().overview;
+        }
+    QImage made = MakeOverview(page);
+    if (made.isNull())
+        return nullptr;
+    kept.push_front(Entry{key, std::move(made)});
+    if (kept.size() > kOverviewsKept)
+        kept.pop_back();
+    return &kept.front().overview;
+}
+
 // Paints the part of S (in pixels of `source`) that lies on the image into
 // the matching part of D, limited to the clip rectangle C.
 void StretchVisible(QPainter& painter, const QImage& source, const TRect& S, const TRect& D, const TRect& C,
@@ -98,7 +167,12 @@ void StretchVisible(QPainter& painter, const QImage& source, const TRect& S, con
     const QSize size(right - left, bottom - top);
     if (cache.Image.isNull() || cache.Key != source.cacheKey() || cache.Origin != origin || cache.Scale != scale ||
         cache.Size != size) {
-        cache.Image = img::ScaleForDisplay(source, origin, scale, size);
+        const bool overview = source.format() == QImage::Format_Mono && kx >= kOverviewBlock &&
+                              ky >= kOverviewBlock && qint64(source.width()) * source.height() >= kOverviewMinPixels;
+        if (const QImage* o = overview ? OverviewOf(source) : nullptr)
+            cache.Image = img::ScaleForDisplay(*o, origin / kOverviewBlock, scale / kOverviewBlock, size);
+        else
+            cache.Image = img::ScaleForDisplay(source, origin, scale, size);
         cache.Key = source.cacheKey();
         cache.Origin = origin;
         cache.Scale = scale;

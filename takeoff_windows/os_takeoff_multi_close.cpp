@@ -34,6 +34,11 @@ void TfrmAdvOSTakeoffMulti::CreateFileMenuWork()
     apmFile->addAction(actFileSave);
     apmFile->addAction(actFileSaveAs);
     apmFile->addSeparator();
+    if (actFilePrintSetup && actFilePrint) {
+        apmFile->addAction(actFilePrintSetup);
+        apmFile->addAction(actFilePrint);
+        apmFile->addSeparator();
+    }
     apmFile->addAction(actClose);
     apmFile->addAction(actCancel);
     const QList<QAction*> items = apmMain->actions();
@@ -61,10 +66,10 @@ bool TfrmAdvOSTakeoffMulti::CanSaveDrawing()
     const QFileInfo info(fOpenDialog->LoadedDrawing());
     if (info.fileName().isEmpty() || !info.exists())
         return false;
-    // Read-only: no write permission at all (also when running as the
-    // superuser, who could write anyway).
+    // Read-only: the file's mode grants no write permission (the current
+    // user's own access is left out: the superuser could write anyway).
     constexpr QFileDevice::Permissions kWrite =
-        QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return (info.permissions() & kWrite) != 0;
 }
 

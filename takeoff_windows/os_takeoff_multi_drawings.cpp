@@ -20,6 +20,7 @@
 #include "takeoff_windows/rotate_dialog.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -179,14 +180,47 @@ bool TfrmAdvOSTakeoffMulti::OpenDrawingEntry(const QString& FileName, int Page)
     return true;
 }
 
+namespace {
+
+// The viewers paint nothing while a drawing is loaded or restored; the
+// drawing shown at the end is painted once (a whole large page costs a
+// full pass over its pixels each time).
+class SuspendPainting {
+public:
+    SuspendPainting(QWidget* Panel, std::initializer_list<TQMRCustomViewer*> Viewers) : fPanel(Panel)
+    {
+        fPanel->setUpdatesEnabled(false);
+        for (TQMRCustomViewer* v : Viewers)
+            if (v && !v->PaintInhibit()) {
+                v->setPaintInhibit(true);
+                fViewers.push_back(v);
+            }
+    }
+    ~SuspendPainting()
+    {
+        for (const QPointer<TQMRCustomViewer>& v : fViewers)
+            if (v)
+                v->setPaintInhibit(false);
+        fPanel->setUpdatesEnabled(true);
+    }
+    SuspendPainting(const SuspendPainting&) = delete;
+    SuspendPainting& operator=(const SuspendPainting&) = delete;
+
+private:
+    QWidget* fPanel;
+    std::vector<QPointer<TQMRCustomViewer>> fViewers;
+};
+
+} // namespace
+
 bool TfrmAdvOSTakeoffMulti::LoadDrawing(const QString& sFileName, int iPage)
 {
     const int cached = DrawingCache->IsInCache(sFileName, iPage);
+    bool ok = false;
     if (cached < 0) {
-        pnlTakeoff->setUpdatesEnabled(false);
-        int page = iPage;
-        bool ok = false;
-        try {
+        {
+            const SuspendPainting suspend(pnlTakeoff, {LEADViewer, DXFViewer});
+            int page = iPage;
             ok = LoadDwg(sFileName, sFileName, iPage, page);
             if (ok && QMRDrawListOS1->ViewerType() == tv_Vector && LEADViewer->IsVector()) {
                 LEADViewer->VectorImage()->QuickPDFToBitmap(false, true);
@@ -194,26 +228,21 @@ bool TfrmAdvOSTakeoffMulti::LoadDrawing(const QString& sFileName, int iPage)
             } else if (ok && QMRDrawListOS1->ViewerType() == tv_CAD) {
                 UpdateCADLayers();
             }
-        } catch (...) {
-            pnlTakeoff->setUpdatesEnabled(true);
-            throw;
         }
-        pnlTakeoff->setUpdatesEnabled(true);
-        return ok;
+    } else {
+        const HourGlass busy;
+        {
+            const SuspendPainting suspend(pnlTakeoff, {LEADViewer, DXFViewer});
+            const Flag ignore(fIgnoreViewChanges);
+            DrawingCache->DeCacheDrawing(cached);
+            // The drawing shown again is the most recently used one.
+            CacheCurrentDrawing(sFileName, iPage);
+        }
+        ok = true;
     }
-    const HourGlass busy;
-    pnlTakeoff->setUpdatesEnabled(false);
-    try {
-        const Flag ignore(fIgnoreViewChanges);
-        DrawingCache->DeCacheDrawing(cached);
-        // The drawing shown again is the most recently used one.
-        CacheCurrentDrawing(sFileName, iPage);
-    } catch (...) {
-        pnlTakeoff->setUpdatesEnabled(true);
-        throw;
-    }
-    pnlTakeoff->setUpdatesEnabled(true);
-    return true;
+    if (TQMRCustomViewer* v = SelectedViewer())
+        v->InvalidateControl();
+    return ok;
 }
 
 void TfrmAdvOSTakeoffMulti::CacheCurrentDrawing(const QString& FileName, int Page)

@@ -18,8 +18,11 @@
 #include "platform/settings/registry_store.h"
 #include "platform_os/elf_builder.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -595,6 +598,14 @@ TEST_F(ComControlTest, EveryMemberGivesTheSameThroughTheVtableAndLateBound)
     RecordingForm* earlyForm = form;
     ComPtr<IIPlanquill_IF> late = create();
     RecordingForm* lateForm = form;
+    // Members that browse for a drawing show the drawing-open dialog: it is
+    // cancelled, through either route alike.
+    QTimer cancelBrowse;
+    QObject::connect(&cancelBrowse, &QTimer::timeout, [] {
+        if (QWidget* d = QApplication::activeModalWidget(); d && d->inherits("TdlgShellOpenAdv"))
+            static_cast<QDialog*>(d)->reject();
+    });
+    cancelBrowse.start(2);
     int compared = 0;
     for (const VtMember& m : vtMembers()) {
         if (!m.call)

@@ -5,7 +5,6 @@
 #include "host_control/takeoff_interface_osm.h"
 
 #include "common/qstring_printer.h"
-#include "common/dialog_test_support.h"
 #include "common/raster_fixtures.h"
 #include "common/test_support.h"
 #include "drawing_management/shell_open.h"

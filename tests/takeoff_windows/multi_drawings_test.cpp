@@ -24,18 +24,7 @@ namespace {
 struct MultiDrawings : MultiFixture {
     TQMRDrawingListOS* list() { return window().QMRDrawListOS1->DrawingListOS(); }
     TQMRDrawingCache& cache() { return *window().DrawingCache; }
-    // Opens a drawing as the host does: its entry made current (added on
-    // its first opening), then loaded without the acceptance run.
-    bool openQuietly(const QString& file, int page = 1)
-    {
-        if (!window().HaveRestored())
-            window().RestoreSettings();
-        window().setSuppressAcceptDrawing(true);
-        if (window().IsAlreadyOpened(file, page) < 0)
-            list()->AddDrawing(file, page, 4, 4);
-        window().QMRDrawListOS1->setFileInfo(file, page, true);
-        return iface->Digitize_OpenDrawingFile(file, page, false);
-    }
+    bool openQuietly(const QString& file, int page = 1) { return openAsHost(file, page); }
     static long long decoded() { return platform::imaging::PagesDecoded(); }
     QString subdir(const QString& name)
     {

@@ -60,6 +60,18 @@ struct MultiFixture : ::testing::Test {
         return c;
     }
     TfrmAdvOSTakeoffMulti& window() { return *iface->Window(); }
+    // Opens a drawing as the host does: its entry made current (added on
+    // its first opening), then loaded without the acceptance run.
+    bool openAsHost(const QString& file, int page = 1)
+    {
+        if (!window().HaveRestored())
+            window().RestoreSettings();
+        window().setSuppressAcceptDrawing(true);
+        if (window().IsAlreadyOpened(file, page) < 0)
+            window().QMRDrawListOS1->DrawingListOS()->AddDrawing(file, page, 4, 4);
+        window().QMRDrawListOS1->setFileInfo(file, page, true);
+        return iface->Digitize_OpenDrawingFile(file, page, false);
+    }
     TQMRAdvVectorViewer& viewer() { return *window().LEADViewer; }
 
     // A bilevel TIFF of `pages` pages, w x h pixels at `dpi`, a black frame.
