@@ -5,8 +5,8 @@
 // painting and the painting alone: the draw list measures a moved point from
 // its cached figure, while painting strokes the whole outline and its 5,000
 // point markers.
-#include "idle_draw_list.h"
 #include "ratio_reporter.h"
+#include "wavy_area.h"
 
 #include "takeoff_windows/edit_object.h"
 
@@ -24,49 +24,17 @@
 
 namespace {
 
-class BenchDrawList : public IdleDrawList {
-public:
-    TQMRDrawingListOS& os() { return drawings(); }
-};
-
 constexpr int kPoints = 5000; // lines of the area, the closing line included
-
-// A wavy closed outline (simple), stored as the digitizer stores points.
-std::vector<TQMRRealPoint> figure()
-{
-    std::vector<TQMRRealPoint> pts;
-    const int corners = kPoints - 1;
-    for (int k = 0; k < corners; ++k) {
-        const double a = 2 * std::numbers::pi * k / corners;
-        const double r = 3000 + 200 * std::sin(25 * a);
-        pts.push_back(TQMRRealPoint{std::round((5000 + r * std::cos(a)) * 1000) / 1000,
-                                    std::round((5000 + r * std::sin(a)) * 1000) / 1000});
-    }
-    pts.push_back(pts.front());
-    return pts;
-}
 
 struct AreaCell {
     AreaCell() : image(1000, 1000, QImage::Format_RGB32), painter(&image)
     {
-        SetTolerance(1e-5);
-        dl.os().AddDrawing(QStringLiteral("C:\\Plans\\A1.tif"), 1, 4, 1);
-        dl.setSRC(QStringLiteral("Sheet1!$B$2"));
-        dl.setTabletAction(taArea);
-        dl.setXRes(200);
-        dl.setYRes(200);
-        dl.setAdjFactor(1);
-        const std::vector<TQMRRealPoint> pts = figure();
-        TQMRPointList& list = *dl.CurrentList();
-        for (std::size_t k = 0; k < pts.size(); ++k) {
-            const TDrawAction a = k == 0 ? daMove : (k + 1 == pts.size() ? daClose : daLine);
-            list.AddPoint(a, pts[k]);
-        }
+        SetUpWavyArea(dl, kPoints);
         image.fill(Qt::white);
         dl.setLinkedControl(&image);
         dl.SetDrawCanvas(&painter);
     }
-    BenchDrawList dl;
+    IdleDrawList dl;
     QImage image;
     QPainter painter;
 };
