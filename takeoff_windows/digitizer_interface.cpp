@@ -55,7 +55,7 @@ void TQMRAdvCustomDigitizerInterface::setFactorY(double v)
 
 TAdvFormStyler* TQMRAdvCustomDigitizerInterface::FormStyler() const
 {
-    return fFrmDigCtrl ? fFrmDigCtrl->findChild<TAdvFormStyler*>() : nullptr;
+    return fFrmDigCtrl ? fFrmDigCtrl->afsTakeoff : nullptr;
 }
 
 quint64 TQMRAdvCustomDigitizerInterface::Handle() const
@@ -140,8 +140,9 @@ TTMSStyle TQMRAdvCustomDigitizerInterface::Style() const
 }
 void TQMRAdvCustomDigitizerInterface::setStyle(TTMSStyle v)
 {
-    if (TAdvFormStyler* s = FormStyler())
-        s->setStyle(v);
+    // Through the window: a new style may change its frame.
+    if (fFrmDigCtrl)
+        fFrmDigCtrl->setTheme(v);
 }
 
 int TQMRAdvCustomDigitizerInterface::Units() const { return drawList() ? drawList()->Units() : 1; }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QToolBar>
 #include <QWheelEvent>
 
 namespace {
@@ -38,11 +39,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type t = event->type();
-        if (t != QEvent::Wheel && t != QEvent::KeyPress && t != QEvent::KeyRelease)
+        if (t != QEvent::Wheel && t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::MouseButtonPress)
             return false;
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w->window() != fWindow)
             return false;
+        if (t == QEvent::MouseButtonPress) {
+            // A compacted toolbar's extension button: in help mode only the topic.
+            return w->objectName() == QLatin1String("qt_toolbar_ext_button") &&
+                   qobject_cast<QToolBar*>(w->parentWidget()) && fWindow->ToolbarCompactShow(nullptr);
+        }
         if (t == QEvent::Wheel) {
             auto* e = static_cast<QWheelEvent*>(event);
             const int dy = e->angleDelta().y();

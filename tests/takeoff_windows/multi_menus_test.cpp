@@ -5,13 +5,16 @@
 #include "multi_support.h"
 
 #include "foundation/widget_helpers.h"
+#include "foundation/busy_dialogs.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/help.h"
 #include "takeoff_model/ui/style_legend.h"
 #include "takeoff_model/ui/style_palette.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -317,6 +320,45 @@ TEST_F(MultiMenus, TheWindowsOwnEditsTakeTheCountEditsBorder)
                            static_cast<QWidget*>(w.edtCurrent)})
             EXPECT_EQ(ThemedBorderColor(c), border) << c->metaObject()->className();
     }
+}
+
+TEST_F(MultiMenus, TheComponentsStyleIsTheWindowsTheme)
+{
+    iface->setStyle(tsOffice2010Blue);
+    EXPECT_EQ(window().Theme(), tsOffice2010Blue);
+    EXPECT_EQ(iface->Style(), tsOffice2010Blue);
+    EXPECT_FALSE(window().Borderless());
+    iface->setStyle(tsOffice2019White);
+    EXPECT_TRUE(window().Borderless());
+    // The busy dialog shares the window's styler.
+    EXPECT_EQ(window().BusyDialog1->FormStyler(), window().afsTakeoff);
+}
+
+TEST_F(MultiMenusHelp, TheExtensionButtonOfACompactedToolbarShowsItsTopicInHelpMode)
+{
+    auto& w = window();
+    showWindow();
+    // A narrow window compacts the toolbars.
+    w.resize(200, 400);
+    QCoreApplication::processEvents();
+    QToolButton* extension = nullptr;
+    for (QToolBar* bar : w.findChildren<QToolBar*>())
+        if (auto* b = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")); b && b->isVisible())
+            extension = b;
+    ASSERT_NE(extension, nullptr);
+    auto press = [&] {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), extension->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(extension, &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, QPointF(2, 2), extension->mapToGlobal(QPointF(2, 2)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(extension, &r);
+    };
+    w.ToggleHelpMode();
+    press();
+    EXPECT_EQ(topics, std::vector<int>{6760});
+    EXPECT_FALSE(w.HelpMode());
+    // (Outside help mode the press opens the toolbar's overflow menu modally.)
 }
 
 TEST_F(MultiMenus, MinimisingClosesTheStyleLegendAndRestoringReopensIt)
