@@ -4,7 +4,7 @@
 // computed again after one edited point (against the shoelace loop alone),
 // and answered from the draw list's cache when nothing changed (apart: that
 // is no area computation).
-#include "idle_draw_list.h"
+#include "wavy_area.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,47 +20,13 @@
 
 namespace {
 
-class BenchDrawList : public IdleDrawList {
-public:
-    TQMRDrawingListOS& os() { return drawings(); }
-};
-
 constexpr int kPoints = 10000; // lines of the figure, the closing line included
 
-// The corners of a wavy closed outline (a star-like figure, simple), as the
-// digitizer would store them: whole and three-decimal coordinates.
-std::vector<TQMRRealPoint> figure()
-{
-    std::vector<TQMRRealPoint> pts;
-    const int corners = kPoints - 1;
-    for (int k = 0; k < corners; ++k) {
-        const double a = 2 * std::numbers::pi * k / corners;
-        const double r = 3000 + 200 * std::sin(25 * a);
-        pts.push_back(TQMRRealPoint{std::round((5000 + r * std::cos(a)) * 1000) / 1000,
-                                    std::round((5000 + r * std::sin(a)) * 1000) / 1000});
-    }
-    pts.push_back(pts.front());
-    return pts;
-}
+std::vector<TQMRRealPoint> figure() { return WavyOutline(kPoints); }
 
 struct MeasuredCell {
-    MeasuredCell()
-    {
-        SetTolerance(1e-5);
-        dl.os().AddDrawing(QStringLiteral("C:\\Plans\\A1.tif"), 1, 4, 1);
-        dl.setSRC(QStringLiteral("Sheet1!$B$2"));
-        dl.setTabletAction(taArea);
-        dl.setXRes(200);
-        dl.setYRes(200);
-        dl.setAdjFactor(1);
-        const std::vector<TQMRRealPoint> pts = figure();
-        TQMRPointList& list = *dl.CurrentList();
-        for (std::size_t k = 0; k < pts.size(); ++k) {
-            const TDrawAction a = k == 0 ? daMove : (k + 1 == pts.size() ? daClose : daLine);
-            list.AddPoint(a, pts[k]);
-        }
-    }
-    BenchDrawList dl;
+    MeasuredCell() { SetUpWavyArea(dl, kPoints); }
+    IdleDrawList dl;
 };
 
 // Nothing changed since the last calculation: the draw list answers from its

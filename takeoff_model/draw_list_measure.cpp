@@ -137,9 +137,10 @@ const TQMRCustomDrawList::ParsedLines& TQMRCustomDrawList::parsedLines(const TQM
     const std::uint64_t revision = list.Revision();
     const bool sameForm = fs == c.fs && revision != 0 && c.revision != 0;
     if (sameForm && c.revision == revision && static_cast<int>(c.texts.size()) == n) {
+        // The change log stays: it still tells how the lines differ from
+        // the figures kept from before the change (another reader, such as
+        // the length, may have refreshed the lines first).
         c.unchanged = true;
-        c.changed.clear();
-        c.changedMany = false;
         return c.lines;
     }
     const auto parseLine = [&](int i) {

@@ -6,6 +6,7 @@
 #include "takeoff_model/arc_expansion.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -417,9 +418,20 @@ void TQMREditObject::runSimplicityTest()
     };
     if (fWorkingPointList) {
         const auto& lines = fWorkingPointList->ParsedLines();
+        // The rounded points are kept by line and rounded again only where
+        // a point changed (a drag changes one line).
+        constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
+        fRounded.resize(lines.size(), TRoundedPoint{kUnset, kUnset, RXYCoord{}});
+        const double tolerance = GKernel.Tolerance2; // SamePolyPoint, read once
         RXYCoord middle{};
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            const RXYCoord p{round4(lines[i].point.X), round4(lines[i].point.Y)};
+            TRoundedPoint& r = fRounded[i];
+            if (!(r.X == lines[i].point.X && r.Y == lines[i].point.Y)) {
+                r.X = lines[i].point.X;
+                r.Y = lines[i].point.Y;
+                r.Rounded = RXYCoord{round4(r.X), round4(r.Y)};
+            }
+            const RXYCoord& p = r.Rounded;
             switch (lines[i].action) {
             case daArc2: middle = p; break;
             case daArc3:
@@ -429,11 +441,12 @@ void TQMREditObject::runSimplicityTest()
                 }
                 append(p);
                 break;
-            default:
-                if (i == 0 || next == 1 ||
-                    !SamePolyPoint(TPolyArrayEntry{p, false}, FPoly[static_cast<std::size_t>(next) - 1]))
+            default: {
+                const RXYCoord* last = next > 1 ? &FPoly[static_cast<std::size_t>(next) - 1].Coord : nullptr;
+                if (i == 0 || !last || !(std::abs(p.X - last->X) <= tolerance && std::abs(p.Y - last->Y) <= tolerance))
                     append(p);
                 break;
+            }
             }
         }
     }

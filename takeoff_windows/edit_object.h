@@ -206,6 +206,13 @@ private:
     // The edges of the last simple outline and their index: a test after a
     // few edges changed looks at those edges only.
     TLineArray fSimpleLines;
+    // The rounded point of each working line, with the point it came from.
+    struct TRoundedPoint {
+        double X;
+        double Y;
+        RXYCoord Rounded;
+    };
+    std::vector<TRoundedPoint> fRounded;
     TEdgeIndex fSimpleIndex;
     bool fHaveSimple = false;
 };

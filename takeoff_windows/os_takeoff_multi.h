@@ -497,7 +497,7 @@ public:
     bool HaveSaved() const { return fHaveSaved; }
     bool FileSaved() const { return fFileSaved; }
     // Ends a running object edit before the window closes (Close keeps its
-    // changes, Cancel drops them). Nothing runs such an edit yet.
+    // changes, Cancel drops them) and a running copy or move.
     virtual void EndRunningEditBeforeClose(bool KeepChanges);
 
 protected:

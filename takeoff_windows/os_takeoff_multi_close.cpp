@@ -196,7 +196,7 @@ void TfrmAdvOSTakeoffMulti::actFileSaveExecute()
 // Closing and cancelling
 // ---------------------------------------------------------------------------
 
-void TfrmAdvOSTakeoffMulti::EndRunningEditBeforeClose(bool) {}
+void TfrmAdvOSTakeoffMulti::EndRunningEditBeforeClose(bool KeepChanges) { EndObjectOperations(KeepChanges); }
 
 void TfrmAdvOSTakeoffMulti::actCloseExecute()
 {

@@ -316,7 +316,6 @@ bool TfrmAdvOSTakeoffMulti::EditMouseUp(TMouseButton Button, TShiftState Shift, 
         fEditObject->setDragging(false);
         RubberBandOff();
         QMRRubberband.setEnabled(false);
-        QMRDrawListOS1->setSelectedPoint(-1);
         RefreshDrawing();
     }
     return true;

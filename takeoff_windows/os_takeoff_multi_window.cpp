@@ -59,12 +59,12 @@ void TfrmAdvOSTakeoffMulti::CreateWindowMessages()
     });
 }
 
-void TfrmAdvOSTakeoffMulti::FormCloseMulti(int& Result)
+void TfrmAdvOSTakeoffMulti::FormCloseMulti(int&)
 {
     LeaveSelectionModes();
-    // A running point edit is kept by Close (OK) and dropped otherwise; a
-    // running copy or move ends.
-    EndObjectOperations(Result == mrOk);
+    // Close and Cancel have ended a running edit already; any other way out
+    // drops it. A running copy or move ends.
+    EndObjectOperations(false);
     RubberBandOff();
 }
 

@@ -495,6 +495,27 @@ TEST_F(MeasureFixture, RepeatedCalculationsSeeEveryChange)
     EXPECT_DOUBLE_EQ(dl.digArea(), 0); // "150.5" is not a number here: 0
 }
 
+// The length read the changed lines first: the area still sees the change.
+TEST_F(MeasureFixture, AreaSeesAChangeTheLengthReadFirst)
+{
+    square(0, 0, 100);
+    dl.CalcArea(true);
+    list().setPoint(2, TQMRRealPoint{200, 100});
+    dl.CalcContLength();
+    dl.CalcArea(true);
+    EXPECT_DOUBLE_EQ(dl.digArea(), 1.5);
+    // The same with every line written again (as an edited figure is).
+    const QStringList lines = {QStringLiteral("1,0,0"), QStringLiteral("3,100,0"), QStringLiteral("3,300,100"),
+                               QStringLiteral("3,0,100"), QStringLiteral("4,0,0")};
+    for (int i = 0; i < lines.size(); ++i) {
+        list().Delete(i);
+        list().Insert(i, lines[i]);
+    }
+    dl.CalcContLength();
+    dl.CalcArea(true);
+    EXPECT_DOUBLE_EQ(dl.digArea(), 2);
+}
+
 // Plain coordinates are read without the general conversion: they must read
 // as from_chars reads them, to the last bit, before the rounding to 4 places.
 TEST_F(MeasureFixture, PlainCoordinatesReadExactly)

@@ -57,7 +57,7 @@ struct MultiEdit : MultiFixture {
     TQMRAdvDrawListN& dl() { return *window().QMRDrawListOS1; }
     // Runs `steps` in a takeoff of the function at 100 percent; the window
     // then closes with OK when it is still open. The function's result.
-    int run(TTabletAction function, const std::function<void()>& steps)
+    int run(TTabletAction function, const std::function<void()>& steps, double* value = nullptr)
     {
         duringModal([this, steps] {
             zoomOneToOne();
@@ -66,11 +66,12 @@ struct MultiEdit : MultiFixture {
                 window().actClose->trigger();
         });
         double v = 0;
+        double& out = value ? *value : v;
         switch (function) {
-        case taCount: return iface->Digitize_Count(v);
-        case taContLine: return iface->Digitize_ContLength(v);
-        case taSecLine: return iface->Digitize_SecLength(v);
-        default: return iface->Digitize_Area(v);
+        case taCount: return iface->Digitize_Count(out);
+        case taContLine: return iface->Digitize_ContLength(out);
+        case taSecLine: return iface->Digitize_SecLength(out);
+        default: return iface->Digitize_Area(out);
         }
     }
     void setLines(const QStringList& lines)
@@ -518,6 +519,12 @@ TEST_F(MultiEdit, CloseKeepsAndCancelDropsARunningEdit)
 {
     QStringList kept;
     QStringList expected;
+    double area = 0;
+    double unchanged = 0;
+    run(taArea, [&] {
+        setLines(square());
+        w().actClose->trigger();
+    }, &unchanged);
     run(taArea, [&] {
         QStringList sq = square();
         setLines(sq);
@@ -527,8 +534,10 @@ TEST_F(MultiEdit, CloseKeepsAndCancelDropsARunningEdit)
         w().actTOEdit->trigger();
         drag(300, 300, 350, 350);
         w().actClose->trigger();
-    });
+    }, &area);
     kept = pointLines();
+    // The quantity handed back is the edited figure's.
+    EXPECT_GT(area, unchanged);
     EXPECT_FALSE(dl().EditObject());
     EXPECT_EQ(kept, expected);
 
