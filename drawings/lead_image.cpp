@@ -76,7 +76,8 @@ bool IsPdf(const QString& path) { return img::DetectFileKind(path) == img::FileK
 
 // Paints the part of S (in pixels of `source`) that lies on the image into
 // the matching part of D, limited to the clip rectangle C.
-void StretchVisible(QPainter& painter, const QImage& source, const TRect& S, const TRect& D, const TRect& C)
+void StretchVisible(QPainter& painter, const QImage& source, const TRect& S, const TRect& D, const TRect& C,
+                    TQMRLEADImage::ScaledPart& cache)
 {
     if (source.isNull() || S.Width() <= 0 || S.Height() <= 0 || D.Width() <= 0 || D.Height() <= 0)
         return;
@@ -93,9 +94,18 @@ void StretchVisible(QPainter& painter, const QImage& source, const TRect& S, con
     if (right <= left || bottom <= top)
         return;
     const QPointF origin(S.Left + (left - D.Left) * kx, S.Top + (top - D.Top) * ky);
-    const QImage part = img::ScaleForDisplay(source, origin, QSizeF(kx, ky), QSize(right - left, bottom - top));
-    if (!part.isNull())
-        painter.drawImage(QPoint(left, top), part);
+    const QSizeF scale(kx, ky);
+    const QSize size(right - left, bottom - top);
+    if (cache.Image.isNull() || cache.Key != source.cacheKey() || cache.Origin != origin || cache.Scale != scale ||
+        cache.Size != size) {
+        cache.Image = img::ScaleForDisplay(source, origin, scale, size);
+        cache.Key = source.cacheKey();
+        cache.Origin = origin;
+        cache.Scale = scale;
+        cache.Size = size;
+    }
+    if (!cache.Image.isNull())
+        painter.drawImage(QPoint(left, top), cache.Image);
 }
 
 } // namespace
@@ -407,7 +417,7 @@ bool TQMRLEADImage::PaintDC(QPainter& hDevContext, const TRect& ASrcRect, const 
     Q_UNUSED(AClipRect);
     if (!fhBitmap.Allocated())
         return false;
-    StretchVisible(hDevContext, fhBitmap.Image, ASrcRect, ADestRect, ADestRect);
+    StretchVisible(hDevContext, fhBitmap.Image, ASrcRect, ADestRect, ADestRect, fScaledPart);
     return Result(img::kSuccess);
 }
 
@@ -417,7 +427,7 @@ void TQMRLEADImage::PaintCanvas(QPainter& ACanvas, const TRect& ASrcRect, const 
     const TRect& S = ASrcRect;
     const TRect& D = ADestRect;
     const TRect& C = AClientRect;
-    StretchVisible(ACanvas, FDrawingBitmap, S, D, C);
+    StretchVisible(ACanvas, FDrawingBitmap, S, D, C, fScaledPart);
 
     const QColor colour = platform::ColorToQColor(fColor);
     auto fill = [&](int l, int t, int r, int b) {

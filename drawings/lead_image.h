@@ -245,4 +245,19 @@ private:
     BitmapHandle fhBackupBitmap;
     int fDisplayMode = 0;
     QImage FDrawingBitmap;
+
+public:
+    // The last scaled part of an image painted, kept so that painting the
+    // same view again (a repaint after a takeoff, an expose) does not scale
+    // the whole image again. Any change of the image changes its cache key.
+    struct ScaledPart {
+        qint64 Key = 0;
+        QPointF Origin;
+        QSizeF Scale;
+        QSize Size;
+        QImage Image;
+    };
+
+private:
+    ScaledPart fScaledPart;
 };

@@ -345,6 +345,16 @@ void TIPlanquill_IF::Do_put_ManagerDrawingInfo(std::int32_t DrawingNo, const QSt
 {
     Form().setManagerDrawingInfo(DrawingNo, Value);
 }
+// Printing.
+void TIPlanquill_IF::Do_Print_Initiate() { Form().Print_Initiate(); }
+void TIPlanquill_IF::Do_Print_Setup() { Form().Print_Setup(); }
+void TIPlanquill_IF::Do_Print_Append(const QString& DwgData) { Form().Print_Append(DwgData); }
+std::int32_t TIPlanquill_IF::Do_digitize_Print() { return Form().digitize_Print(); }
+
+bool TIPlanquill_IF::Do_digitize_ManageDrawings(VARIANT_BOOL NewCell)
+{
+    return Form().digitize_ManageDrawings(NewCell != VARIANT_FALSE);
+}
 std::int32_t TIPlanquill_IF::Do_get_ManagerDrawingCount() { return Form().ManagerDrawingCount(); }
 void TIPlanquill_IF::Do_Manager_Initiate() { Form().Manager_Initiate(); }
 void TIPlanquill_IF::Do_Manager_Terminate() { Form().Manager_Terminate(); }

@@ -30,7 +30,7 @@
       (Value), ())                                                                                              \
     X(Method, digitize_BrowseRefFile, digitize_BrowseRefFile, 0xD3, Form, bool(),                       \
       (VARIANT_BOOL* Value), (Value), ())                                                                       \
-    X(Method, digitize_Print, digitize_Print, 0xD4, NotYetServed, std::int32_t(), (std::int32_t* Value),        \
+    X(Method, digitize_Print, digitize_Print, 0xD4, Form, std::int32_t(), (std::int32_t* Value),        \
       (Value), ())                                                                                              \
     X(Method, digitize_Scale, digitize_Scale, 0xD5, Form, std::int32_t(), (std::int32_t* Value),        \
       (Value), ())                                                                                              \
@@ -50,10 +50,10 @@
       (u"ImageIndex"))                                                                                          \
     R(23)                                                                                                       \
     X(Method, Load, Load, 0xE7, Form, void(const QString&), (BSTR DwgData), (DwgData), (u"DwgData"))    \
-    X(Method, Print_Append, Print_Append, 0xF0, NotYetServed, void(const QString&), (BSTR DwgData), (DwgData),  \
+    X(Method, Print_Append, Print_Append, 0xF0, Form, void(const QString&), (BSTR DwgData), (DwgData),  \
       (u"DwgData"))                                                                                             \
-    X(Method, Print_Initiate, Print_Initiate, 0xF1, NotYetServed, void(), (), (), ())                           \
-    X(Method, Print_Setup, Print_Setup, 0xF2, NotYetServed, void(), (), (), ())                                 \
+    X(Method, Print_Initiate, Print_Initiate, 0xF1, Form, void(), (), (), ())                           \
+    X(Method, Print_Setup, Print_Setup, 0xF2, Form, void(), (), (), ())                                 \
     X(Method, digitize_ChangeStyle, digitize_ChangeStyle, 0xF6, Form, void(std::int32_t*),              \
       (std::int32_t* Style), (Style), (u"Style"))                                                               \
     X(Method, IsSameDrawingType, IsSameDrawingType, 0xFC, Form, bool(std::int32_t*),                    \
@@ -86,7 +86,7 @@
       (u"Value"))                                                                                               \
     X(Get, get_SRC, SRC, 0xC9, Form, QString(), (BSTR* Value), (Value), ())                             \
     X(Put, put_SRC, SRC, 0xC9, Form, void(const QString&), (BSTR Value), (Value), (u"Value"))           \
-    X(Method, digitize_ManageDrawings, digitize_ManageDrawings, 0xCA, NotYetServed, bool(VARIANT_BOOL),         \
+    X(Method, digitize_ManageDrawings, digitize_ManageDrawings, 0xCA, Form, bool(VARIANT_BOOL),                 \
       (VARIANT_BOOL NewCell, VARIANT_BOOL* Value), (NewCell, Value), (u"NewCell"))                              \
     X(Get, get_VisibleDrawingIndex, VisibleDrawingIndex, 0xDA, Form, std::int32_t(),                    \
       (std::int32_t* Value), (Value), ())                                                                       \

@@ -572,6 +572,7 @@ TPlanquill_IF_Adv::TPlanquill_IF_Adv(QWidget* parent, std::unique_ptr<TQMRMountT
     fTakeoff->setCaption(QStringLiteral("Digitizer Control "));
     fTakeoff->OnMapRedirect = [this](const QString& r, QString& m) { QMRDigitizer_InterfaceOSMMapRedirect(r, m); };
     fTakeoff->OnMessageEvent = relay;
+    fTakeoff->OnExecuteTitleDialog = [this](int& r) { ExecuteTitleDialog(r); };
 
     // Creation, from step 3 on.
     fLastUnits = -1;

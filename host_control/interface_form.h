@@ -477,6 +477,48 @@ public:
     void setManagerPathData(const QString& Value);
     // The open manager (null outside digitize_ManageDrawings).
     TdlgAdvDwgMgr_OS* DrawingManager() const { return dlgDwgMgr; }
+    // Runs the modal drawing manager on the project's settings and drawings
+    // (NewCell: the current cell holds no takeoff yet). OK takes the
+    // settings and drawings back and gives true; any other end takes nothing.
+    virtual bool digitize_ManageDrawings(bool NewCell);
+    // The project's settings and drawings to the open manager, and back.
+    void WriteManagerSettings(bool NewCell);
+    void ReadManagerSettings(bool NewCell);
+    // The manager's "Default" request: the new-project defaults of the
+    // settings.
+    void WriteManagerDefaults(TObject* Sender = nullptr);
+    // The manager's events during its modal loop.
+    void ManagerScaleDrawing(int Units, TObject* Sender = nullptr);
+    void ManagerOpenDrawing(TObject* Sender = nullptr);
+    void ManagerRotateDrawing(TObject* Sender = nullptr);
+    void ManagerBrowseDrawingFile(QString& FileName, int& Page, int& Result, bool SingleDrawing, bool DrawingManager,
+                                  TObject* Sender = nullptr);
+    void ManagerResizeTif(double& Multiplier, TObject* Sender = nullptr);
+    void ManagerGetShortcut(const QString& AName, int& AShortcut, TObject* Sender = nullptr);
+    void ManagerAbsoluteToVisible(int& Index, TObject* Sender = nullptr);
+    void ManagerVisibleToAbsolute(int& Index, TObject* Sender = nullptr);
+    // Copies the open manager's folders and drawings into the takeoff
+    // interface and selects the manager's drawing there; its number (the
+    // takeoff interface's drawing, untouched, when no manager is open).
+    virtual int CopyManagerDrawings();
+
+    // --- printing a cell's takeoff (interface_form_print.cpp)
+    //
+    // The host prepares the print preview (Print_Initiate, Print_Setup),
+    // hands it the cells to print (Print_Append) and prints the current
+    // cell's takeoff with the project's report titles (digitize_Print: 1
+    // printed, 2 no drawing loaded, declined or several drawings, 3 error).
+    // The takeoff interface's report titles, scale, factor and units are the
+    // same afterwards, and the preview is freed, on every path.
+    void Print_Initiate();
+    void Print_Setup();
+    // Only this system's drawing data is handed over; faults are shown.
+    void Print_Append(const QString& DwgData);
+    virtual int digitize_Print();
+    // The title-block question before a print: Result 1 prints. Asked only
+    // when the project shows it and, with "Only Show Title on New Project",
+    // only while job, location and measurement are all empty.
+    void ExecuteTitleDialog(int& Result);
 
     // The project's units (the project header sets them).
     int ProjectUnits() const { return fProjectUnits; }
@@ -487,9 +529,8 @@ protected:
     // The external-reference folders of the CAD drawing loaded in the open
     // dialog (none without one).
     virtual QStringList OpenDialogXRefFolders() const;
-    // Copies the drawing manager's drawings into the takeoff interface; the
-    // index of the drawing to scale.
-    virtual int CopyManagerDrawings();
+    // Shows the drawing manager modally; its modal result.
+    virtual int ExecuteDrawingManager(TdlgAdvDwgMgr_OS& Manager);
     // Runs a configured scale dialog component; its modal result.
     virtual int ExecuteScaleComponent(TQMRAdvScaleDlg_base& Dialog);
     int ExecuteScaleDialog(TQMRAdvScaleDlg_base& Dialog, int& Units, QString& Scale, double& Factor, double& Skew,
@@ -538,6 +579,8 @@ private:
     TdlgAdvDwgMgr_OS& openManager() const;
     void checkManagerDrawingNo(int DrawingNo) const;
     TdlgAdvDwgMgr_OS* dlgDwgMgr = nullptr;
+    void copyManagerDrawingsIn(TdlgAdvDwgMgr_OS& m);
+    void copyDrawingsToManager(TdlgAdvDwgMgr_OS& m, bool WithXRefs);
     int checkedVisible(int Index) const;
     int runTakeoffCommand(TTabletAction Action, double& Value, int (TTakeoffInterface::*Call)(double&));
     void captureCell(TQMRCellInfoOS& Cell, bool StoredValues);

@@ -320,11 +320,6 @@ void TPlanquill_IF_Adv::ResetTabletAction()
 // The scale-dialog driver
 // ---------------------------------------------------------------------------
 
-int TPlanquill_IF_Adv::CopyManagerDrawings()
-{
-    return fTakeoff->DrawingIndex();
-}
-
 int TPlanquill_IF_Adv::ExecuteScaleComponent(TQMRAdvScaleDlg_base& Dialog)
 {
     return Dialog.Execute_Int();

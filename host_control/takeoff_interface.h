@@ -249,6 +249,26 @@ public:
     // The takeoff window's colour dialog (not owned; null without a window).
     virtual TSelectColorDlg* SelectColorDlg() const { return nullptr; }
 
+    // --- printing a cell's takeoff (the takeoff window's print preview;
+    // without one nothing is printed)
+    // True when the takeoff window shows a drawing.
+    virtual bool DrawingLoaded() const { return false; }
+    // Creates and prepares the print preview; PrintTerminate frees it.
+    virtual void PrintInitiate() {}
+    virtual void PrintTerminate() {}
+    // The print values of the takeoff into the preview.
+    virtual void PrintSetup() {}
+    // One cell's drawing-data lines (without the marker) to the preview.
+    virtual void PrintAppend(const QString& Buffer, const QString& AppendCell) { (void)Buffer, (void)AppendCell; }
+    // True when the preview holds takeoffs of several drawings.
+    virtual bool MultiDrawingPrint() const { return false; }
+    // Shows the print preview of the takeoff and frees it: 1 shown, 3 not
+    // possible.
+    virtual int Digitize_Print() { return 3; }
+    // Asked by the takeoff window before it prints on its own; Result 1
+    // prints.
+    std::function<void(int& Result)> OnExecuteTitleDialog;
+
 private:
     QString fDefaultDrawingFilePath;
     QString fDrawingFilePath;

@@ -14,6 +14,10 @@ TTakeoffInterfaceOSM::TTakeoffInterfaceOSM() : fComponent(std::make_unique<TQMRA
     c.setOnHelpAbout([this](TObject* s) { if (OnHelpAbout) OnHelpAbout(s); });
     c.setOnHelpContents([this](TObject* s) { if (OnHelpContents) OnHelpContents(s); });
     c.setOnHelpIndex([this](TObject* s) { if (OnHelpIndex) OnHelpIndex(s); });
+    c.OnExecuteTitleDialog = [this](int& r, TObject*) {
+        if (OnExecuteTitleDialog)
+            OnExecuteTitleDialog(r);
+    };
     c.OnMapRedirect = [this](const QString& r, QString& m, TObject*) { if (OnMapRedirect) OnMapRedirect(r, m); };
     c.OnMessageEvent = [this](const QString& ca, const QString& m, TMsgDlgType t, TMsgDlgButtons b, int h,
                               TMsgDlgBtn d, int& r, TObject* s) {
@@ -146,6 +150,17 @@ TSelectColorDlg* TTakeoffInterfaceOSM::SelectColorDlg() const
 {
     return fComponent->Window() ? fComponent->Window()->SelectColorDlg1 : nullptr;
 }
+
+bool TTakeoffInterfaceOSM::DrawingLoaded() const { return fComponent->DrawingLoaded(); }
+void TTakeoffInterfaceOSM::PrintInitiate() { fComponent->PrintInitiate(); }
+void TTakeoffInterfaceOSM::PrintTerminate() { fComponent->PrintTerminate(); }
+void TTakeoffInterfaceOSM::PrintSetup() { fComponent->PrintSetup(); }
+void TTakeoffInterfaceOSM::PrintAppend(const QString& Buffer, const QString& AppendCell)
+{
+    fComponent->PrintAppend(Buffer, AppendCell);
+}
+bool TTakeoffInterfaceOSM::MultiDrawingPrint() const { return fComponent->MultiDrawingPrint(); }
+int TTakeoffInterfaceOSM::Digitize_Print() { return fComponent->Digitize_Print(platform::StringList()); }
 
 std::unique_ptr<TTakeoffInterface> CreateTakeoffInterfaceOSM(QWidget*)
 {

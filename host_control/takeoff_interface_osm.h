@@ -91,6 +91,15 @@ public:
     TColor SelectionColor() const override;
     TSelectColorDlg* SelectColorDlg() const override;
 
+    // Printing: the component's print preview.
+    bool DrawingLoaded() const override;
+    void PrintInitiate() override;
+    void PrintTerminate() override;
+    void PrintSetup() override;
+    void PrintAppend(const QString& Buffer, const QString& AppendCell) override;
+    bool MultiDrawingPrint() const override;
+    int Digitize_Print() override;
+
 private:
     std::unique_ptr<TQMRAdvDigitizer_InterfaceOSM> fComponent;
 };

@@ -54,6 +54,12 @@ void TQMRAdvDrawListN::TestPoint(double X, double Y)
     TQMRAdvDrawListOS::TestPoint(X, Y);
 }
 
+void TQMRAdvDrawListN::TestEditPoint(double X, double Y)
+{
+    storeSelectRad(fSelectRadius);
+    TQMRAdvDrawListOS::TestEditPoint(X, Y);
+}
+
 void TQMRAdvDrawListN::ChangeDrawingIndex(int /*iNewIndex*/) {}
 
 void TQMRAdvDrawListN::doPrintTakeoff(double OriginX, double OriginY, int lPageHeight, int iViewLeft, int iViewTop,

@@ -59,8 +59,9 @@ public:
     // the event is not assigned.
     void GetScreenPoint(int& X, int& Y, double x, double y, int PageHeight, int OriginX, int OriginY, double PixelX,
                         double PixelY, bool Rotate) override;
-    // The hit test with SelectRadius.
+    // The hit tests with SelectRadius.
     void TestPoint(double X, double Y) override;
+    void TestEditPoint(double X, double Y) override;
     void ChangeDrawingIndex(int iNewIndex) override;
     void doPrintTakeoff(double OriginX, double OriginY, int lPageHeight, int iViewLeft, int iViewTop, bool bRotate,
                         double nPixelX, double nPixelY) override;

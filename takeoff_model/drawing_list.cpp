@@ -900,7 +900,8 @@ void TQMRDrawingListOS::setXRefSearchPaths(int ADrawingNo, const QString& Value)
         return;
     // The getter hands back lines: ";" and line breaks both separate folders,
     // and the ";" form is stored, so what was read can be stored again.
-    QStringList parts = Value.split(QRegularExpression(QStringLiteral("[;\r\n]")), Qt::SkipEmptyParts);
+    static const QRegularExpression separators(QStringLiteral("[;\r\n]"));
+    QStringList parts = Value.split(separators, Qt::SkipEmptyParts);
     fXRefSearchPaths[static_cast<std::size_t>(ADrawingNo)] = parts.join(u';');
 }
 

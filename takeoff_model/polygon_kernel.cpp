@@ -211,8 +211,11 @@ bool finiteBox(const EdgeBox& b)
 // Whether any pair of edges meets; I < J is then such a pair. Only pairs
 // whose boxes (widened by more than any tolerance the pair test applies)
 // overlap can meet, so only those are tested: the same answer as testing
-// every pair. The edges are swept in order of their left end; the edges
-// whose widened box still reaches the sweep are kept by their Y range, and
+// every pair. Each box is widened by the margin of its own coordinates, so
+// that edges near the origin are not widened as much as the largest
+// coordinate of the outline would call for. The edges are swept in order of
+// the left side of their widened box; the edges whose widened box still
+// reaches the sweep are kept by their Y range, and
 // each new edge is tested against those whose Y range meets its own. That
 // takes n log n plus the overlapping pairs, which for outlines are about as
 // many as the edges, whatever their shape (strips and combs, whose edges
@@ -233,16 +236,13 @@ bool AnyEdgePairMeets(const TLineArray& Lines, int& I, int& J)
     std::vector<int> order; // finite edges
     std::vector<int> odd;   // an edge with a coordinate that is not a number or infinite
     order.reserve(static_cast<std::size_t>(n));
-    double maxAbs = 0;
     for (int k = 0; k < n; ++k) {
         const EdgeBox b = edgeBox(Lines[static_cast<std::size_t>(k)]);
         boxes[static_cast<std::size_t>(k)] = b;
-        if (finiteBox(b)) {
+        if (finiteBox(b))
             order.push_back(k);
-            maxAbs = std::max({maxAbs, std::abs(b.minX), std::abs(b.maxX), std::abs(b.minY), std::abs(b.maxY)});
-        } else {
+        else
             odd.push_back(k);
-        }
     }
     // Boxes cannot tell whether such an edge meets another: it is tested
     // against every other edge.
@@ -250,9 +250,21 @@ bool AnyEdgePairMeets(const TLineArray& Lines, int& I, int& J)
         for (int k = 0; k < n; ++k)
             if (k != o && meets(o, k))
                 return true;
-    // Twice the widest margin a pair test applies, so that rounding of the
-    // widened ends never leaves out a pair that test would look at.
-    const double widen = 2 * edgeBoxMargin(maxAbs);
+    // Each finite box widened by at least twice the margin its own
+    // coordinates call for. The pair test's margin is that of the pair's larger coordinate,
+    // the larger of the two edges' margins: two widened boxes that stay
+    // apart lie apart by more than it, with room for the rounding of the
+    // widened ends.
+    for (const int k : order) {
+        EdgeBox& b = boxes[static_cast<std::size_t>(k)];
+        // Up to a power of two: boxes with their sides on the same lines
+        // keep sharing them, and the interval tree few distinct ends.
+        int exponent = 0;
+        std::frexp(2 * edgeBoxMargin(std::max({std::abs(b.minX), std::abs(b.maxX), std::abs(b.minY), std::abs(b.maxY)})),
+                   &exponent);
+        const double widen = std::ldexp(1.0, exponent);
+        b = EdgeBox{b.minX - widen, b.maxX + widen, b.minY - widen, b.maxY + widen};
+    }
     std::sort(order.begin(), order.end(), [&boxes](int a, int b) {
         return boxes[static_cast<std::size_t>(a)].minX < boxes[static_cast<std::size_t>(b)].minX;
     });
@@ -260,7 +272,7 @@ bool AnyEdgePairMeets(const TLineArray& Lines, int& I, int& J)
     ends.reserve(2 * order.size());
     for (const int k : order) {
         ends.push_back(boxes[static_cast<std::size_t>(k)].minY);
-        ends.push_back(boxes[static_cast<std::size_t>(k)].maxY + widen);
+        ends.push_back(boxes[static_cast<std::size_t>(k)].maxY);
     }
     ActiveIntervals active(std::move(ends));
     // The edges in the active set by the right end of their widened box.
@@ -273,10 +285,10 @@ bool AnyEdgePairMeets(const TLineArray& Lines, int& I, int& J)
             leaving.pop();
             active.remove(gone, boxes[static_cast<std::size_t>(gone)].minY);
         }
-        if (active.anyMeeting(b.minY, b.maxY + widen, [&](int other) { return meets(k, other); }))
+        if (active.anyMeeting(b.minY, b.maxY, [&](int other) { return meets(k, other); }))
             return true;
-        active.insert(k, b.minY, b.maxY + widen);
-        leaving.push({b.maxX + widen, k});
+        active.insert(k, b.minY, b.maxY);
+        leaving.push({b.maxX, k});
     }
     return false;
 }

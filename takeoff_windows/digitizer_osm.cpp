@@ -4,6 +4,7 @@
 #include "drawing_management/shell_open.h"
 #include "foundation/shortcut_editor.h"
 #include "foundation/standard_tables.h"
+#include "platform/cad/cad_loader.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/cursors.h"
 #include "takeoff_model/draw_list_n.h"
@@ -311,21 +312,35 @@ QString TQMRAdvDigitizer_InterfaceOSM_Base::DrawingScale() const
 }
 bool TQMRAdvDigitizer_InterfaceOSM_Base::UseAutoScale() const { return osWindow() && osWindow()->UseAutoScale(); }
 
+bool TQMRAdvDigitizer_InterfaceOSM_Base::TakeoffRuns() const
+{
+    if (DrawingLoaded())
+        return true;
+    // A drawing in a format this platform cannot read (DWG, DWF) is not
+    // simply missing: the takeoff goes on to open it, which names the
+    // format, and answers "not possible" (3).
+    TfrmAdvOSTakeoff_Base* w = osWindow();
+    if (!w)
+        return false;
+    const cad::CadFormat f = cad::formatOf(w->FileName());
+    return f == cad::CadFormat::Dwg || f == cad::CadFormat::Dwf;
+}
+
 int TQMRAdvDigitizer_InterfaceOSM_Base::Digitize_Count(double& nCount)
 {
-    return DrawingLoaded() ? TQMRAdvCustomDigitizer_InterfaceOnScreen::Digitize_Count(nCount) : 2;
+    return TakeoffRuns() ? TQMRAdvCustomDigitizer_InterfaceOnScreen::Digitize_Count(nCount) : 2;
 }
 int TQMRAdvDigitizer_InterfaceOSM_Base::Digitize_SecLength(double& nLength)
 {
-    return DrawingLoaded() ? TQMRAdvCustomDigitizer_InterfaceOnScreen::Digitize_SecLength(nLength) : 2;
+    return TakeoffRuns() ? TQMRAdvCustomDigitizer_InterfaceOnScreen::Digitize_SecLength(nLength) : 2;
 }
 int TQMRAdvDigitizer_InterfaceOSM_Base::Digitize_ContLength(double& nLength)
 {
-    return DrawingLoaded() ? TQMRAdvCustomDigitizer_InterfaceOnScreen::Digitize_ContLength(nLength) : 2;
+    return TakeoffRuns() ? TQMRAdvCustomDigitizer_InterfaceOnScreen::Digitize_ContLength(nLength) : 2;
 }
 int TQMRAdvDigitizer_InterfaceOSM_Base::Digitize_Area(double& nArea)
 {
-    return DrawingLoaded() ? TQMRAdvCustomDigitizer_InterfaceOnScreen::Digitize_Area(nArea) : 2;
+    return TakeoffRuns() ? TQMRAdvCustomDigitizer_InterfaceOnScreen::Digitize_Area(nArea) : 2;
 }
 
 void TQMRAdvDigitizer_InterfaceOSM_Base::InitDrawingData()

@@ -149,6 +149,9 @@ public:
 
 protected:
     bool fSuppressAutoscale = false;
+    // Whether a takeoff call goes on: a drawing is loaded, or the current
+    // drawing is one this platform cannot read (the call then answers 3).
+    bool TakeoffRuns() const;
 };
 
 class TQMRAdvDigitizer_InterfaceOSM : public TQMRAdvDigitizer_InterfaceOSM_Base {

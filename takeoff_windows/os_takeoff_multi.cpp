@@ -185,21 +185,6 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
 
     DrawingCache->setCADViewer(DXFViewer);
     DrawingCache->setVectorViewer(LEADViewer);
-    DrawingCache->OnChangeViewer = [this](TObject*, TQMRViewerType t) {
-        SelectViewer(t == tv_CAD ? static_cast<TQMRCustomViewer*>(DXFViewer) : LEADViewer);
-        if (SelectedViewer())
-            SelectedViewer()->setViewerType(t);
-    };
-    DrawingCache->OnFinishLoad = [this](TObject*, int index) {
-        QMRDrawListOS1->setGridStart(MakeRealPoint(0, 0));
-        if (TQMRCustomViewer* v = SelectedViewer()) {
-            QMRDrawListOS1->setGridEnd(MakeRealPoint(v->SizeX(), v->SizeY()));
-            v->setDrawingIndex(index);
-        }
-        QMRDrawListOS1->setDrawingIndex(index);
-        RestoreZoom();
-    };
-
     for (TQMRCustomViewer* v : {static_cast<TQMRCustomViewer*>(LEADViewer), static_cast<TQMRCustomViewer*>(DXFViewer)}) {
         v->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y, TObject*) { ViewerMouseDown(b, s, x, y); };
         v->OnMouseMove = [this](TShiftState s, int x, int y, TObject*) { ViewerMouseMove(s, x, y); };
@@ -282,6 +267,8 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget* parent)
     CreateObjectEditing();
     CreateViewOptionMenus();
     CreateScrollAndKeys();
+    CreateDrawingsWork();
+    CreateFileMenuWork();
     QMRRubberband.setEnabled(false);
     SelectViewer(LEADViewer);
     UpdateTraceDistance();

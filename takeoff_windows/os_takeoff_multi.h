@@ -15,8 +15,7 @@
 // viewer's back image and never repaint the takeoffs.
 //
 // PDF pages open as vector drawings in LEADViewer, DXF and HPGL drawings in
-// DXFViewer with their layouts (cmbLayouts and mnuCADLayouts). Browsing,
-// replacing and blank sheets answer "nothing done" (false).
+// DXFViewer with their layouts (cmbLayouts and mnuCADLayouts).
 #include "takeoff_windows/edit_object.h"
 #include "takeoff_windows/os_takeoff_base.h"
 
@@ -34,6 +33,7 @@ class TQMRAdvVectorViewer;
 class TQMRAdvDXFViewer;
 class TQMRDrawingCache;
 class TdlgShellOpenAdv;
+class TdlgAdvBaseNP;
 
 namespace takeoff_multi_detail {
 // Owns the window's draw list; a base of the window so that the list is made
@@ -63,6 +63,12 @@ TMemoryStatus MemoryStatusFromMeminfo(const QString& Text);
 QString MemoryInfoText(const TMemoryStatus& Status);
 // The largest zoom (percent) of an image whose larger side has Pixels pixels.
 double MaxRasterZoom(int Pixels);
+// The blank sheet ("blank_b.tif" to "blank_f.tif") standing in for a missing
+// drawing of that size in pixels and resolution.
+QString BlankSheetFile(int SizeX, int SizeY, int DpiX, int DpiY);
+// The turn (hundredths of a degree, in (-9000, 9000]) that makes the line
+// (X1, Y1)-(X2, Y2) horizontal; Rotate false when it already is.
+int DeskewAngle(double X1, double Y1, double X2, double Y2, bool& Rotate);
 // Shortens a path for a width: leading folders become "..." until it fits
 // (`TextWidth` measures a text).
 QString MinimizeName(const QString& FileName, int MaxWidth, const std::function<int(const QString&)>& TextWidth);
@@ -269,7 +275,6 @@ public:
     int VisibleToAbsolute(int i);
     int AbsoluteToVisible(int i);
     int SelectDrawing(int) { return 0; }
-    bool SaveDialog(QString&) { return false; }
 
     // --- virtual operations introduced here --------------------------------------------
     virtual QString GetDrawingInfoText();
@@ -434,6 +439,87 @@ public:
     // The trace-resolution menu item with Tag 0, 1 or 2.
     void mnuTraceResolutionClick(int Tag);
 
+
+    // --- drawings: the cache, missing files, rotation, browsing, adding and saving
+    //     (os_takeoff_multi_drawings.cpp, os_takeoff_multi_browse.cpp, os_takeoff_multi_close.cpp)
+public:
+    // Stores the shown raster or PDF drawing in the cache as (FileName, Page)
+    // of the draw list's current entry; CAD drawings are never cached.
+    void CacheCurrentDrawing(const QString& FileName, int Page);
+    // A missing drawing: the user picks its file (FileName and Page become
+    // the picked ones); the entry, or every drawing of its folder, follows.
+    bool LocateDrawing(QString& FileName, int& Page);
+    // A blank sheet of the missing drawing's size shown in its place.
+    bool LoadBlankDrawing(const QString& FileName, int Page);
+    // LEADViewer asks for its drawing to be read again.
+    void LEADViewerResetDrawing(bool& Result);
+    // The cache's events.
+    void DrawingCacheChangeViewer(TQMRViewerType AViewerType);
+    void DrawingCacheHandleCADToolbar();
+    void DrawingCacheHandlePDFToolbar();
+    void DrawingCacheFinishLoad(int ADrawingIndex);
+    // The Drawing menu: its enabling on opening, Rotate Other, Reset, Deskew.
+    void mnuDrawingPopupMulti();
+    void actRotOtherExecute();
+    void actRotResetExecute();
+    void actDeskewExecute();
+    QAction* actRotReset = nullptr;
+
+    // What the open dialog's modal run chose.
+    struct TOpenDialogChoice {
+        int Result = mrCancel;
+        QString FileName;
+        int Page = 1;
+        int PageCount = 1;
+        bool LoadAllFiles = false;
+        bool LoadAllPages = false;
+    };
+    // Shows the open dialog modally and reads the choice (tests replace it).
+    std::function<TOpenDialogChoice(TdlgShellOpenAdv&)> RunOpenDialog;
+    // Every file of FileExt in StartDir, or every page of FileName, added to
+    // the drawing list: entries only, or loaded and shown for acceptance.
+    void OpenFiles(const QString& StartDir, const QString& FileExt, bool DrawingManager);
+    void OpenPages(const QString& FileName, int PageCount, bool DrawingManager);
+    // The files a multi-file run takes, in name order.
+    static QStringList MultiLoadFiles(const QString& StartDir, const QString& FileExt);
+    void StoreLoadedImageInfo();
+    void SetViewerTypeForFile(TpqFileType FileType);
+
+    // The File menu: Save As and Save, enabled on opening the menu.
+    QMenu* apmFile = nullptr;
+    void FileMenuPopup();
+    void actFileSaveExecute();
+    void actFileSaveAsExecute();
+    // Writes the shown raster page as a PNG chosen in the save dialog; true
+    // also when the user cancels, false when writing failed.
+    bool SaveDialog(QString& FileName);
+    QString SavedFileName() const { return fSavedFileName; }
+    bool HaveSaved() const { return fHaveSaved; }
+    bool FileSaved() const { return fFileSaved; }
+    // Ends a running object edit before the window closes (Close keeps its
+    // changes, Cancel drops them). Nothing runs such an edit yet.
+    virtual void EndRunningEditBeforeClose(bool KeepChanges);
+
+protected:
+    void CreateDrawingsWork();
+    void CreateFileMenuWork();
+    // Settings file, help file, theme and font of a small dialog.
+    void PrepareSmallDialog(TdlgAdvBaseNP& D);
+    void actCloseExecute() override;
+    void actCancelExecute() override;
+    void OpenFilesExecute();
+    void OpenPagesExecute();
+    // Shows the drawing just loaded by a run for acceptance; true when accepted.
+    bool AcceptLoadedDrawing(bool DrawingManager);
+    QString fMultiLoadFileExt;
+    QString fMultiLoadStartDir;
+    QString fMultiLoadFileName;
+    int fMultiLoadPageCount = 0;
+    QString fSavedFileName;
+    QString fWorkingDir;
+    bool fInMissingFileFlow = false;
+public:
+
     // --- overrides -------------------------------------------------------------------
     bool GetUseStyles() override;
     void SetUseStyles(bool Value) override;
@@ -482,18 +568,18 @@ public:
     bool GetEnableAcrobat() override;
     TQMRRealPoint ScreenToDrawing(const TPoint& ScreenPoint) override;
     void DeskewFromPoints(const RXYCoord& P1, const RXYCoord& P2) override;
-    bool SaveDrawingChanges() override { return true; }
+    bool SaveDrawingChanges() override;
     void UpdateViewActions() override {}
-    bool CanSaveDrawing() override { return false; }
-    bool DrawingNeedsResize() override { return false; }
+    bool CanSaveDrawing() override;
+    bool DrawingNeedsResize() override;
     bool GetSnapEntityPoint() override;
     void SetSnapEntityPoint(bool Value) override;
     void RestoreEntitySelection() override;
-    int BrowseDrawingFile(QString&, int&, bool, bool) override { return 0; }
-    bool DoReplaceDrawing() override { return false; }
+    int BrowseDrawingFile(QString& FileName, int& Page, bool SingleDrawing, bool DrawingManager) override;
+    bool DoReplaceDrawing() override;
     void doRestoretoFullSize() override;
     bool IsSameDrawingType(int& OldType) override;
-    bool LoadBlank(const QString&, const QString&, int) override { return false; }
+    bool LoadBlank(const QString& sFileName, const QString& sBlankName, int iPage) override;
     bool LoadDrawingFile(const QString& sFileName, int iPage, bool bPreview) override;
     bool LoadDrawing(const QString& sFileName, int iPage) override;
 
@@ -571,6 +657,8 @@ protected:
     // Copying, moving and rotating share this start (editing off).
     bool StartObjectOperation();
     void SetNegative(bool Value) override;
+    // The draw list's hit radius: 8 screen pixels in drawing units.
+    void UpdateSelectRadius();
     std::unique_ptr<TQMREditObject> fEditObject;
     TAction* fCopyMoveItem = nullptr; // the action apmCopyMove holds now
     // The window's function while an operation runs on a figure.

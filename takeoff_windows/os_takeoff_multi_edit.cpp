@@ -99,6 +99,13 @@ TDrawAction TfrmAdvOSTakeoffMulti::SelectedFigureAction()
     return list->getPointAction(list->FindFirst(sel));
 }
 
+void TfrmAdvOSTakeoffMulti::UpdateSelectRadius()
+{
+    if (SelectedViewer())
+        QMRDrawListOS1->setSelectRadius(
+            std::abs(ScreenToDrawing(TPoint{8, 0}).X - ScreenToDrawing(TPoint{0, 0}).X));
+}
+
 // ---------------------------------------------------------------------------
 // Point editing
 // ---------------------------------------------------------------------------
@@ -114,6 +121,7 @@ void TfrmAdvOSTakeoffMulti::actTOEditExecute()
     if (!list || sel < 0 || sel >= list->Count())
         return;
     QMRDrawListOS1->setShowPoints(false);
+    UpdateSelectRadius();
     fObjectTabletAction = fTabletAction;
     fEditObject->Initialize(list, sel, QMRDrawListOS1->TabletAction(), true);
     QMRDrawListOS1->setEditPointList(fEditObject->WorkingPointList());

@@ -86,9 +86,8 @@ void TfrmAdvOSTakeoffMulti::TakeoffFromEntity()
     v->IterateEntityPoints();
     if (cadViewer && v->TakeoffMode() != mode)
         v->setTakeoffMode(mode);
+    // Painting again renders the view once, the takeoff on top.
     v->setPaintInhibit(inhibited);
-    v->update();
-    ViewerDraw();
 }
 
 void TfrmAdvOSTakeoffMulti::ViewerIteratePoint(const TFPoint& thePoint, bool FirstPoint, bool LastPoint,

@@ -12,35 +12,15 @@
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_windows/os_snap.h"
+#include "takeoff_windows/os_takeoff_multi_scopes.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 #include <cmath>
 
-namespace {
-
-// The screen cursor while a drawing loads; put back in every case.
-class HourGlass {
-public:
-    HourGlass() : fOld(platform::ScreenCursor()) { platform::setScreenCursor(platform::crHourGlass); }
-    ~HourGlass() { platform::setScreenCursor(fOld); }
-
-private:
-    int fOld;
-};
-
-class Flag {
-public:
-    explicit Flag(bool& f, bool v = true) : fFlag(f), fOld(f) { f = v; }
-    ~Flag() { fFlag = fOld; }
-
-private:
-    bool& fFlag;
-    bool fOld;
-};
-
-} // namespace
+using takeoff_multi_detail::Flag;
+using takeoff_multi_detail::HourGlass;
 
 // ---------------------------------------------------------------------------
 // Opening a drawing of the list
@@ -50,78 +30,6 @@ bool TfrmAdvOSTakeoffMulti::LoadDrawingFile(const QString& sFileName, int iPage,
 {
     const Flag first(fFirstTime);
     return OpenDrawingEntry(sFileName, iPage);
-}
-
-bool TfrmAdvOSTakeoffMulti::OpenDrawingEntry(const QString& FileName, int Page)
-{
-    if (!HaveRestored())
-        RestoreSettings();
-    setDwgFileUpdateType(-1);
-    const TpqFileType kind = GetFileTypeFromExt(FileName);
-    TQMRCustomViewer* viewer =
-        kind == pqft_CAD || kind == pqft_CAD2 ? static_cast<TQMRCustomViewer*>(DXFViewer) : LEADViewer;
-    if (viewer == SelectedViewer() && viewer->DrawingLoaded()) {
-        if (viewer->DrawingIndex() == QMRDrawListOS1->DrawingIndex() &&
-            viewer->FullFileName() == QMRDrawListOS1->FullDrawingFileName() &&
-            viewer->PageNo() == QMRDrawListOS1->Page() && viewer->FullFileName() == FileName &&
-            viewer->PageNo() == Page)
-            return true;
-        // The shown drawing goes into the cache before another replaces it.
-        const int current = QMRDrawListOS1->DrawingIndex();
-        if (viewer->DrawingIndex() != current && viewer->DrawingIndex() >= 0 &&
-            viewer->DrawingIndex() < QMRDrawListOS1->DrawingListOS()->DrawingCount()) {
-            QMRDrawListOS1->setDrawingIndex(viewer->DrawingIndex());
-            if (viewer->FullFileName() == QMRDrawListOS1->FullDrawingFileName() &&
-                viewer->PageNo() == QMRDrawListOS1->Page() && QMRDrawListOS1->ViewerType() != tv_CAD)
-                DrawingCache->CacheDrawing(viewer->FullFileName(), QMRDrawListOS1->ViewerType(), viewer->DrawingIndex(),
-                                           viewer->PageNo());
-            QMRDrawListOS1->setDrawingIndex(current);
-        }
-    }
-    const TTabletAction kept = QMRDrawListOS1->TabletAction();
-    QMRDrawListOS1->setTabletAction(taNone);
-    if (!QFileInfo::exists(FileName)) {
-        // The missing-file dialog comes with the drawings work; until then
-        // the user is told why nothing opens and the project is untouched.
-        QMRDrawListOS1->setTabletAction(kept);
-        QMRShowMessage(QStringLiteral("File Does Not Exist"),
-                       QStringLiteral("The drawing file ") + FileName + QStringLiteral(", Page ") +
-                           QString::number(Page) + QStringLiteral(" does not exist."),
-                       mtError, TMsgDlgButtons{mbOK}, 0);
-        return false;
-    }
-    if (kept != taNone)
-        QMRDrawListOS1->setFileInfo(FileName, Page, false);
-    if (!LoadDrawing(FileName, Page))
-        return false;
-    QMRDrawListOS1->setTabletAction(kept);
-    return true;
-}
-
-bool TfrmAdvOSTakeoffMulti::LoadDrawing(const QString& sFileName, int iPage)
-{
-    const int cached = DrawingCache->IsInCache(sFileName, iPage);
-    if (cached < 0) {
-        pnlTakeoff->setUpdatesEnabled(false);
-        int page = iPage;
-        bool ok = false;
-        try {
-            ok = LoadDwg(sFileName, sFileName, iPage, page);
-        } catch (...) {
-            pnlTakeoff->setUpdatesEnabled(true);
-            throw;
-        }
-        pnlTakeoff->setUpdatesEnabled(true);
-        return ok;
-    }
-    const HourGlass busy;
-    pnlTakeoff->setUpdatesEnabled(false);
-    {
-        const Flag ignore(fIgnoreViewChanges);
-        DrawingCache->DeCacheDrawing(cached);
-    }
-    pnlTakeoff->setUpdatesEnabled(true);
-    return true;
 }
 
 bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString& DisplayName, const QString& LoadName, int DisplayPage,
@@ -228,7 +136,11 @@ bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString& DisplayName, const QString& L
                 else
                     DXFViewer->FreezeLayers(list->LayersFrozen());
             }
-            if (v)
+            // A drawing read from its file again is turned as its entry says;
+            // one still in memory already is.
+            if (QMRDrawListOS1->Rotation() != 0 && fOpenDialog && fOpenDialog->Reloaded())
+                RotateDrawing(QMRDrawListOS1->Rotation());
+            else if (v)
                 v->setRotation(QMRDrawListOS1->Rotation());
             RubberBandOff();
             if (v)
@@ -423,41 +335,6 @@ void TfrmAdvOSTakeoffMulti::ViewChanged()
     UpdateStatusPanels();
 }
 
-void TfrmAdvOSTakeoffMulti::RotateDrawing(int Angle)
-{
-    if (Angle == 0 || fbtnBusy || !SelectedViewer())
-        return;
-    const Flag busyFlag(fbtnBusy);
-    const HourGlass busy;
-    ShowPrompt(QStringLiteral("Rotating Image"));
-    try {
-        SelectedViewer()->doRotate(Angle, 0xFFFFFF);
-        doRestoretoFullSize();
-        SelectedViewer()->InvalidateControl();
-        if (fTabletAction != taRotateDeskew && OnAfterRotate)
-            OnAfterRotate(this);
-        QMRDrawListOS1->setRotation(SelectedViewer()->Rotation());
-        const TQMRRealPoint ext = SelectedViewer()->DrawingExtents();
-        QMRDrawListOS1->setSizeX(static_cast<int>(std::lround(ext.X)));
-        QMRDrawListOS1->setSizeY(static_cast<int>(std::lround(ext.Y)));
-        QMRDrawListOS1->setGridStart(MakeRealPoint(0, 0));
-        QMRDrawListOS1->setGridEnd(MakeRealPoint(QMRDrawListOS1->SizeX(), QMRDrawListOS1->SizeY()));
-    } catch (...) {
-        ShowPrompt(QString());
-        throw;
-    }
-    ShowPrompt(QString());
-}
-
-void TfrmAdvOSTakeoffMulti::DeskewFromPoints(const RXYCoord& P1, const RXYCoord& P2)
-{
-    const double dx = P2.X - P1.X;
-    const double dy = P2.Y - P1.Y;
-    if (std::fabs(dy) < 0.0001)
-        return;
-    RotateDrawing(static_cast<int>(std::lround((90 - std::atan2(dx, dy) * 57.29577951308232) * 100)));
-}
-
 // ---------------------------------------------------------------------------
 // Mouse
 // ---------------------------------------------------------------------------
@@ -515,8 +392,10 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseExit()
 
 void TfrmAdvOSTakeoffMulti::ViewerStatusChange()
 {
-    if (!fIgnoreViewChanges)
-        ViewChanged();
+    if (fIgnoreViewChanges)
+        return;
+    ViewChanged();
+    UpdateSelectRadius();
 }
 
 void TfrmAdvOSTakeoffMulti::ViewerResize()

@@ -99,5 +99,7 @@ bool TfrmAdvOSTakeoffMulti::LoadAcrobatDrawing(const QString&, const QString& Lo
     QMRDrawListOS1->setGridEnd(MakeRealPoint(QMRDrawListOS1->SizeX(), QMRDrawListOS1->SizeY()));
     ShowDrawingName(LoadName, LoadPage, tv_Acrobat);
     image->setMaxZoom(MaxRasterZoom(std::max(LEADViewer->SizeX(), LEADViewer->SizeY())));
+    // Points stored at an earlier rendering's resolution follow this one.
+    QMRDrawListOS1->ConvertPDF();
     return true;
 }

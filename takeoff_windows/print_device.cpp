@@ -15,7 +15,8 @@ TQRDeviceCaps PageLayoutDeviceCaps(const QPageLayout& Layout, int DpiX, int DpiY
 {
     QPageLayout portrait = Layout;
     portrait.setOrientation(QPageLayout::Portrait);
-    const QSizeF paper = portrait.pageSize().size(QPageSize::Inch);
+    // Millimetres keep a tenth of a millimetre (inches only two decimals).
+    const QSizeF paper = portrait.pageSize().size(QPageSize::Millimeter) / 25.4;
     const QMarginsF edges = portrait.minimumMargins(); // in the layout's units
     const double perInch = portrait.units() == QPageLayout::Point        ? 72.0
                            : portrait.units() == QPageLayout::Millimeter ? 25.4

@@ -3,6 +3,7 @@
 #include "foundation/adv_message.h"
 #include "platform/core/files.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/help.h"
 #include "platform/ui/sound.h"
 #include "takeoff_model/style_set.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -50,6 +52,52 @@ constexpr std::array<int, 3> kUnitsOfItem = {1, 3, 2};
 
 const QString kPrintPreview = QStringLiteral("Print Preview");
 
+// The lists' items.
+const QStringList kAngleItems = {QStringLiteral("None"), QStringLiteral("30 deg"), QStringLiteral("45 deg"),
+                                 QStringLiteral("90 deg")};
+const QStringList kGridItems = {QStringLiteral("None"), QStringLiteral("1/8\""), QStringLiteral("1/4\""),
+                                QStringLiteral("1/2\""), QStringLiteral("1\"")};
+const QStringList kSoundItems = {QStringLiteral("No Sound"), QStringLiteral("Asterisk"), QStringLiteral("Question"),
+                                 QStringLiteral("Hand"),     QStringLiteral("Exit"),     QStringLiteral("Start"),
+                                 QStringLiteral("Exclamation"), QStringLiteral("Default"), QStringLiteral("Wav File")};
+const QStringList kTraceItems = {QStringLiteral("0.05\" - 1.3mm"), QStringLiteral("0.1\" - 2.5mm"),
+                                 QStringLiteral("0.2\" - 5.1mm")};
+const QStringList kDecimalSepItems = {QStringLiteral("Default"), QStringLiteral("."), QStringLiteral(",")};
+constexpr int kMinDecimals = 0;
+constexpr int kMaxDecimals = 4;
+
+// A property of a page built on first showing: the control once it exists,
+// the page's holder before. Setting writes both, with the control's rules
+// (a list or radio group takes only its own items, -1 otherwise).
+bool checkedOf(const QAbstractButton* Control, bool Held) { return Control ? Control->isChecked() : Held; }
+void setCheckedOf(QAbstractButton* Control, bool& Held, bool Value)
+{
+    Held = Value;
+    if (Control)
+        Control->setChecked(Value);
+}
+int itemOf(const TQMRAdvOfficeRadioGroup* Control, int Held) { return Control ? Control->ItemIndex() : Held; }
+void setItemOf(TQMRAdvOfficeRadioGroup* Control, int& Held, int Value, int Count)
+{
+    Held = Value >= 0 && Value < Count ? Value : -1;
+    if (Control)
+        Control->setItemIndex(Value);
+}
+int indexOf(const QComboBox* Control, int Held) { return Control ? Control->currentIndex() : Held; }
+void setIndexOf(QComboBox* Control, int& Held, int Value, int Count)
+{
+    Held = Value >= 0 && Value < Count ? Value : -1;
+    if (Control)
+        Control->setCurrentIndex(Value);
+}
+QString textOf(const QLineEdit* Control, const QString& Held) { return Control ? Control->text() : Held; }
+void setTextOf(QLineEdit* Control, QString& Held, const QString& Value)
+{
+    Held = Value;
+    if (Control)
+        Control->setText(Value);
+}
+
 TQMRAdvOfficeCheckBox* checkBox(QWidget* parent, const QString& caption, int x, int y, int w = 260)
 {
     auto* cb = new TQMRAdvOfficeCheckBox(parent);
@@ -78,13 +126,30 @@ TQMRAdvComboBox* comboBox(QWidget* parent, const QString& label, const QStringLi
     return cmb;
 }
 
+// The column of buttons beside the pages: a flat panel with a line on the
+// side of the pages. It runs the full height of the form, where the framed
+// group-box look costs the first paint most (its edges are blended row by
+// row), so it paints its background and one solid line only.
+class TSetupButtonPanel : public TQMRAdvGroupBox {
+public:
+    explicit TSetupButtonPanel(QWidget* parent) : TQMRAdvGroupBox(parent) { setAutoFillBackground(true); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(0, 0, 1, height()), platform::ColorToQColor(BorderColor()));
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
 // TdlgAdvSetup_Base
 // ---------------------------------------------------------------------------
 
-TdlgAdvSetup_Base::TdlgAdvSetup_Base(QWidget* parent) : TdlgAdvBaseNP(parent)
+TdlgAdvSetup_Base::TdlgAdvSetup_Base(QWidget* parent)
+    : TdlgAdvBaseNP(parent), fRoundingHolder(std::make_unique<TQMRAdvRoundingCombo>())
 {
     setObjectName(QStringLiteral("dlgAdvSetup_Base"));
     SetDialogCaption(QStringLiteral("Base Setup Dialog"));
@@ -94,15 +159,111 @@ TdlgAdvSetup_Base::TdlgAdvSetup_Base(QWidget* parent) : TdlgAdvBaseNP(parent)
 
     aoPagerMain = new QTabWidget(pnlDlgMain);
     aoPagerMain->setObjectName(QStringLiteral("aoPagerMain"));
+    // The tabs sit over the pages without a box around them: the tab
+    // widget's frame, blended edge by edge over the whole form, was the most
+    // costly part of the first paint. The pages and the buttons cover the
+    // main panel, which is then not painted at all.
+    aoPagerMain->setDocumentMode(true);
     const std::array<QString, spPageCount> titles = {QStringLiteral("Options"),    QStringLiteral("Project"),
                                                      QStringLiteral("Takeoff Window"), QStringLiteral("Reports"),
                                                      QStringLiteral("Styles"),     QStringLiteral("Themes")};
+    // The captions come after the tabs: every tab added lays out all tabs
+    // again, which is cheap while they have no text to measure.
     for (int p = 0; p < spPageCount; ++p) {
         pages[p] = new QWidget;
-        aoPagerMain->addTab(pages[p], titles[p]);
+        aoPagerMain->addTab(pages[p], QString());
     }
+    for (int p = 0; p < spPageCount; ++p)
+        aoPagerMain->setTabText(p, titles[p]);
 
-    // --- Options ------------------------------------------------------------------
+    buildOptions();
+
+    // --- Styles ---------------------------------------------------------------------------
+    frmStyleSet1 = new TfrmAdvStyleSet(pages[spStyles]);
+    frmStyleSet1->setGeometry(0, 0, 580, 300);
+    frmStyleSet1->OnMessageEvent = [this](const QString& c, const QString& m, TMsgDlgType t, TMsgDlgButtons b, int h,
+                                          TMsgDlgBtn d, int& r, TObject*) { r = message(c, m, t, b); (void)h; (void)d; };
+    fBuilt[spStyles] = true;
+
+    // --- buttons ----------------------------------------------------------------------------
+    pnlButtons = new TSetupButtonPanel(pnlDlgMain);
+    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    btnOK->setParent(pnlButtons);
+    btnCancel->setParent(pnlButtons);
+    btnDefault = new TQMRAdvGlowButton(pnlButtons);
+    btnDefault->setText(QStringLiteral("Default"));
+    btnDefault->setToolTip(QStringLiteral("Change to default settings"));
+    btnDefault->setProperty("HelpContext", 2600);
+    btnBackup = new TQMRAdvGlowButton(pnlButtons);
+    btnBackup->setText(QStringLiteral("Backup"));
+    btnBackup->setToolTip(QStringLiteral("Backup style settings"));
+    btnRestore = new TQMRAdvGlowButton(pnlButtons);
+    btnRestore->setText(QStringLiteral("Restore"));
+    btnRestore->setToolTip(QStringLiteral("Restore style settings"));
+    btnHelp = new TQMRAdvGlowButton(pnlButtons);
+    btnHelp->setText(QStringLiteral("Help"));
+    int y = 8;
+    for (QWidget* b : std::initializer_list<QWidget*>{btnOK, btnCancel, btnDefault, btnBackup, btnRestore}) {
+        b->setGeometry(8, y, 75, 26);
+        b->show();
+        y += 32;
+    }
+    btnHelp->setGeometry(8, 300, 75, 26);
+    setTabOrder(btnOK, btnCancel);
+    pnlButtons->installEventFilter(this);
+    aoPagerMain->setAutoFillBackground(true);
+    AlignPanels();
+
+    connect(btnDefault, &QAbstractButton::clicked, this,
+            [this] { DefaultPages(QApplication::keyboardModifiers().testFlag(Qt::AltModifier)); });
+    connect(btnBackup, &QAbstractButton::clicked, this, [this] { btnBackupClick(); });
+    connect(btnRestore, &QAbstractButton::clicked, this, [this] { btnRestoreClick(); });
+    connect(btnHelp, &QAbstractButton::clicked, this, [this] { btnHelpClick(); });
+    connect(aoPagerMain, &QTabWidget::currentChanged, this, [this](int p) { pageChanged(p); });
+
+    // Every page starts with its defaults (the pages not built yet in their holders).
+    for (int p = spOptions; p < spPageCount; ++p)
+        if (p != spStyles)
+            resetPage(p);
+    setSetupTheme(fDefaultTheme);
+    pageChanged(spOptions);
+}
+
+bool TdlgAdvSetup_Base::PageBuilt(int Page) const
+{
+    return Page >= 0 && Page < spPageCount && fBuilt[static_cast<std::size_t>(Page)];
+}
+
+void TdlgAdvSetup_Base::EnsurePage(int Page)
+{
+    if (Page < 0 || Page >= spPageCount || fBuilt[static_cast<std::size_t>(Page)])
+        return;
+    fBuilt[static_cast<std::size_t>(Page)] = true;
+    switch (Page) {
+    case spProject:
+        buildProject();
+        break;
+    case spTakeoffWindow:
+        buildTakeoffWindow();
+        break;
+    case spReports:
+        buildReports();
+        break;
+    case spThemes:
+        buildThemes();
+        break;
+    default:
+        break;
+    }
+    // Controls made on a page already shown are shown with it (those hidden
+    // on purpose stay hidden).
+    for (QObject* o : pages[Page]->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            w->show();
+}
+
+void TdlgAdvSetup_Base::buildOptions()
+{
     QWidget* pg = pages[spOptions];
     cbAutoV5 = checkBox(pg, QStringLiteral("Automatic V5 Conversion"), 8, 8);
     cbAutoUpdate = checkBox(pg, QStringLiteral("Automatic Update Check"), 8, 30);
@@ -142,9 +303,20 @@ TdlgAdvSetup_Base::TdlgAdvSetup_Base(QWidget* parent) : TdlgAdvBaseNP(parent)
     fPdfGroup->addButton(cbAcrobat);
     // No Acrobat automation here: "Use Acrobat" stays off unless enabled.
     cbAcrobat->setEnabled(false);
+    fBuilt[spOptions] = true;
 
-    // --- Project ---------------------------------------------------------------------
-    pg = pages[spProject];
+    connect(cbStyles, &QAbstractButton::clicked, this, [this] { StyleRules(); });
+    connect(cbAllowWriting, &QAbstractButton::clicked, this, [this] { StyleRules(); });
+    connect(cbShareStyles, &QAbstractButton::clicked, this, [this] { cbShareStylesClick(); });
+    connect(sbStyleFile, &QAbstractButton::clicked, this, [this] { sbStyleFileClick(); });
+    connect(sbStyleFileDefault, &QAbstractButton::clicked, this, [this] { sbStyleFileDefaultClick(); });
+    connect(cbFastMode, &QAbstractButton::clicked, this, [this] { cbFastModeClick(); });
+}
+
+void TdlgAdvSetup_Base::buildProject()
+{
+    QWidget* pg = pages[spProject];
+    const TProjectValues& v = fProject;
     auto* note = new QLabel(QStringLiteral("These values define the initial settings when a project is created. To "
                                            "change the settings of the current project, without affecting these "
                                            "settings, use the project/drawing manager."),
@@ -155,35 +327,57 @@ TdlgAdvSetup_Base::TdlgAdvSetup_Base(QWidget* parent) : TdlgAdvBaseNP(parent)
                          {QStringLiteral("English Architectural"), QStringLiteral("English Engineering"),
                           QStringLiteral("Metric")},
                          QRect(8, 44, 200, 90));
+    rgUnits->setItemIndex(v.UnitsItem);
     cbDualScales = checkBox(pg, QStringLiteral("Use Dual Scales"), 220, 44, 160);
+    cbDualScales->setChecked(v.UseDualScales);
     rgDualScales =
         radioGroup(pg, QStringLiteral("Dual Scales"), {QStringLiteral("On"), QStringLiteral("Off")}, QRect(220, 68, 160, 66));
+    rgDualScales->setItemIndex(v.DualScalesItem);
+    rgDualScales->setEnabled(v.DualScalesEnabled);
     auto* lblRounding = new QLabel(QStringLiteral("Length Rounding:"), pg);
     lblRounding->setGeometry(8, 146, 110, 20);
-    cmbRounding = new TQMRAdvRoundingCombo(pg);
+    // The list that held the rounding becomes the page's.
+    cmbRounding = fRoundingHolder.release();
+    cmbRounding->setParent(pg);
     cmbRounding->setGeometry(120, 144, 120, 24);
     cbRoundUp = checkBox(pg, QStringLiteral("Round Up"), 250, 144, 120);
+    cbRoundUp->setChecked(v.RoundUp);
     auto* gbCAD = new TQMRAdvGroupBox(pg);
     gbCAD->setTitle(QStringLiteral("CAD"));
     gbCAD->setGeometry(390, 44, 170, 90);
     cbCADColor = checkBox(gbCAD, QStringLiteral("Color"), 8, 20, 150);
+    cbCADColor->setChecked(v.CADColor);
     cbCADThick = checkBox(gbCAD, QStringLiteral("Thick Lines"), 8, 42, 150);
+    cbCADThick->setChecked(v.CADThick);
     cbCADBonW = checkBox(gbCAD, QStringLiteral("Black on White"), 8, 64, 150);
+    cbCADBonW->setChecked(v.CADBonW);
 
-    // --- Takeoff Window ---------------------------------------------------------------
-    pg = pages[spTakeoffWindow];
+    rgUnits->OnClick = [this](TObject*) { rgUnitsClick(); };
+    connect(cbDualScales, &QAbstractButton::clicked, this, [this] { cbDualScalesClick(); });
+}
+
+void TdlgAdvSetup_Base::buildTakeoffWindow()
+{
+    QWidget* pg = pages[spTakeoffWindow];
+    const TWindowValues& v = fWindow;
     cbShowStylePanel = checkBox(pg, QStringLiteral("Show Style Palette"), 8, 8, 180);
+    cbShowStylePanel->setChecked(v.ShowStylePanel);
     cbAutoHideStyle = checkBox(pg, QStringLiteral("Auto Hide Style Palette"), 8, 30, 180);
+    cbAutoHideStyle->setChecked(v.AutoHideStyle);
     auto* gbToolbars = new TQMRAdvGroupBox(pg);
     gbToolbars->setTitle(QStringLiteral("Toolbars"));
     gbToolbars->setGeometry(8, 56, 180, 90);
     cbRoundingToolbar = checkBox(gbToolbars, QStringLiteral("Show Rounding Toolbar"), 8, 20, 165);
+    cbRoundingToolbar->setChecked(v.RoundingToolbar);
     cbSnapToolbar = checkBox(gbToolbars, QStringLiteral("Show Snap Toolbar"), 8, 42, 165);
+    cbSnapToolbar->setChecked(v.SnapToolbar);
     cbViewToolbar = checkBox(gbToolbars, QStringLiteral("Show View Toolbar"), 8, 64, 165);
+    cbViewToolbar->setChecked(v.ViewToolbar);
     rgTakeoff = radioGroup(pg, QStringLiteral("Takeoff"),
                            {QStringLiteral("Show Current Cell"), QStringLiteral("Show All Cells"),
                             QStringLiteral("Show Selected Cells")},
                            QRect(8, 150, 180, 90));
+    rgTakeoff->setItemIndex(v.TakeoffItem);
     btnEditShortcuts = new TQMRAdvGlowButton(pg);
     btnEditShortcuts->setText(QStringLiteral("Edit Shortcuts"));
     btnEditShortcuts->setGeometry(8, 246, 120, 26);
@@ -192,42 +386,45 @@ TdlgAdvSetup_Base::TdlgAdvSetup_Base(QWidget* parent) : TdlgAdvBaseNP(parent)
     gbSelection->setGeometry(8, 276, 180, 52);
     clSelectionColor = new TQMRAdvColorLookup(gbSelection);
     clSelectionColor->setGeometry(8, 20, 160, 24);
+    clSelectionColor->setSelectColorDialog(v.SelectColorDialog);
+    if (v.SelectionColorSet)
+        clSelectionColor->SetSelection(v.SelectionColor, QString());
     rgCursor = radioGroup(pg, QStringLiteral("Cursor Style"),
                           {QStringLiteral("Box Cross"), QStringLiteral("Shadow Cross"), QStringLiteral("Thin Cross")},
                           QRect(196, 8, 130, 90));
+    rgCursor->setItemIndex(v.CursorItem);
     rgCursorColor =
         radioGroup(pg, QStringLiteral("Cursor Color"), {QStringLiteral("Red"), QStringLiteral("Blue")}, QRect(196, 102, 130, 66));
+    rgCursorColor->setItemIndex(v.CursorColorItem);
     cbShowLayerPanel = checkBox(pg, QStringLiteral("Show Layer List"), 196, 172, 130);
+    cbShowLayerPanel->setChecked(v.ShowLayerPanel);
     auto* gbSnap = new TQMRAdvGroupBox(pg);
     gbSnap->setTitle(QStringLiteral("Snap"));
     gbSnap->setGeometry(334, 8, 270, 80);
-    cmbAngle = comboBox(gbSnap, QStringLiteral("Angle:"),
-                        {QStringLiteral("None"), QStringLiteral("30 deg"), QStringLiteral("45 deg"), QStringLiteral("90 deg")},
-                        8, 20);
-    cmbGrid = comboBox(gbSnap, QStringLiteral("Grid:"),
-                       {QStringLiteral("None"), QStringLiteral("1/8\""), QStringLiteral("1/4\""), QStringLiteral("1/2\""),
-                        QStringLiteral("1\"")},
-                       8, 48);
+    cmbAngle = comboBox(gbSnap, QStringLiteral("Angle:"), kAngleItems, 8, 20);
+    cmbAngle->setCurrentIndex(v.AngleItem);
+    cmbGrid = comboBox(gbSnap, QStringLiteral("Grid:"), kGridItems, 8, 48);
+    cmbGrid->setCurrentIndex(v.GridItem);
     cbAutoScroll = checkBox(pg, QStringLiteral("Enable Auto Scroll"), 334, 92, 200);
+    cbAutoScroll->setChecked(v.AutoScroll);
     auto* gbSound = new TQMRAdvGroupBox(pg);
     gbSound->setTitle(QStringLiteral("Sound"));
     gbSound->setGeometry(334, 116, 270, 80);
     cmbSoundAction = new TQMRAdvComboBox(gbSound);
-    cmbSoundAction->addItems({QStringLiteral("No Sound"), QStringLiteral("Asterisk"), QStringLiteral("Question"),
-                              QStringLiteral("Hand"), QStringLiteral("Exit"), QStringLiteral("Start"),
-                              QStringLiteral("Exclamation"), QStringLiteral("Default"), QStringLiteral("Wav File")});
-    cmbSoundAction->setCurrentIndex(0);
+    cmbSoundAction->addItems(kSoundItems);
+    cmbSoundAction->setCurrentIndex(v.SoundItem);
     cmbSoundAction->setGeometry(8, 20, 150, 24);
     btnTest = new TQMRAdvGlowButton(gbSound);
     btnTest->setText(QStringLiteral("Test"));
     btnTest->setGeometry(166, 20, 60, 24);
     edtSoundFile = new TQMRAdvEdit(gbSound);
     edtSoundFile->setGeometry(8, 48, 218, 24);
+    edtSoundFile->setText(v.SoundEdit);
     btnOpenSoundFile = new TQMRAdvGlowButton(gbSound);
     btnOpenSoundFile->setText(QStringLiteral("..."));
     btnOpenSoundFile->setGeometry(230, 48, 30, 24);
-    edtSoundFile->setEnabled(false);
-    btnOpenSoundFile->setEnabled(false);
+    edtSoundFile->setEnabled(v.SoundEditEnabled);
+    btnOpenSoundFile->setEnabled(v.SoundEditEnabled);
     auto* gbRubber = new TQMRAdvGroupBox(pg);
     gbRubber->setTitle(QStringLiteral("Rubberband"));
     gbRubber->setGeometry(334, 200, 270, 52);
@@ -235,98 +432,13 @@ TdlgAdvSetup_Base::TdlgAdvSetup_Base(QWidget* parent) : TdlgAdvBaseNP(parent)
     lblWidth->setGeometry(8, 22, 80, 20);
     aseRubberband = new QSpinBox(gbRubber);
     aseRubberband->setRange(1, 3);
-    aseRubberband->setValue(1);
+    aseRubberband->setValue(v.Rubberband);
     aseRubberband->setGeometry(90, 20, 60, 24);
     cbTrace = checkBox(pg, QStringLiteral("Enable Tracing"), 334, 256, 200);
-    cmbTrace = comboBox(pg, QStringLiteral("Trace Resolution:"),
-                        {QStringLiteral("0.05\" - 1.3mm"), QStringLiteral("0.1\" - 2.5mm"), QStringLiteral("0.2\" - 5.1mm")},
-                        334, 280);
-    cmbTrace->setCurrentIndex(1);
+    cbTrace->setChecked(v.Trace);
+    cmbTrace = comboBox(pg, QStringLiteral("Trace Resolution:"), kTraceItems, 334, 280);
+    cmbTrace->setCurrentIndex(v.TraceItem);
 
-    // --- Reports ------------------------------------------------------------------------
-    pg = pages[spReports];
-    auto* gbTitles = new TQMRAdvGroupBox(pg);
-    gbTitles->setTitle(QStringLiteral("Report Title Block"));
-    gbTitles->setGeometry(8, 8, 300, 110);
-    const auto titleEdit = [gbTitles](const QString& label, int y) {
-        auto* l = new QLabel(label, gbTitles);
-        l->setGeometry(8, y + 2, 100, 20);
-        auto* e = new TQMRAdvEdit(gbTitles);
-        e->setGeometry(110, y, 180, 24);
-        return e;
-    };
-    edtRptTitle1 = titleEdit(QStringLiteral("Line 1 Caption:"), 20);
-    edtRptTitle2 = titleEdit(QStringLiteral("Line 2 Caption:"), 48);
-    edtRptTitle3 = titleEdit(QStringLiteral("Line 3 Caption:"), 76);
-    cbOnlyShowNew = checkBox(pg, QStringLiteral("Only Show Title Dialog for New Projects"), 8, 122, 300);
-    cbStyle_2nd = checkBox(pg, QStringLiteral("Print Style Legend on 2nd Page"), 8, 144, 300);
-    cbCompressPDF = checkBox(pg, QStringLiteral("Compress PDF Files"), 8, 166, 300);
-    cbPrintMetaFiles = checkBox(pg, QStringLiteral("Print Using Metafiles"), 8, 188, 300);
-    cbPrintMetaFiles->setVisible(false);
-    cbSuppressPrintScale = checkBox(pg, QStringLiteral("Suppress Scale Warnings"), 8, 188, 300);
-    auto* lblDecimals = new QLabel(QStringLiteral("Decimal Places:"), pg);
-    lblDecimals->setGeometry(320, 10, 120, 20);
-    seDecimalPlaces = new QSpinBox(pg);
-    seDecimalPlaces->setRange(0, 4);
-    seDecimalPlaces->setValue(2);
-    seDecimalPlaces->setGeometry(440, 8, 60, 24);
-    cmbDecimalSep = comboBox(pg, QStringLiteral("Decimal Separator:"),
-                             {QStringLiteral("Default"), QStringLiteral("."), QStringLiteral(",")}, 320, 40);
-    auto* noteReports = new QLabel(QStringLiteral("These settings are defined at the program level. They can not be "
-                                                  "modified on a project basis."),
-                                   pg);
-    noteReports->setWordWrap(true);
-    noteReports->setGeometry(320, 72, 260, 50);
-
-    // --- Styles ---------------------------------------------------------------------------
-    frmStyleSet1 = new TfrmAdvStyleSet(pages[spStyles]);
-    frmStyleSet1->setGeometry(0, 0, 580, 300);
-    frmStyleSet1->OnMessageEvent = [this](const QString& c, const QString& m, TMsgDlgType t, TMsgDlgButtons b, int h,
-                                          TMsgDlgBtn d, int& r, TObject*) { r = message(c, m, t, b); (void)h; (void)d; };
-
-    // --- Themes ---------------------------------------------------------------------------
-    ListBoxLoadedStyles = new QListWidget(pages[spThemes]);
-    ListBoxLoadedStyles->setGeometry(8, 8, 260, 260);
-    for (const ThemeEntry& t : kThemes)
-        ListBoxLoadedStyles->addItem(QString::fromUtf8(t.name));
-
-    // --- buttons ----------------------------------------------------------------------------
-    pnlButtons = new TQMRAdvGroupBox(pnlDlgMain);
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    btnOK->setParent(pnlButtons);
-    btnCancel->setParent(pnlButtons);
-    btnDefault = new TQMRAdvGlowButton(pnlButtons);
-    btnDefault->setText(QStringLiteral("Default"));
-    btnDefault->setToolTip(QStringLiteral("Change to default settings"));
-    btnDefault->setProperty("HelpContext", 2600);
-    btnBackup = new TQMRAdvGlowButton(pnlButtons);
-    btnBackup->setText(QStringLiteral("Backup"));
-    btnBackup->setToolTip(QStringLiteral("Backup style settings"));
-    btnRestore = new TQMRAdvGlowButton(pnlButtons);
-    btnRestore->setText(QStringLiteral("Restore"));
-    btnRestore->setToolTip(QStringLiteral("Restore style settings"));
-    btnHelp = new TQMRAdvGlowButton(pnlButtons);
-    btnHelp->setText(QStringLiteral("Help"));
-    int y = 8;
-    for (QWidget* b : std::initializer_list<QWidget*>{btnOK, btnCancel, btnDefault, btnBackup, btnRestore}) {
-        b->setGeometry(8, y, 75, 26);
-        b->show();
-        y += 32;
-    }
-    btnHelp->setGeometry(8, 300, 75, 26);
-    setTabOrder(btnOK, btnCancel);
-    pnlButtons->installEventFilter(this);
-    AlignPanels();
-
-    // --- events ------------------------------------------------------------------------------
-    connect(cbStyles, &QAbstractButton::clicked, this, [this] { StyleRules(); });
-    connect(cbAllowWriting, &QAbstractButton::clicked, this, [this] { StyleRules(); });
-    connect(cbShareStyles, &QAbstractButton::clicked, this, [this] { cbShareStylesClick(); });
-    connect(sbStyleFile, &QAbstractButton::clicked, this, [this] { sbStyleFileClick(); });
-    connect(sbStyleFileDefault, &QAbstractButton::clicked, this, [this] { sbStyleFileDefaultClick(); });
-    connect(cbFastMode, &QAbstractButton::clicked, this, [this] { cbFastModeClick(); });
-    rgUnits->OnClick = [this](TObject*) { rgUnitsClick(); };
-    connect(cbDualScales, &QAbstractButton::clicked, this, [this] { cbDualScalesClick(); });
     connect(btnEditShortcuts, &QAbstractButton::clicked, this, [this] {
         if (OnEditMenuShortcuts)
             OnEditMenuShortcuts(this);
@@ -334,21 +446,62 @@ TdlgAdvSetup_Base::TdlgAdvSetup_Base(QWidget* parent) : TdlgAdvBaseNP(parent)
     connect(cmbSoundAction, qOverload<int>(&QComboBox::activated), this, [this] { cbSoundActionCloseUp(); });
     connect(btnOpenSoundFile, &QAbstractButton::clicked, this, [this] { btnOpenSoundFileClick(); });
     connect(btnTest, &QAbstractButton::clicked, this, [this] { btnTestClick(); });
-    connect(btnDefault, &QAbstractButton::clicked, this,
-            [this] { DefaultPages(QApplication::keyboardModifiers().testFlag(Qt::AltModifier)); });
-    connect(btnBackup, &QAbstractButton::clicked, this, [this] { btnBackupClick(); });
-    connect(btnRestore, &QAbstractButton::clicked, this, [this] { btnRestoreClick(); });
-    connect(btnHelp, &QAbstractButton::clicked, this, [this] { btnHelpClick(); });
-    connect(ListBoxLoadedStyles, &QListWidget::itemClicked, this, [this] { ListBoxLoadedStylesClick(); });
-    connect(aoPagerMain, &QTabWidget::currentChanged, this, [this](int p) { pageChanged(p); });
+    // The style palette boxes follow "Use Styles".
+    StyleRules();
+}
 
-    // Every page starts with its defaults.
-    for (int p = spOptions; p < spPageCount; ++p)
-        if (p != spStyles)
-            resetPage(p);
-    cbTrace->setChecked(false);
-    setSetupTheme(fDefaultTheme);
-    pageChanged(spOptions);
+void TdlgAdvSetup_Base::buildReports()
+{
+    QWidget* pg = pages[spReports];
+    const TReportsValues& v = fReports;
+    auto* gbTitles = new TQMRAdvGroupBox(pg);
+    gbTitles->setTitle(QStringLiteral("Report Title Block"));
+    gbTitles->setGeometry(8, 8, 300, 110);
+    const auto titleEdit = [gbTitles](const QString& label, int y, const QString& text) {
+        auto* l = new QLabel(label, gbTitles);
+        l->setGeometry(8, y + 2, 100, 20);
+        auto* e = new TQMRAdvEdit(gbTitles);
+        e->setGeometry(110, y, 180, 24);
+        e->setText(text);
+        return e;
+    };
+    edtRptTitle1 = titleEdit(QStringLiteral("Line 1 Caption:"), 20, v.Title1);
+    edtRptTitle2 = titleEdit(QStringLiteral("Line 2 Caption:"), 48, v.Title2);
+    edtRptTitle3 = titleEdit(QStringLiteral("Line 3 Caption:"), 76, v.Title3);
+    cbOnlyShowNew = checkBox(pg, QStringLiteral("Only Show Title Dialog for New Projects"), 8, 122, 300);
+    cbOnlyShowNew->setChecked(v.OnlyShowNew);
+    cbStyle_2nd = checkBox(pg, QStringLiteral("Print Style Legend on 2nd Page"), 8, 144, 300);
+    cbStyle_2nd->setChecked(v.Style2nd);
+    cbCompressPDF = checkBox(pg, QStringLiteral("Compress PDF Files"), 8, 166, 300);
+    cbCompressPDF->setChecked(v.CompressPDF);
+    cbPrintMetaFiles = checkBox(pg, QStringLiteral("Print Using Metafiles"), 8, 188, 300);
+    cbPrintMetaFiles->setChecked(v.PrintMetaFiles);
+    cbPrintMetaFiles->setVisible(false);
+    cbSuppressPrintScale = checkBox(pg, QStringLiteral("Suppress Scale Warnings"), 8, 188, 300);
+    cbSuppressPrintScale->setChecked(v.SuppressPrintScale);
+    auto* lblDecimals = new QLabel(QStringLiteral("Decimal Places:"), pg);
+    lblDecimals->setGeometry(320, 10, 120, 20);
+    seDecimalPlaces = new QSpinBox(pg);
+    seDecimalPlaces->setRange(kMinDecimals, kMaxDecimals);
+    seDecimalPlaces->setValue(v.DecimalPlaces);
+    seDecimalPlaces->setGeometry(440, 8, 60, 24);
+    cmbDecimalSep = comboBox(pg, QStringLiteral("Decimal Separator:"), kDecimalSepItems, 320, 40);
+    cmbDecimalSep->setCurrentIndex(v.DecimalSeparator);
+    auto* noteReports = new QLabel(QStringLiteral("These settings are defined at the program level. They can not be "
+                                                  "modified on a project basis."),
+                                   pg);
+    noteReports->setWordWrap(true);
+    noteReports->setGeometry(320, 72, 260, 50);
+}
+
+void TdlgAdvSetup_Base::buildThemes()
+{
+    ListBoxLoadedStyles = new QListWidget(pages[spThemes]);
+    ListBoxLoadedStyles->setGeometry(8, 8, 260, 260);
+    for (const ThemeEntry& t : kThemes)
+        ListBoxLoadedStyles->addItem(QString::fromUtf8(t.name));
+    ListBoxLoadedStyles->setCurrentRow(fThemes.Row);
+    connect(ListBoxLoadedStyles, &QListWidget::itemClicked, this, [this] { ListBoxLoadedStylesClick(); });
 }
 
 TdlgAdvSetup_Base::~TdlgAdvSetup_Base()
@@ -401,8 +554,10 @@ void TdlgAdvSetup_Base::StyleRules()
     const bool share = cbShareStyles->isChecked();
     aoPagerMain->setTabVisible(spStyles, use && (!share || cbAllowWriting->isChecked()));
     gbStyleFile->setVisible(use);
-    cbShowStylePanel->setVisible(use);
-    cbAutoHideStyle->setVisible(use);
+    if (cbShowStylePanel) {
+        cbShowStylePanel->setVisible(use);
+        cbAutoHideStyle->setVisible(use);
+    }
     cbAllowWriting->setVisible(share && use);
 }
 
@@ -422,7 +577,7 @@ void TdlgAdvSetup_Base::cbFastModeClick()
 
 int TdlgAdvSetup_Base::DefaultUnits() const
 {
-    const int i = rgUnits->ItemIndex();
+    const int i = itemOf(rgUnits, fProject.UnitsItem);
     return i >= 0 && i < 3 ? kUnitsOfItem[i] : 1;
 }
 
@@ -432,78 +587,108 @@ void TdlgAdvSetup_Base::setDefaultUnits(int v)
     for (int i = 0; i < 3; ++i)
         if (kUnitsOfItem[i] == v)
             item = i;
-    rgUnits->setItemIndex(item);
+    setItemOf(rgUnits, fProject.UnitsItem, item, 3);
     rgUnitsClick();
 }
 
 void TdlgAdvSetup_Base::rgUnitsClick()
 {
-    const int rounding = cmbRounding->Rounding();
-    cmbRounding->LoadList(DefaultUnits());
-    if (cmbRounding->currentIndex() < 0)
-        cmbRounding->setRounding(rounding);
+    TQMRAdvRoundingCombo* list = rounding();
+    const int code = list->Rounding();
+    list->LoadList(DefaultUnits());
+    if (list->currentIndex() < 0)
+        list->setRounding(code);
 }
 
-bool TdlgAdvSetup_Base::UseDualScaleDefault() const { return cbDualScales->isChecked(); }
+bool TdlgAdvSetup_Base::UseDualScaleDefault() const { return checkedOf(cbDualScales, fProject.UseDualScales); }
 void TdlgAdvSetup_Base::setUseDualScaleDefault(bool v)
 {
-    cbDualScales->setChecked(v);
+    setCheckedOf(cbDualScales, fProject.UseDualScales, v);
     cbDualScalesClick();
 }
-void TdlgAdvSetup_Base::cbDualScalesClick() { rgDualScales->setEnabled(cbDualScales->isChecked()); }
-bool TdlgAdvSetup_Base::DualScaleDefault() const { return rgDualScales->ItemIndex() == 0; }
-void TdlgAdvSetup_Base::setDualScaleDefault(bool v) { rgDualScales->setItemIndex(v ? 0 : 1); }
-int TdlgAdvSetup_Base::DefaultLengthRounding() const { return cmbRounding->Rounding(); }
-void TdlgAdvSetup_Base::setDefaultLengthRounding(int v) { cmbRounding->setRounding(v); }
-bool TdlgAdvSetup_Base::DefaultRoundUp() const { return cbRoundUp->isChecked(); }
-void TdlgAdvSetup_Base::setDefaultRoundUp(bool v) { cbRoundUp->setChecked(v); }
+void TdlgAdvSetup_Base::cbDualScalesClick()
+{
+    fProject.DualScalesEnabled = UseDualScaleDefault();
+    if (rgDualScales)
+        rgDualScales->setEnabled(fProject.DualScalesEnabled);
+}
+bool TdlgAdvSetup_Base::DualScaleDefault() const { return itemOf(rgDualScales, fProject.DualScalesItem) == 0; }
+void TdlgAdvSetup_Base::setDualScaleDefault(bool v) { setItemOf(rgDualScales, fProject.DualScalesItem, v ? 0 : 1, 2); }
+int TdlgAdvSetup_Base::DefaultLengthRounding() const { return rounding()->Rounding(); }
+void TdlgAdvSetup_Base::setDefaultLengthRounding(int v) { rounding()->setRounding(v); }
+bool TdlgAdvSetup_Base::DefaultRoundUp() const { return checkedOf(cbRoundUp, fProject.RoundUp); }
+void TdlgAdvSetup_Base::setDefaultRoundUp(bool v) { setCheckedOf(cbRoundUp, fProject.RoundUp, v); }
 
 // --- Takeoff Window ---------------------------------------------------------------------
 
-bool TdlgAdvSetup_Base::ShowStylePanel() const { return cbShowStylePanel->isChecked(); }
-void TdlgAdvSetup_Base::setShowStylePanel(bool v) { cbShowStylePanel->setChecked(v); }
-bool TdlgAdvSetup_Base::AutoHideStylePanel() const { return cbAutoHideStyle->isChecked(); }
-void TdlgAdvSetup_Base::setAutoHideStylePanel(bool v) { cbAutoHideStyle->setChecked(v); }
-bool TdlgAdvSetup_Base::ShowRoundingToolbar() const { return cbRoundingToolbar->isChecked(); }
-void TdlgAdvSetup_Base::setShowRoundingToolbar(bool v) { cbRoundingToolbar->setChecked(v); }
+bool TdlgAdvSetup_Base::ShowStylePanel() const { return checkedOf(cbShowStylePanel, fWindow.ShowStylePanel); }
+void TdlgAdvSetup_Base::setShowStylePanel(bool v) { setCheckedOf(cbShowStylePanel, fWindow.ShowStylePanel, v); }
+bool TdlgAdvSetup_Base::AutoHideStylePanel() const { return checkedOf(cbAutoHideStyle, fWindow.AutoHideStyle); }
+void TdlgAdvSetup_Base::setAutoHideStylePanel(bool v) { setCheckedOf(cbAutoHideStyle, fWindow.AutoHideStyle, v); }
+bool TdlgAdvSetup_Base::ShowRoundingToolbar() const { return checkedOf(cbRoundingToolbar, fWindow.RoundingToolbar); }
+void TdlgAdvSetup_Base::setShowRoundingToolbar(bool v) { setCheckedOf(cbRoundingToolbar, fWindow.RoundingToolbar, v); }
 // The three takeoff items are one choice filled by two levels: False only
 // moves away from its own item, so it never overwrites "Show Selected Cells"
 // chosen by the other level.
-bool TdlgAdvSetup_Base::TakeoffCurrent() const { return rgTakeoff->ItemIndex() == 0; }
+int TdlgAdvSetup_Base::takeoffItem() const { return itemOf(rgTakeoff, fWindow.TakeoffItem); }
+void TdlgAdvSetup_Base::setTakeoffItem(int Item) { setItemOf(rgTakeoff, fWindow.TakeoffItem, Item, 3); }
+bool TdlgAdvSetup_Base::TakeoffCurrent() const { return takeoffItem() == 0; }
 void TdlgAdvSetup_Base::setTakeoffCurrent(bool v)
 {
     if (v)
-        rgTakeoff->setItemIndex(0);
-    else if (rgTakeoff->ItemIndex() == 0 || rgTakeoff->ItemIndex() < 0)
-        rgTakeoff->setItemIndex(1);
+        setTakeoffItem(0);
+    else if (takeoffItem() == 0 || takeoffItem() < 0)
+        setTakeoffItem(1);
 }
-bool TdlgAdvSetup_Base::ShowAll() const { return rgTakeoff->ItemIndex() == 1; }
+bool TdlgAdvSetup_Base::ShowAll() const { return takeoffItem() == 1; }
 void TdlgAdvSetup_Base::setShowAll(bool v)
 {
     if (v)
-        rgTakeoff->setItemIndex(1);
-    else if (rgTakeoff->ItemIndex() == 1 || rgTakeoff->ItemIndex() < 0)
-        rgTakeoff->setItemIndex(0);
+        setTakeoffItem(1);
+    else if (takeoffItem() == 1 || takeoffItem() < 0)
+        setTakeoffItem(0);
+}
+
+TColor TdlgAdvSetup_Base::SelectionColor() const
+{
+    return clSelectionColor ? clSelectionColor->SelectedColor() : fWindow.SelectionColor;
 }
 
 void TdlgAdvSetup_Base::setSelectionColor(TColor v)
 {
     FSelectionColor = v;
-    clSelectionColor->SetSelection(v, QString());
+    fWindow.SelectionColor = v;
+    fWindow.SelectionColorSet = true;
+    if (clSelectionColor)
+        clSelectionColor->SetSelection(v, QString());
 }
 
 void TdlgAdvSetup_Base::setSelectColorDialog(TSelectColorDlg* d)
 {
     frmStyleSet1->setSelectColorDialog(d);
-    clSelectionColor->setSelectColorDialog(d);
+    fWindow.SelectColorDialog = d;
+    if (clSelectionColor)
+        clSelectionColor->setSelectColorDialog(d);
+}
+
+int TdlgAdvSetup_Base::soundItem() const { return indexOf(cmbSoundAction, fWindow.SoundItem); }
+QString TdlgAdvSetup_Base::soundEdit() const { return edtSoundFile ? edtSoundFile->text() : fWindow.SoundEdit; }
+void TdlgAdvSetup_Base::setSoundEdit(const QString& v)
+{
+    fWindow.SoundEdit = v;
+    if (edtSoundFile)
+        edtSoundFile->setText(v);
 }
 
 void TdlgAdvSetup_Base::cbSoundActionCloseUp()
 {
-    const bool wav = cmbSoundAction->currentIndex() == 8;
-    edtSoundFile->setEnabled(wav);
-    btnOpenSoundFile->setEnabled(wav);
-    edtSoundFile->setText(wav ? FSoundFile : QString());
+    const bool wav = soundItem() == 8;
+    fWindow.SoundEditEnabled = wav;
+    if (edtSoundFile) {
+        edtSoundFile->setEnabled(wav);
+        btnOpenSoundFile->setEnabled(wav);
+    }
+    setSoundEdit(wav ? FSoundFile : QString());
 }
 
 void TdlgAdvSetup_Base::btnOpenSoundFileClick()
@@ -531,23 +716,41 @@ void TdlgAdvSetup_Base::btnTestClick()
         platform::PlaySoundFile(edtSoundFile->text());
 }
 
+void TdlgAdvSetup_Base::setRubberband(int Width)
+{
+    fWindow.Rubberband = std::clamp(Width, 1, 3);
+    if (aseRubberband)
+        aseRubberband->setValue(Width);
+}
+
 // --- Reports ----------------------------------------------------------------------------
 
-QString TdlgAdvSetup_Base::ReportTitle1() const { return edtRptTitle1->text(); }
-void TdlgAdvSetup_Base::setReportTitle1(const QString& v) { edtRptTitle1->setText(v); }
-QString TdlgAdvSetup_Base::ReportTitle2() const { return edtRptTitle2->text(); }
-void TdlgAdvSetup_Base::setReportTitle2(const QString& v) { edtRptTitle2->setText(v); }
-QString TdlgAdvSetup_Base::ReportTitle3() const { return edtRptTitle3->text(); }
-void TdlgAdvSetup_Base::setReportTitle3(const QString& v) { edtRptTitle3->setText(v); }
-bool TdlgAdvSetup_Base::OnlyShowTitleNew() const { return cbOnlyShowNew->isChecked(); }
-void TdlgAdvSetup_Base::setOnlyShowTitleNew(bool v) { cbOnlyShowNew->setChecked(v); }
-bool TdlgAdvSetup_Base::PrintStyle_2nd() const { return cbStyle_2nd->isChecked(); }
-void TdlgAdvSetup_Base::setPrintStyle_2nd(bool v) { cbStyle_2nd->setChecked(v); }
-bool TdlgAdvSetup_Base::CompressPDF() const { return cbCompressPDF->isChecked(); }
-void TdlgAdvSetup_Base::setCompressPDF(bool v) { cbCompressPDF->setChecked(v); }
-void TdlgAdvSetup_Base::setPrintMetaFiles(bool v) { cbPrintMetaFiles->setChecked(v); }
-int TdlgAdvSetup_Base::DecimalPlaces() const { return seDecimalPlaces->value(); }
-int TdlgAdvSetup_Base::DecimalSeparator() const { return cmbDecimalSep->currentIndex(); }
+QString TdlgAdvSetup_Base::ReportTitle1() const { return textOf(edtRptTitle1, fReports.Title1); }
+void TdlgAdvSetup_Base::setReportTitle1(const QString& v) { setTextOf(edtRptTitle1, fReports.Title1, v); }
+QString TdlgAdvSetup_Base::ReportTitle2() const { return textOf(edtRptTitle2, fReports.Title2); }
+void TdlgAdvSetup_Base::setReportTitle2(const QString& v) { setTextOf(edtRptTitle2, fReports.Title2, v); }
+QString TdlgAdvSetup_Base::ReportTitle3() const { return textOf(edtRptTitle3, fReports.Title3); }
+void TdlgAdvSetup_Base::setReportTitle3(const QString& v) { setTextOf(edtRptTitle3, fReports.Title3, v); }
+bool TdlgAdvSetup_Base::OnlyShowTitleNew() const { return checkedOf(cbOnlyShowNew, fReports.OnlyShowNew); }
+void TdlgAdvSetup_Base::setOnlyShowTitleNew(bool v) { setCheckedOf(cbOnlyShowNew, fReports.OnlyShowNew, v); }
+bool TdlgAdvSetup_Base::PrintStyle_2nd() const { return checkedOf(cbStyle_2nd, fReports.Style2nd); }
+void TdlgAdvSetup_Base::setPrintStyle_2nd(bool v) { setCheckedOf(cbStyle_2nd, fReports.Style2nd, v); }
+bool TdlgAdvSetup_Base::CompressPDF() const { return checkedOf(cbCompressPDF, fReports.CompressPDF); }
+void TdlgAdvSetup_Base::setCompressPDF(bool v) { setCheckedOf(cbCompressPDF, fReports.CompressPDF, v); }
+void TdlgAdvSetup_Base::setPrintMetaFiles(bool v) { setCheckedOf(cbPrintMetaFiles, fReports.PrintMetaFiles, v); }
+int TdlgAdvSetup_Base::DecimalPlaces() const
+{
+    return seDecimalPlaces ? seDecimalPlaces->value() : fReports.DecimalPlaces;
+}
+int TdlgAdvSetup_Base::DecimalSeparator() const { return indexOf(cmbDecimalSep, fReports.DecimalSeparator); }
+void TdlgAdvSetup_Base::setNumberFormat(int Places, int Separator)
+{
+    // The spin box keeps its range; the list takes only its own items.
+    fReports.DecimalPlaces = std::clamp(Places, kMinDecimals, kMaxDecimals);
+    if (seDecimalPlaces)
+        seDecimalPlaces->setValue(Places);
+    setIndexOf(cmbDecimalSep, fReports.DecimalSeparator, Separator, static_cast<int>(kDecimalSepItems.size()));
+}
 
 // --- Styles -----------------------------------------------------------------------------
 
@@ -565,6 +768,7 @@ void TdlgAdvSetup_Base::initFrame()
 
 void TdlgAdvSetup_Base::pageChanged(int NewPage)
 {
+    EnsurePage(NewPage);
     if (fLastPage == spStyles && NewPage != spStyles && fFrameReady) {
         FStylesChanged = FStylesChanged || frmStyleSet1->Changed();
         frmStyleSet1->ReloadList();
@@ -682,7 +886,9 @@ void TdlgAdvSetup_Base::setSetupTheme(int v)
     for (int i = 0; i < static_cast<int>(kThemes.size()); ++i)
         if (kThemes[i].number == v)
             row = i;
-    ListBoxLoadedStyles->setCurrentRow(row);
+    fThemes.Row = row;
+    if (ListBoxLoadedStyles)
+        ListBoxLoadedStyles->setCurrentRow(row);
 }
 
 void TdlgAdvSetup_Base::ListBoxLoadedStylesClick()
@@ -724,42 +930,42 @@ void TdlgAdvSetup_Base::resetPage(int Page)
         StyleRules();
         break;
     case spProject:
-        rgUnits->setItemIndex(0);
-        cbDualScales->setChecked(false);
-        rgDualScales->setItemIndex(1);
-        rgDualScales->setEnabled(false);
-        cmbRounding->LoadList(1);
-        cmbRounding->setRounding(0);
-        cbRoundUp->setChecked(false);
-        cbCADColor->setChecked(true);
-        cbCADThick->setChecked(true);
-        cbCADBonW->setChecked(true);
+        setItemOf(rgUnits, fProject.UnitsItem, 0, 3);
+        setCheckedOf(cbDualScales, fProject.UseDualScales, false);
+        setItemOf(rgDualScales, fProject.DualScalesItem, 1, 2);
+        cbDualScalesClick();
+        rounding()->LoadList(1);
+        rounding()->setRounding(0);
+        setCheckedOf(cbRoundUp, fProject.RoundUp, false);
+        setCheckedOf(cbCADColor, fProject.CADColor, true);
+        setCheckedOf(cbCADThick, fProject.CADThick, true);
+        setCheckedOf(cbCADBonW, fProject.CADBonW, true);
         break;
     case spTakeoffWindow:
-        cbShowLayerPanel->setChecked(true);
-        cbAutoScroll->setChecked(false);
-        cbShowStylePanel->setChecked(false);
-        cbAutoHideStyle->setChecked(true);
-        cbRoundingToolbar->setChecked(false);
-        cbSnapToolbar->setChecked(false);
-        cbViewToolbar->setChecked(true);
-        rgCursor->setItemIndex(2);
-        rgTakeoff->setItemIndex(1);
-        cmbAngle->setCurrentIndex(0);
-        cmbGrid->setCurrentIndex(0);
-        cmbSoundAction->setCurrentIndex(0);
+        setCheckedOf(cbShowLayerPanel, fWindow.ShowLayerPanel, true);
+        setCheckedOf(cbAutoScroll, fWindow.AutoScroll, false);
+        setCheckedOf(cbShowStylePanel, fWindow.ShowStylePanel, false);
+        setCheckedOf(cbAutoHideStyle, fWindow.AutoHideStyle, true);
+        setCheckedOf(cbRoundingToolbar, fWindow.RoundingToolbar, false);
+        setCheckedOf(cbSnapToolbar, fWindow.SnapToolbar, false);
+        setCheckedOf(cbViewToolbar, fWindow.ViewToolbar, true);
+        setItemOf(rgCursor, fWindow.CursorItem, 2, 3);
+        setTakeoffItem(1);
+        setIndexOf(cmbAngle, fWindow.AngleItem, 0, static_cast<int>(kAngleItems.size()));
+        setIndexOf(cmbGrid, fWindow.GridItem, 0, static_cast<int>(kGridItems.size()));
+        setIndexOf(cmbSoundAction, fWindow.SoundItem, 0, static_cast<int>(kSoundItems.size()));
         cbSoundActionCloseUp();
-        aseRubberband->setValue(1);
+        setRubberband(1);
         break;
     case spReports:
-        edtRptTitle1->setText(QStringLiteral("Project:"));
-        edtRptTitle2->setText(QStringLiteral("Location:"));
-        edtRptTitle3->setText(QStringLiteral("Estimator:"));
-        cbOnlyShowNew->setChecked(false);
-        cbStyle_2nd->setChecked(false);
-        cbCompressPDF->setChecked(false);
-        cbPrintMetaFiles->setChecked(false);
-        cbSuppressPrintScale->setChecked(false);
+        setTextOf(edtRptTitle1, fReports.Title1, QStringLiteral("Project:"));
+        setTextOf(edtRptTitle2, fReports.Title2, QStringLiteral("Location:"));
+        setTextOf(edtRptTitle3, fReports.Title3, QStringLiteral("Estimator:"));
+        setCheckedOf(cbOnlyShowNew, fReports.OnlyShowNew, false);
+        setCheckedOf(cbStyle_2nd, fReports.Style2nd, false);
+        setCheckedOf(cbCompressPDF, fReports.CompressPDF, false);
+        setCheckedOf(cbPrintMetaFiles, fReports.PrintMetaFiles, false);
+        setCheckedOf(cbSuppressPrintScale, fReports.SuppressPrintScale, false);
         break;
     case spStyles: {
         if (message(fAppName, QStringLiteral("Are you sure you want to restore the styles to the installed values?"),
@@ -868,8 +1074,8 @@ void TdlgAdvSetup_Base::PosSaverRestoring(TObject* Sender)
     TdlgAdvBaseNP::PosSaverRestoring(Sender);
     const QString section = PosSaver->IniSection();
     PosSaver->setIniSection(kPrintPreview);
-    seDecimalPlaces->setValue(PosSaver->restoreInteger(QStringLiteral("Decimal Places"), 2));
-    cmbDecimalSep->setCurrentIndex(PosSaver->restoreInteger(QStringLiteral("Thousands Seperator"), 0));
+    const int places = PosSaver->restoreInteger(QStringLiteral("Decimal Places"), 2);
+    setNumberFormat(places, PosSaver->restoreInteger(QStringLiteral("Thousands Seperator"), 0));
     PosSaver->setIniSection(section);
 }
 
@@ -880,8 +1086,8 @@ void TdlgAdvSetup_Base::PosSaverSaving(TObject* Sender)
         return;
     const QString section = PosSaver->IniSection();
     PosSaver->setIniSection(kPrintPreview);
-    PosSaver->saveInteger(QStringLiteral("Decimal Places"), seDecimalPlaces->value());
-    PosSaver->saveInteger(QStringLiteral("Thousands Seperator"), cmbDecimalSep->currentIndex());
+    PosSaver->saveInteger(QStringLiteral("Decimal Places"), DecimalPlaces());
+    PosSaver->saveInteger(QStringLiteral("Thousands Seperator"), DecimalSeparator());
     PosSaver->setIniSection(section);
 }
 
@@ -942,59 +1148,65 @@ void TdlgAdvOSSetup_V4::setUseAcrobat(bool v)
 }
 bool TdlgAdvOSSetup_V4::EnableAcrobat() const { return cbAcrobat->isEnabled(); }
 void TdlgAdvOSSetup_V4::setEnableAcrobat(bool v) { cbAcrobat->setEnabled(v); }
-bool TdlgAdvOSSetup_V4::DefaultCADColor() const { return cbCADColor->isChecked(); }
-void TdlgAdvOSSetup_V4::setDefaultCADColor(bool v) { cbCADColor->setChecked(v); }
-bool TdlgAdvOSSetup_V4::DefaultCADThickLines() const { return cbCADThick->isChecked(); }
-void TdlgAdvOSSetup_V4::setDefaultCADThickLines(bool v) { cbCADThick->setChecked(v); }
-bool TdlgAdvOSSetup_V4::DefaultCADBonW() const { return cbCADBonW->isChecked(); }
-void TdlgAdvOSSetup_V4::setDefaultCADBonW(bool v) { cbCADBonW->setChecked(v); }
-bool TdlgAdvOSSetup_V4::ShowSnapToolbar() const { return cbSnapToolbar->isChecked(); }
-void TdlgAdvOSSetup_V4::setShowSnapToolbar(bool v) { cbSnapToolbar->setChecked(v); }
-bool TdlgAdvOSSetup_V4::ShowViewToolbar() const { return cbViewToolbar->isChecked(); }
-void TdlgAdvOSSetup_V4::setShowViewToolbar(bool v) { cbViewToolbar->setChecked(v); }
-bool TdlgAdvOSSetup_V4::TakeoffSelection() const { return rgTakeoff->ItemIndex() == 2; }
+bool TdlgAdvOSSetup_V4::DefaultCADColor() const { return checkedOf(cbCADColor, fProject.CADColor); }
+void TdlgAdvOSSetup_V4::setDefaultCADColor(bool v) { setCheckedOf(cbCADColor, fProject.CADColor, v); }
+bool TdlgAdvOSSetup_V4::DefaultCADThickLines() const { return checkedOf(cbCADThick, fProject.CADThick); }
+void TdlgAdvOSSetup_V4::setDefaultCADThickLines(bool v) { setCheckedOf(cbCADThick, fProject.CADThick, v); }
+bool TdlgAdvOSSetup_V4::DefaultCADBonW() const { return checkedOf(cbCADBonW, fProject.CADBonW); }
+void TdlgAdvOSSetup_V4::setDefaultCADBonW(bool v) { setCheckedOf(cbCADBonW, fProject.CADBonW, v); }
+bool TdlgAdvOSSetup_V4::ShowSnapToolbar() const { return checkedOf(cbSnapToolbar, fWindow.SnapToolbar); }
+void TdlgAdvOSSetup_V4::setShowSnapToolbar(bool v) { setCheckedOf(cbSnapToolbar, fWindow.SnapToolbar, v); }
+bool TdlgAdvOSSetup_V4::ShowViewToolbar() const { return checkedOf(cbViewToolbar, fWindow.ViewToolbar); }
+void TdlgAdvOSSetup_V4::setShowViewToolbar(bool v) { setCheckedOf(cbViewToolbar, fWindow.ViewToolbar, v); }
+bool TdlgAdvOSSetup_V4::TakeoffSelection() const { return takeoffItem() == 2; }
 void TdlgAdvOSSetup_V4::setTakeoffSelection(bool v)
 {
     if (v)
-        rgTakeoff->setItemIndex(2);
+        setTakeoffItem(2);
 }
-int TdlgAdvOSSetup_V4::CursorStyle() const { return rgCursor->ItemIndex(); }
-void TdlgAdvOSSetup_V4::setCursorStyle(int v) { rgCursor->setItemIndex(v); }
-bool TdlgAdvOSSetup_V4::CursorColor() const { return rgCursorColor->ItemIndex() == 1; }
-void TdlgAdvOSSetup_V4::setCursorColor(bool v) { rgCursorColor->setItemIndex(v ? 1 : 0); }
-bool TdlgAdvOSSetup_V4::ShowLayerPanel() const { return cbShowLayerPanel->isChecked(); }
-void TdlgAdvOSSetup_V4::setShowLayerPanel(bool v) { cbShowLayerPanel->setChecked(v); }
-int TdlgAdvOSSetup_V4::SnapAngle() const { return cmbAngle->currentIndex(); }
-void TdlgAdvOSSetup_V4::setSnapAngle(int v) { cmbAngle->setCurrentIndex(v); }
-int TdlgAdvOSSetup_V4::SnapGrid() const { return cmbGrid->currentIndex(); }
-void TdlgAdvOSSetup_V4::setSnapGrid(int v) { cmbGrid->setCurrentIndex(v); }
-bool TdlgAdvOSSetup_V4::EnableAutoScroll() const { return cbAutoScroll->isChecked(); }
-void TdlgAdvOSSetup_V4::setEnableAutoScroll(bool v) { cbAutoScroll->setChecked(v); }
-int TdlgAdvOSSetup_V4::SoundAction() const { return cmbSoundAction->currentIndex(); }
+int TdlgAdvOSSetup_V4::CursorStyle() const { return itemOf(rgCursor, fWindow.CursorItem); }
+void TdlgAdvOSSetup_V4::setCursorStyle(int v) { setItemOf(rgCursor, fWindow.CursorItem, v, 3); }
+bool TdlgAdvOSSetup_V4::CursorColor() const { return itemOf(rgCursorColor, fWindow.CursorColorItem) == 1; }
+void TdlgAdvOSSetup_V4::setCursorColor(bool v) { setItemOf(rgCursorColor, fWindow.CursorColorItem, v ? 1 : 0, 2); }
+bool TdlgAdvOSSetup_V4::ShowLayerPanel() const { return checkedOf(cbShowLayerPanel, fWindow.ShowLayerPanel); }
+void TdlgAdvOSSetup_V4::setShowLayerPanel(bool v) { setCheckedOf(cbShowLayerPanel, fWindow.ShowLayerPanel, v); }
+int TdlgAdvOSSetup_V4::SnapAngle() const { return indexOf(cmbAngle, fWindow.AngleItem); }
+void TdlgAdvOSSetup_V4::setSnapAngle(int v)
+{
+    setIndexOf(cmbAngle, fWindow.AngleItem, v, static_cast<int>(kAngleItems.size()));
+}
+int TdlgAdvOSSetup_V4::SnapGrid() const { return indexOf(cmbGrid, fWindow.GridItem); }
+void TdlgAdvOSSetup_V4::setSnapGrid(int v) { setIndexOf(cmbGrid, fWindow.GridItem, v, static_cast<int>(kGridItems.size())); }
+bool TdlgAdvOSSetup_V4::EnableAutoScroll() const { return checkedOf(cbAutoScroll, fWindow.AutoScroll); }
+void TdlgAdvOSSetup_V4::setEnableAutoScroll(bool v) { setCheckedOf(cbAutoScroll, fWindow.AutoScroll, v); }
+int TdlgAdvOSSetup_V4::SoundAction() const { return soundItem(); }
 void TdlgAdvOSSetup_V4::setSoundAction(int v)
 {
-    cmbSoundAction->setCurrentIndex(v);
+    setIndexOf(cmbSoundAction, fWindow.SoundItem, v, static_cast<int>(kSoundItems.size()));
     cbSoundActionCloseUp();
 }
-QString TdlgAdvOSSetup_V4::SoundFile() const
-{
-    return cmbSoundAction->currentIndex() == 8 ? edtSoundFile->text() : QString();
-}
+QString TdlgAdvOSSetup_V4::SoundFile() const { return soundItem() == 8 ? soundEdit() : QString(); }
 void TdlgAdvOSSetup_V4::setSoundFile(const QString& v)
 {
     FSoundFile = v;
-    if (cmbSoundAction->currentIndex() == 8)
-        edtSoundFile->setText(v);
+    if (soundItem() == 8)
+        setSoundEdit(v);
 }
-int TdlgAdvOSSetup_V4::RubberbandWidth() const { return aseRubberband->value(); }
+int TdlgAdvOSSetup_V4::RubberbandWidth() const { return aseRubberband ? aseRubberband->value() : fWindow.Rubberband; }
 void TdlgAdvOSSetup_V4::setRubberbandWidth(int v)
 {
     if (v >= 1 && v <= 3)
-        aseRubberband->setValue(v);
+        setRubberband(v);
 }
-bool TdlgAdvOSSetup_V4::EnableTrace() const { return cbTrace->isChecked(); }
-void TdlgAdvOSSetup_V4::setEnableTrace(bool v) { cbTrace->setChecked(v); }
-int TdlgAdvOSSetup_V4::TraceResolution() const { return cmbTrace->currentIndex(); }
-void TdlgAdvOSSetup_V4::setTraceResolution(int v) { cmbTrace->setCurrentIndex(v >= 0 && v <= 2 ? v : 1); }
-bool TdlgAdvOSSetup_V4::SuppressPrintScale() const { return cbSuppressPrintScale->isChecked(); }
-void TdlgAdvOSSetup_V4::setSuppressPrintScale(bool v) { cbSuppressPrintScale->setChecked(v); }
+bool TdlgAdvOSSetup_V4::EnableTrace() const { return checkedOf(cbTrace, fWindow.Trace); }
+void TdlgAdvOSSetup_V4::setEnableTrace(bool v) { setCheckedOf(cbTrace, fWindow.Trace, v); }
+int TdlgAdvOSSetup_V4::TraceResolution() const { return indexOf(cmbTrace, fWindow.TraceItem); }
+void TdlgAdvOSSetup_V4::setTraceResolution(int v)
+{
+    setIndexOf(cmbTrace, fWindow.TraceItem, v >= 0 && v <= 2 ? v : 1, static_cast<int>(kTraceItems.size()));
+}
+bool TdlgAdvOSSetup_V4::SuppressPrintScale() const { return checkedOf(cbSuppressPrintScale, fReports.SuppressPrintScale); }
+void TdlgAdvOSSetup_V4::setSuppressPrintScale(bool v)
+{
+    setCheckedOf(cbSuppressPrintScale, fReports.SuppressPrintScale, v);
+}

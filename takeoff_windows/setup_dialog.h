@@ -18,12 +18,22 @@
 //
 // Pages (aoPagerMain): Options, Project, Takeoff Window, Reports, Styles,
 // Themes. Default resets the active page, or every page with Alt held.
+//
+// The dialog opens at once also on a large style library: the Options page
+// and the style frame (filled when the dialog is shown) are built with the
+// dialog; the Project, Takeoff Window, Reports and Themes pages get their
+// controls when first shown (or when EnsurePage asks for them). Until then
+// those controls are null and the properties keep their values in the
+// page's holder (fProject, fWindow, fReports, fThemes), which fills the
+// controls when they are built; afterwards the controls hold the values.
 #include "foundation/base_dialog.h"
 #include "foundation/themed_controls.h"
 #include "takeoff_model/ui/colour_dialog.h"
 #include "takeoff_model/ui/style_set_editor.h"
 
+#include <array>
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QLabel;
@@ -86,7 +96,7 @@ public:
     bool ShowAll() const;
     void setShowAll(bool v);
     // The colour shown in the lookup, so a colour picked there is taken at once.
-    TColor SelectionColor() const { return clSelectionColor->SelectedColor(); }
+    TColor SelectionColor() const;
     void setSelectionColor(TColor v);
     // --- Reports page -------------------------------------------------------------
     QString ReportTitle1() const;
@@ -147,6 +157,9 @@ public:
     void StyleRules();
     int ActivePage() const;
     void setActivePage(int Page);
+    // Whether a page's controls exist; EnsurePage builds them now.
+    bool PageBuilt(int Page) const;
+    void EnsurePage(int Page);
 
     // Controls.
     QTabWidget* aoPagerMain = nullptr;
@@ -175,7 +188,7 @@ public:
     TQMRAdvOfficeRadioGroup* rgChangedDrawings = nullptr;
     TQMRAdvOfficeRadioButton* cbVector = nullptr;
     TQMRAdvOfficeRadioButton* cbAcrobat = nullptr;
-    // Project
+    // Project (built on first showing)
     TQMRAdvOfficeRadioGroup* rgUnits = nullptr;
     TQMRAdvOfficeCheckBox* cbDualScales = nullptr;
     TQMRAdvOfficeRadioGroup* rgDualScales = nullptr;
@@ -184,7 +197,7 @@ public:
     TQMRAdvOfficeCheckBox* cbCADColor = nullptr;
     TQMRAdvOfficeCheckBox* cbCADThick = nullptr;
     TQMRAdvOfficeCheckBox* cbCADBonW = nullptr;
-    // Takeoff Window
+    // Takeoff Window (built on first showing)
     TQMRAdvOfficeCheckBox* cbShowStylePanel = nullptr;
     TQMRAdvOfficeCheckBox* cbAutoHideStyle = nullptr;
     TQMRAdvOfficeCheckBox* cbRoundingToolbar = nullptr;
@@ -206,7 +219,7 @@ public:
     QSpinBox* aseRubberband = nullptr;
     TQMRAdvOfficeCheckBox* cbTrace = nullptr;
     TQMRAdvComboBox* cmbTrace = nullptr;
-    // Reports
+    // Reports (built on first showing)
     TQMRAdvEdit* edtRptTitle1 = nullptr;
     TQMRAdvEdit* edtRptTitle2 = nullptr;
     TQMRAdvEdit* edtRptTitle3 = nullptr;
@@ -219,7 +232,7 @@ public:
     TQMRAdvComboBox* cmbDecimalSep = nullptr;
     // Styles
     TfrmAdvStyleSet* frmStyleSet1 = nullptr;
-    // Themes
+    // Themes (built on first showing)
     QListWidget* ListBoxLoadedStyles = nullptr;
 
     void done(int r) override;
@@ -247,6 +260,80 @@ protected:
     // The set list the owner hands back for a new style file becomes the frame's.
     void exchangeSetList(const QString& NewStyleFile);
     void initFrame();
+    // Values shared by the two levels, on the control or the holder.
+    int takeoffItem() const;
+    void setTakeoffItem(int Item);
+    int soundItem() const;
+    QString soundEdit() const;
+    void setSoundEdit(const QString& v);
+    void setRubberband(int Width);
+    // Decimal places (kept within 0 to 4) and the separator item.
+    void setNumberFormat(int Places, int Separator);
+    // The page builders: controls from the holder, then their events.
+    void buildOptions();
+    void buildProject();
+    void buildTakeoffWindow();
+    void buildReports();
+    void buildThemes();
+
+    // The values of the pages built on first showing, while they are not.
+    // The initial values are the controls' own (before any Default).
+    struct TProjectValues {
+        int UnitsItem = -1;
+        bool UseDualScales = false;
+        int DualScalesItem = -1;
+        bool DualScalesEnabled = true;
+        bool RoundUp = false;
+        bool CADColor = false;
+        bool CADThick = false;
+        bool CADBonW = false;
+    };
+    struct TWindowValues {
+        bool ShowStylePanel = false;
+        bool AutoHideStyle = false;
+        bool RoundingToolbar = false;
+        bool SnapToolbar = false;
+        bool ViewToolbar = false;
+        int TakeoffItem = -1;
+        bool SelectionColorSet = false;
+        TColor SelectionColor = 0;
+        TSelectColorDlg* SelectColorDialog = nullptr;
+        int CursorItem = -1;
+        int CursorColorItem = -1;
+        bool ShowLayerPanel = false;
+        int AngleItem = 0;
+        int GridItem = 0;
+        bool AutoScroll = false;
+        int SoundItem = 0;
+        QString SoundEdit;
+        bool SoundEditEnabled = false;
+        int Rubberband = 1;
+        bool Trace = false;
+        int TraceItem = 1;
+    };
+    struct TReportsValues {
+        QString Title1, Title2, Title3;
+        bool OnlyShowNew = false;
+        bool Style2nd = false;
+        bool CompressPDF = false;
+        bool PrintMetaFiles = false;
+        bool SuppressPrintScale = false;
+        int DecimalPlaces = 2;
+        int DecimalSeparator = 0;
+    };
+    struct TThemesValues {
+        int Row = -1;
+    };
+    TProjectValues fProject;
+    TWindowValues fWindow;
+    TReportsValues fReports;
+    TThemesValues fThemes;
+    std::array<bool, spPageCount> fBuilt{};
+    // The rounding list keeps its own rules (units, list, codes): until the
+    // Project page is built, a list that is never shown holds the value, and
+    // the page then takes it over as cmbRounding.
+    std::unique_ptr<TQMRAdvRoundingCombo> fRoundingHolder;
+    TQMRAdvRoundingCombo* rounding() const { return cmbRounding ? cmbRounding : fRoundingHolder.get(); }
 
     bool fActivatedSetup = false;
     QString FInstallPath;

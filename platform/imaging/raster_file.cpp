@@ -383,10 +383,19 @@ int ReadPage(const QString& path, int page, FileInfo& info, BitmapHandle* out)
 
 int ReadFileInfo(const QString& path, int page, FileInfo& info) { return ReadPage(path, page, info, nullptr); }
 
+namespace {
+std::atomic<long long> gPagesDecoded{0};
+}
+
 int LoadPage(const QString& path, int page, BitmapHandle& out, FileInfo* info)
 {
     FileInfo local;
-    return ReadPage(path, page, info ? *info : local, &out);
+    const int code = ReadPage(path, page, info ? *info : local, &out);
+    if (code == kSuccess)
+        gPagesDecoded.fetch_add(1, std::memory_order_relaxed);
+    return code;
 }
+
+long long PagesDecoded() { return gPagesDecoded.load(std::memory_order_relaxed); }
 
 } // namespace platform::imaging

@@ -61,4 +61,8 @@ int ReadFileInfo(const QString& path, int page, FileInfo& info);
 // ReadFileInfo does.
 int LoadPage(const QString& path, int page, BitmapHandle& out, FileInfo* info = nullptr);
 
+// How many pages LoadPage has decoded successfully in this process (callers
+// and tests see whether a page came from a file or from memory).
+long long PagesDecoded();
+
 } // namespace platform::imaging

@@ -303,6 +303,9 @@ void TfrmAdvStyleSet::Initialize()
     clearTree();
     fRoot = newNode(kRootCaption);
     fRoot->setIsGroup(true);
+    // One icon of each kind, shared by every node (QIcon is implicitly shared).
+    const QIcon groupIcon = imageIcon(fTreeImages, 0);
+    const QIcon styleIcon = imageIcon(fTreeImages, 1);
     // The tree is built before it joins the model: one insertion for the
     // view instead of one per line (large style libraries open at once).
     for (int i = 0; i < fSetList->Count(); ++i) {
@@ -312,7 +315,7 @@ void TfrmAdvStyleSet::Initialize()
         if (!IsStyleName(name)) {
             node = newNode(name.mid(1, std::max<qsizetype>(0, name.size() - 2)));
             node->setIsGroup(true);
-            node->setIcon(imageIcon(fTreeImages, 0));
+            node->setIcon(groupIcon);
             node->setStyleIndex(StyleLineIndex(line, i));
             fRoot->appendRow(node);
             fCurrent = node;
@@ -326,14 +329,20 @@ void TfrmAdvStyleSet::Initialize()
             node->setFillStyle(v.FillStyle);
             node->setStyleIndex(v.StyleIndex);
             node->setPointText(v.PointText);
-            node->setIcon(imageIcon(fTreeImages, 1));
+            node->setIcon(styleIcon);
             // A style ahead of every group stays at the top level.
             (fCurrent ? fCurrent : fRoot)->appendRow(node);
         }
         fLastIndex = std::max(fLastIndex, node->StyleIndex());
     }
     fModel->appendRow(fRoot);
-    StyleTreeView->expandAll();
+    // Only the root and the groups have children. Marking them expanded is
+    // cheap while the view's layout is pending (a hidden view lays out its
+    // rows when first shown), unlike expandAll, which lays out every row.
+    StyleTreeView->setExpanded(fModel->indexFromItem(fRoot), true);
+    for (int g = 0; g < fRoot->rowCount(); ++g)
+        if (fRoot->child(g)->hasChildren())
+            StyleTreeView->setExpanded(fRoot->child(g)->index(), true);
     nodeSelected();
 }
 

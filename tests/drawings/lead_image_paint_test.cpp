@@ -192,3 +192,31 @@ TEST(LeadImagePaintTest, PaintDCPaintsThePageItself)
 }
 
 } // namespace
+
+TEST(LeadImagePaintTest, PaintingTheSameViewAgainShowsAChangedBitmap)
+{
+    // The scaled picture is kept between paints of the same view; a change
+    // of the bitmap (or of the view) scales it anew.
+    TQMRLEADImage image;
+    LoadPage(image, 100, 60, [](int, int) { return true; });
+    const TRect C{0, 0, 50, 30}, S{0, 0, 100, 60};
+    auto paint = [&](const TRect& D) {
+        QImage screen(50, 30, QImage::Format_RGB32);
+        screen.fill(qRgb(255, 0, 255));
+        QPainter p(&screen);
+        image.PaintCanvas(p, S, D, C);
+        p.end();
+        return screen.pixel(10, 10);
+    };
+    EXPECT_EQ(paint(C), qRgb(0, 0, 0));
+    EXPECT_EQ(paint(C), qRgb(0, 0, 0));
+    image.DrawingBitmap().fill(Qt::white);
+    EXPECT_EQ(paint(C), qRgb(255, 255, 255));
+    {
+        QPainter p(&image.DrawingBitmap());
+        p.fillRect(QRect(0, 0, 50, 60), Qt::black);
+    }
+    EXPECT_EQ(paint(C), qRgb(0, 0, 0));
+    // Another view of the same bitmap: the right half, white, over the left.
+    EXPECT_EQ(paint(TRect{-50, 0, 50, 30}), qRgb(255, 255, 255));
+}

@@ -56,6 +56,16 @@ public:
         log->append("StartDefaultBrowser");
         return 33;
     }
+    int digitize_Print() override
+    {
+        log->append("digitize_Print");
+        return 1;
+    }
+    bool digitize_ManageDrawings(bool NewCell) override
+    {
+        log->append(QStringLiteral("digitize_ManageDrawings %1").arg(NewCell));
+        return true;
+    }
 
 protected:
     void RunUpdatePolicy() override { log->append("RunUpdatePolicy"); }
@@ -619,7 +629,10 @@ TEST_F(ComControlTest, ServedMembersReachTheForm)
     EXPECT_EQ(c.digitize_Setup(&result), S_OK);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(c.UpdateCheck(), S_OK);
-    EXPECT_EQ(log, QStringList({"digitize_Setup", "CheckForUpdates 0 Planquill XL"}));
+    VARIANT_BOOL managed = VARIANT_FALSE;
+    EXPECT_EQ(c.digitize_ManageDrawings(VARIANT_TRUE, &managed), S_OK);
+    EXPECT_EQ(managed, VARIANT_TRUE);
+    EXPECT_EQ(log, QStringList({"digitize_Setup", "CheckForUpdates 0 Planquill XL", "digitize_ManageDrawings 1"}));
 
     EXPECT_EQ(c.put_ExcelVersion(16), S_OK);
     EXPECT_EQ(c.get_ExcelVersion(&result), S_OK);

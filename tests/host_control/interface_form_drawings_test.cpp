@@ -2,8 +2,7 @@
 // drawing number with a hidden drawing, the visible-number write that puts a
 // new cell on a drawing, the checks of numbers from the host, and picking a
 // drawing. The takeoff component is a fake on a real drawing list.
-#include "host_control/form_fixture.h"
-#include "host_control/interface_form.h"
+#include "host_control/drawings_fixture.h"
 
 #include "common/qstring_printer.h"
 #include "common/test_support.h"
@@ -27,123 +26,6 @@ namespace {
 
 using testsupport::ScopedEnv;
 
-class DrawingsTakeoff : public TTakeoffInterfaceValues {
-public:
-    std::unique_ptr<TQMRAdvDrawListOS> draw = std::make_unique<TQMRAdvDrawListOS>();
-    std::function<int(int)> select;
-    QStringList log;
-
-    TQMRDrawingListOS& list() const { return *draw->DrawingListOS(); }
-    TQMRAdvDrawListOS* DrawList() const override { return draw.get(); }
-    TQMRDrawingListOS* DrawingList() const override { return draw->DrawingListOS(); }
-    int DrawingCount() const override { return list().Count(); }
-    void setDrawingIndex(const int& v) override
-    {
-        TTakeoffInterfaceValues::setDrawingIndex(v);
-        if (v >= 0 && v < list().Count())
-            list().setDrawingIndex(v);
-    }
-    // Opening: the browse answer (result, file, page) and, for results 2
-    // and 3, the drawings it adds; whether the window opens a drawing.
-    int browseResult = 0;
-    QString browseFile;
-    int browsePage = 0;
-    QStringList browseAdds;
-    bool openResult = true;
-    bool scalePrompt = false;
-
-    QString FileName() const override
-    {
-        const int i = list().DrawingIndex();
-        return i >= 0 && i < list().Count() ? list().getDrawingAndPath(i) : QString();
-    }
-    int Page() const override
-    {
-        const int i = list().DrawingIndex();
-        return i >= 0 && i < list().Count() ? list().getPage(i) : -1;
-    }
-    int BrowseDrawingFile(QString& FileName, int& Page, bool SingleDrawing, bool DrawingManager) override
-    {
-        log.append(QStringLiteral("BrowseDrawingFile %1 %2").arg(SingleDrawing).arg(DrawingManager));
-        FileName = browseFile;
-        Page = browsePage;
-        for (const QString& add : browseAdds)
-            list().AddDrawing(add, browsePage, 4, 1);
-        return browseResult;
-    }
-    int IsAlreadyOpened(const QString& FileName, int Page) const override
-    {
-        for (int i = 0; i < list().Count(); ++i)
-            if (list().getDrawingAndPath(i) == FileName && list().getPage(i) == Page)
-                return i;
-        return -1;
-    }
-    void SetFileNamePaged(const QString& FileName, int Page) override
-    {
-        log.append(QStringLiteral("SetFileNamePaged %1 %2").arg(FileName).arg(Page));
-        const int i = IsAlreadyOpened(FileName, Page);
-        if (i >= 0)
-            list().setDrawingIndex(i);
-        else
-            list().AddDrawing(FileName, Page, 4, 1);
-    }
-    bool Digitize_OpenDrawingFile(const QString& FileName, int Page, bool RotateDeskew) override
-    {
-        log.append(QStringLiteral("Digitize_OpenDrawingFile %1 %2 %3").arg(FileName).arg(Page).arg(RotateDeskew));
-        return openResult;
-    }
-    bool ScalePrompt() const override { return scalePrompt; }
-    int digitize_SelectDrawing(int Drawing) override
-    {
-        log.append(QStringLiteral("digitize_SelectDrawing %1").arg(Drawing));
-        return select ? select(Drawing) : -1;
-    }
-};
-
-// The form with the open dialog's external-reference folders scripted (a
-// CAD drawing with them cannot be loaded here).
-class DrawingsForm : public TPlanquill_IF_Adv {
-public:
-    QStringList xrefs;
-    // The scale dialogs run (the drawing list's drawing at the time); all
-    // cancelled.
-    QList<int> scaleRuns;
-
-protected:
-    QStringList OpenDialogXRefFolders() const override { return xrefs; }
-    int ExecuteScaleComponent(TQMRAdvScaleDlg_base&) override
-    {
-        scaleRuns.append(IF_Takeoff()->DrawingList()->DrawingIndex());
-        return ScaleCancelResult;
-    }
-};
-
-class DrawingsFormTest : public InterfaceFormFixture<DrawingsTakeoff, DrawingsForm> {
-protected:
-    TQMRDrawingListOS& list() { return takeoff->list(); }
-    TQMRCellInfoOS& cell() { return *form->CurrentCellInfo(); }
-    // Adds a drawing (it becomes current), with a description and a scale.
-    int addDrawing(const QString& file, int page, const QString& scale, bool hidden = false)
-    {
-        list().AddDrawing("/plans/" + file, page, 4, 1);
-        list().setDescription(list().DrawingIndex(), "About " + file);
-        list().setScale(scale);
-        list().setFactor(48);
-        list().setUnits(1);
-        if (hidden)
-            list().setHide(true);
-        return list().DrawingIndex();
-    }
-    // Three drawings, the middle one hidden: visible 0 and 1 are absolute 0
-    // and 2.
-    void threeDrawings()
-    {
-        addDrawing("a.tif", 0, "1:10");
-        addDrawing("b.pdf", 2, "1:20", true);
-        addDrawing("c.pdf", 1, "1:30");
-    }
-
-};
 
 TEST_F(DrawingsFormTest, ReadOutsByAbsoluteAndVisibleNumberSkipTheHiddenDrawing)
 {

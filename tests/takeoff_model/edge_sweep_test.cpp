@@ -80,6 +80,29 @@ Outline star(int spikes)
     return pts;
 }
 
+// The spiral band with its outer turns pushed out to coordinates of about
+// 16,000 (the inner ones stay): edges whose margins differ by far.
+Outline wideSpiral()
+{
+    Outline pts = spiral(4, 50);
+    for (TQMRRealPoint& p : pts) {
+        const double r = std::hypot(p.X, p.Y);
+        const double scale = r < 30 ? 1 : 40000 / 50.0 * (1 - 0.9995 * 30 / r) + 1;
+        p.X *= scale;
+        p.Y *= scale;
+    }
+    return pts;
+}
+
+// A bar `length` long and 10 high with a notch `gap` wide and 5 deep in the
+// middle of its top: the two top edges lie on one line `gap` apart.
+Outline notch(double length, double gap)
+{
+    const double mid = length / 2;
+    return {{0, 0},           {length, 0},           {length, 10},         {mid + gap / 2, 10},
+            {mid + gap / 2, 5}, {mid - gap / 2, 5}, {mid - gap / 2, 10}, {0, 10}};
+}
+
 TLineArray edgesOf(const Outline& pts)
 {
     TNewPolyArray poly(1);
@@ -154,6 +177,10 @@ TEST(EdgeSweep, StripsCombsAndSpiralsAsTheFullPairTest)
         s[2 * 40 + 1] = s[2 * 41 + 1]; // a corner on the next corner
         shapes.push_back({"star touching", s, false});
     }
+    // Edges whose boxes lie apart, by less than the tolerance of their
+    // coordinates far out and by more near the origin.
+    shapes.push_back({"notch within the tolerance", notch(40000, 0.3), false});
+    shapes.push_back({"notch beyond the tolerance", notch(40, 0.3), true});
     for (const Shape& shape : shapes) {
         bool meets = false;
         sweepAgrees(edgesOf(shape.pts), shape.name, meets);
@@ -167,7 +194,8 @@ TEST(EdgeSweep, MovedCornersAsTheFullPairTest)
 {
     const testsupport::KernelStateGuard kernel(1e-5);
     const std::vector<std::pair<const char*, Outline>> shapes{
-        {"strip", strip(200)}, {"comb", comb(50, 60)}, {"spiral", spiral(4, 50)}, {"star", star(60)}};
+        {"strip", strip(200)}, {"comb", comb(50, 60)}, {"spiral", spiral(4, 50)}, {"star", star(60)},
+        {"wide spiral", wideSpiral()}};
     std::mt19937 rng(11);
     int meetSeen = 0;
     int simpleSeen = 0;

@@ -127,6 +127,49 @@ TEST(StyleSetEditor, TreeIsBuiltFromTheListAndWrittenBackUnchanged)
     EXPECT_EQ(linesOf(f.list), kSet);
 }
 
+TEST(StyleSetEditor, GroupsAreExpandedWithTheirImages)
+{
+    // Tree images: 0 group (red), 1 style (blue).
+    platform::ImageList images(16, 16);
+    for (const QColor c : {QColor(Qt::red), QColor(Qt::blue)}) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(c);
+        images.Add(image);
+    }
+    TStyleStringList list;
+    fill(list, kSet);
+    TfrmAdvStyleSet frame;
+    frame.setTreeImages(&images);
+    frame.setSetList(&list);
+    frame.Initialize();
+    const auto colourOf = [](const QStandardItem* item) {
+        return item->icon().pixmap(16, 16).toImage().pixelColor(8, 8);
+    };
+    const auto check = [&](const char* when) {
+        const QStandardItemModel* model = frame.Model();
+        EXPECT_TRUE(frame.StyleTreeView->isExpanded(model->indexFromItem(frame.Root()))) << when;
+        for (int g = 0; g < frame.Root()->rowCount(); ++g) {
+            const QStandardItem* group = frame.Root()->child(g);
+            EXPECT_TRUE(frame.StyleTreeView->isExpanded(group->index())) << when << " group " << g;
+            EXPECT_EQ(colourOf(group), QColor(Qt::red)) << when;
+            for (int s = 0; s < group->rowCount(); ++s)
+                EXPECT_EQ(colourOf(group->child(s)), QColor(Qt::blue)) << when;
+        }
+    };
+    check("hidden");
+    // Shown, every style row is laid out under its group.
+    frame.resize(500, 400);
+    frame.show();
+    QCoreApplication::processEvents();
+    check("shown");
+    const QModelIndex walls = frame.Root()->child(0)->child(1)->index();
+    EXPECT_TRUE(frame.StyleTreeView->visualRect(walls).isValid());
+    // Built again while shown (as after a restore): still expanded.
+    frame.Initialize();
+    QCoreApplication::processEvents();
+    check("rebuilt");
+}
+
 TEST(StyleSetEditor, MissingValuesTakeTheSetDefaults)
 {
     TStyleStringList list;

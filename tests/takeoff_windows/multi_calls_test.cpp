@@ -2,6 +2,8 @@
 // snapping, cursors and style controls of its window.
 #include "multi_support.h"
 
+#include "common/dialog_test_support.h"
+
 #include "common/qstring_printer.h"
 #include "foundation/standard_tables.h"
 #include "takeoff_model/current_values.h"
@@ -152,7 +154,8 @@ TEST_F(MultiCalls, OpenDrawingFileWithAndWithoutTheAcceptRun)
     EXPECT_EQ(caption, QStringLiteral("Digitizer Control  (Open Drawing)"));
     duringModal([&] { window().actClose->trigger(); });
     EXPECT_TRUE(iface->Digitize_OpenDrawingFile(plan, 1, false));
-    // A file that does not open: false, no window.
+    // A file that does not exist: the missing-file dialog, cancelled; false, no window.
+    dialogtest::onModal([](QDialog* d) { d->reject(); });
     EXPECT_FALSE(iface->Digitize_OpenDrawingFile(dir.filePath(QStringLiteral("none.tif")), 1, false));
 }
 

@@ -327,12 +327,24 @@ TEST_F(VectorCadFixture, TakeoffOnADwgMeasuresNothing)
     iface->setSRC(QStringLiteral("B2"));
     iface->setUnits(1);
     iface->setFactor(48);
+    // The project keeps the drawing's entry.
+    ASSERT_EQ(iface->DrawingList()->DrawingCount(), 1);
+    EXPECT_EQ(window().FileName(), file);
     double area = -1;
-    // No drawing is loaded: the component refuses the takeoff.
-    EXPECT_NE(iface->Digitize_Area(area), 1);
+    texts.clear();
+    // The takeoff tries the drawing, is told it is a DWG and is not possible.
+    EXPECT_EQ(iface->Digitize_Area(area), 3);
     EXPECT_EQ(area, -1);
     EXPECT_FALSE(iface->DrawingLoaded());
-    EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("DWG")));
+    EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("DWG"))) << texts.join('\n').toStdString();
+    double length = -1;
+    EXPECT_EQ(iface->Digitize_ContLength(length), 3);
+    EXPECT_FALSE(window().isVisible());
+
+    // A drawing that is simply not loaded still refuses (2).
+    auto fresh = makeComponent();
+    double count = -1;
+    EXPECT_EQ(fresh->Digitize_Count(count), 2);
 }
 
 namespace {
@@ -456,4 +468,46 @@ void PdfLayersFixture::probeLayers()
     settle(); // the whole page in view
     EXPECT_TRUE(white(ink(120, 150)));
     EXPECT_TRUE(reddish(ink(200, 40)));
+}
+
+TEST_F(VectorCadFixture, AreaOnAVectorPageTakesThePathCornersBesideTheClicks)
+{
+    const QString file = pdf(QStringLiteral("plan.pdf"));
+    ASSERT_TRUE(openAccepted(*iface, file, 1));
+    iface->setSRC(QStringLiteral("B2"));
+    iface->setUnits(1);
+    iface->setFactor(48);
+    const double k = window().QMRDrawListOS1->DpiX() / 72.0;
+    auto drawing = [k](double x, double y) { return MakeRealPoint(x * k, (300 - y) * k); };
+    double area = -1;
+    QStringList taken;
+    bool snapOn = false;
+    duringModal([&] {
+        viewer().RestoreToFullSize();
+        QApplication::processEvents();
+        snapOn = viewer().EntitySnap() && window().actSnapEntityPoint->isChecked() &&
+                 window().actSnapEntityPoint->isEnabled();
+        // The page's entities are found once the view has been painted.
+        viewer().BuildSnapMatrix();
+        // Beside the corners of the red path (40,40) (360,40) (360,260).
+        for (const TQMRRealPoint p : {drawing(40, 40), drawing(360, 40), drawing(360, 260)}) {
+            const TPoint s = viewer().PointDrawingToScreen(p);
+            click(s.x() + 2, s.y() - 2);
+        }
+        taken = pointLines();
+        window().actClose->trigger();
+    });
+    ASSERT_EQ(iface->Digitize_Area(area), 1);
+    EXPECT_TRUE(snapOn) << "entity snap is on by default for PDF pages";
+    ASSERT_GE(taken.size(), 3) << taken.join(' ').toStdString();
+    const TQMRRealPoint corners[] = {drawing(40, 40), drawing(360, 40), drawing(360, 260)};
+    for (int i = 0; i < 3; ++i) {
+        const QStringList f = taken[i].split(QLatin1Char(','));
+        ASSERT_EQ(f.size(), 3) << taken[i].toStdString();
+        EXPECT_NEAR(f[1].toDouble(), corners[i].X, 0.5) << i;
+        EXPECT_NEAR(f[2].toDouble(), corners[i].Y, 0.5) << i;
+    }
+    // Half of 320 x 220 points, in square inches, at a quarter inch to the foot.
+    EXPECT_NEAR(area, 0.5 * 320 * 220 / (72.0 * 72.0) * 16, 0.01);
+    EXPECT_FALSE(iface->compressDrawing().isEmpty());
 }

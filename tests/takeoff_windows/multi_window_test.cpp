@@ -3,6 +3,7 @@
 // takeoff calls of its component.
 #include "multi_support.h"
 
+#include "common/dialog_test_support.h"
 #include "common/qstring_printer.h"
 #include "drawings/ui/qmr_drawing_cache.h"
 #include "platform/settings/ini_file.h"
@@ -267,10 +268,14 @@ TEST_F(MultiWindow, UnusableFilesSayWhy)
     EXPECT_EQ(iface->Digitize_Area(v), 2) << "the component refuses without a loaded drawing";
     EXPECT_EQ(v, 7);
 
-    // A missing file.
+    // A missing file: the missing-file dialog, cancelled.
+    QString shown;
+    dialogtest::onModal([&](QDialog* d) {
+        shown = d->metaObject()->className();
+        d->reject();
+    });
     EXPECT_FALSE(openQuietly(dir.filePath(QStringLiteral("gone.tif"))));
-    ASSERT_FALSE(messages.log().empty());
-    EXPECT_EQ(messages.log().back().Caption, QStringLiteral("File Does Not Exist"));
+    EXPECT_EQ(shown, QStringLiteral("TdlgAdvNoFile"));
     EXPECT_FALSE(iface->DrawingLoaded());
 }
 

@@ -3,15 +3,18 @@
 #include "print_preview_support.h"
 
 #include "common/qstring_printer.h"
+#include "common/dialog_test_support.h"
 #include "common/test_support.h"
 #include "foundation/standard_tables.h"
 #include "takeoff_model/draw_list_n.h"
+#include "takeoff_windows/margins_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPageLayout>
 #include <QTimer>
 #include <QToolButton>
 
@@ -308,6 +311,72 @@ TEST_F(Preview, StatusPanelsTakeTwoThirdsAndOneThird)
     ASSERT_GT(w, 300);
     EXPECT_EQ(p->StatusPanels[0]->width(), platform::RoundToInt(2.0 * w / 3));
     EXPECT_EQ(p->StatusPanels[0]->width() + p->StatusPanels[1]->width(), w);
+}
+
+TEST(PreviewPrinter, CapsFromAPageLayout)
+{
+    // A4 with 10 mm unprintable edges, given in landscape: the caps are the
+    // portrait page's, in device pixels.
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                             QPageLayout::Millimeter, QMarginsF(10, 10, 10, 10));
+    const TQRDeviceCaps c = PageLayoutDeviceCaps(layout, 300, 600);
+    EXPECT_EQ(c.PPIX, 300);
+    EXPECT_EQ(c.PPIY, 600);
+    EXPECT_EQ(c.PhysicalWidth, 2480);
+    EXPECT_EQ(c.PhysicalHeight, 7016);
+    EXPECT_EQ(c.OffsetX, 118);
+    EXPECT_EQ(c.OffsetY, 236);
+}
+
+TEST_F(Preview, MarginsDialogOkLaysOutAndCancelRereads)
+{
+    printer.state->caps.OffsetX = printer.state->caps.OffsetY = 0;
+    auto p = makePreview();
+    p->Initialize();
+    p->LayoutPage();
+    dialogtest::onModal([](QDialog* d) {
+        auto* m = qobject_cast<TdlgAdvMargins*>(d);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->PPIX(), 300);
+        EXPECT_EQ(m->Margin_L(), 0.5);
+        m->setMargin_L(1.0);
+        m->setMargin_R(0.25);
+        m->setModalResult(mrOk);
+    });
+    p->sbMarginsClick();
+    EXPECT_EQ(p->Margin_L(), 1.0);
+    EXPECT_EQ(p->Margin_B(), 0.25);
+    EXPECT_EQ(p->PageWidth(), 2550 - 300 - 75);
+    EXPECT_EQ(p->PageHeight(), 3300 - 150 - 75);
+
+    // Cancel: the saved margins are read again.
+    p->setMargins(0.5, 0.5, 0.5);
+    dialogtest::onModal([](QDialog* d) { static_cast<TdlgAdvMargins*>(d)->setModalResult(mrCancel); });
+    p->sbMarginsClick();
+    EXPECT_EQ(p->Margin_L(), 1.0);
+    EXPECT_EQ(p->Margin_R(), 0.25);
+}
+
+TEST_F(Preview, PrintOptionsAreTakenBackOnOk)
+{
+    auto p = makePreview();
+    dialogtest::onModal([](QDialog* d) {
+        auto* o = qobject_cast<TdlgAdvPrintOptions*>(d);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->DecimalPlaces(), 2);
+        o->setDecimalPlaces(4);
+        o->setDecimalSeparator(1);
+        o->setCompressPDF(true);
+        o->setPrintStyle_2nd(true);
+        o->setStyleLegendLocation(2);
+        o->setModalResult(mrOk);
+    });
+    p->sbOptionsClick();
+    EXPECT_EQ(p->DrawList()->NumDecimals(), 4);
+    EXPECT_EQ(p->DrawList()->DecimalSeparator(), 1);
+    EXPECT_TRUE(p->CompressPDF());
+    EXPECT_TRUE(p->PrintStyle_2nd());
+    EXPECT_EQ(p->DrawList()->StyleLegendLocation(), 2);
 }
 
 } // namespace

@@ -281,12 +281,13 @@ static int takeoffMode(StylesWindow& w)
     return w.TakeoffCurrent() ? 0 : -1;
 }
 
-// Answers OK after noting the item a radio group shows and choosing item
-// Chosen (-1 leaves it).
-static std::function<int(TdlgAdvOSSetup_V4&)> pickItem(TQMRAdvOfficeRadioGroup* TdlgAdvSetup_Base::*Group, int Chosen,
-                                                        int& Shown)
+// Answers OK after opening the group's page, noting the item the radio
+// group shows and choosing item Chosen (-1 leaves it).
+static std::function<int(TdlgAdvOSSetup_V4&)> pickItem(TQMRAdvOfficeRadioGroup* TdlgAdvSetup_Base::*Group, int Page,
+                                                        int Chosen, int& Shown)
 {
-    return [Group, Chosen, &Shown](TdlgAdvOSSetup_V4& d) {
+    return [Group, Page, Chosen, &Shown](TdlgAdvOSSetup_V4& d) {
+        d.setActivePage(Page);
         Shown = (d.*Group)->ItemIndex();
         if (Chosen >= 0)
             (d.*Group)->setItemIndex(Chosen);
@@ -301,7 +302,7 @@ TEST_F(SetupComponent, OkKeepsTheTakeoffModeTheUserChose)
             setTakeoffMode(*sw, start);
             ASSERT_EQ(takeoffMode(*sw), start);
             int shown = -9;
-            c.answer = pickItem(&TdlgAdvSetup_Base::rgTakeoff, chosen, shown);
+            c.answer = pickItem(&TdlgAdvSetup_Base::rgTakeoff, spTakeoffWindow, chosen, shown);
             ASSERT_EQ(c.Digitize_Setup(), 1);
             EXPECT_EQ(shown, start) << "window mode " << start;
             EXPECT_EQ(takeoffMode(*sw), chosen < 0 ? start : chosen) << "from " << start << " chose " << chosen;
@@ -323,7 +324,7 @@ TEST_F(SetupComponent, ChangedDrawingsShowAndKeepTheWindowsChoice)
             sw->setAlwaysSaveChanges(k.alwaysSave);
             sw->setShowClosePrompt(k.showPrompt);
             int shown = -9;
-            c.answer = pickItem(&TdlgAdvSetup_Base::rgChangedDrawings, chosen, shown);
+            c.answer = pickItem(&TdlgAdvSetup_Base::rgChangedDrawings, spOptions, chosen, shown);
             ASSERT_EQ(c.Digitize_Setup(), 1);
             EXPECT_EQ(shown, k.shown) << k.alwaysSave << k.showPrompt;
             const bool kept = chosen < 0 || chosen == k.shown;

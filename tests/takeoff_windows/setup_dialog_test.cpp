@@ -37,6 +37,13 @@ struct SetupFixture : ::testing::Test {
         d->setSetList(&list);
     }
     ~SetupFixture() override { d.reset(); }
+    // The pages other than Options and Styles get their controls when first
+    // shown; the tests of the controls build every page first.
+    void buildAllPages()
+    {
+        for (int p = 0; p < spPageCount; ++p)
+            d->EnsurePage(p);
+    }
     QString path(const QString& name) const { return dir.filePath(name); }
     QStringList captions() const
     {
@@ -51,6 +58,7 @@ using SetupDialog = SetupFixture;
 
 TEST_F(SetupDialog, CheckBoxPropertiesMapToTheirControls)
 {
+    buildAllPages();
     struct Case {
         const char* name;
         std::function<void(bool)> set;
@@ -106,6 +114,7 @@ TEST_F(SetupDialog, CheckBoxPropertiesMapToTheirControls)
 
 TEST_F(SetupDialog, ValuePropertiesMapToTheirControls)
 {
+    buildAllPages();
     TdlgAdvOSSetup_V4& s = *d;
     s.setStyleFile(QStringLiteral("/styles/StyleSets.ini"));
     EXPECT_EQ(s.edtStyleFile->text(), QStringLiteral("/styles/StyleSets.ini"));
@@ -158,6 +167,7 @@ TEST_F(SetupDialog, ValuePropertiesMapToTheirControls)
 
 TEST_F(SetupDialog, UnitsItemsAndTheRoundingList)
 {
+    buildAllPages();
     struct Case {
         int units, item, readBack;
     };
@@ -201,6 +211,7 @@ TEST_F(SetupDialog, ChangedDrawingsItems)
 
 TEST_F(SetupDialog, TakeoffItems)
 {
+    buildAllPages();
     d->setTakeoffCurrent(true);
     EXPECT_EQ(d->rgTakeoff->ItemIndex(), 0);
     EXPECT_TRUE(d->TakeoffCurrent());
@@ -227,6 +238,7 @@ TEST_F(SetupDialog, TakeoffItems)
 
 TEST_F(SetupDialog, SoundActionAndFile)
 {
+    buildAllPages();
     d->setSoundFile(QStringLiteral("/sounds/click.wav"));
     d->setSoundAction(3);
     EXPECT_EQ(d->cmbSoundAction->currentText(), QStringLiteral("Hand"));
@@ -252,6 +264,7 @@ TEST_F(SetupDialog, SoundActionAndFile)
 
 TEST_F(SetupDialog, RubberbandAndTraceResolution)
 {
+    buildAllPages();
     struct Case {
         int set, read;
     };
@@ -274,6 +287,7 @@ TEST_F(SetupDialog, RubberbandAndTraceResolution)
 
 TEST_F(SetupDialog, ThemeEntriesByNumber)
 {
+    buildAllPages();
     struct Case {
         int number;
         const char* entry;
@@ -301,6 +315,7 @@ TEST_F(SetupDialog, ThemeEntriesByNumber)
 
 TEST_F(SetupDialog, StyleRulesShowTheTabGroupAndBoxes)
 {
+    buildAllPages();
     struct Case {
         bool use, share, allow;
         bool tab, group, allowVisible;
@@ -610,6 +625,7 @@ TEST_F(SetupDialog, InstalledStylesCopiedOverTheSharedFile)
 
 TEST_F(SetupDialog, SoundTestPlaysThroughTheSoundService)
 {
+    buildAllPages();
     auto previous = platform::SetSoundBackend(std::make_unique<platform::RecordingSoundBackend>());
     auto& rec = static_cast<platform::RecordingSoundBackend&>(platform::CurrentSoundBackend());
     const QString wav = path(QStringLiteral("click.wav"));
@@ -630,6 +646,7 @@ TEST_F(SetupDialog, SoundTestPlaysThroughTheSoundService)
 
 TEST_F(SetupDialog, OpenSoundFileUsesTheFileDialog)
 {
+    buildAllPages();
     FileDialogScope files;
     const QString wav = path(QStringLiteral("X.wav"));
     ASSERT_TRUE(writeText(wav, QStringLiteral("RIFF")));
@@ -683,6 +700,7 @@ TEST_F(SetupDialog, NumberFormatSavedUnderPrintPreviewOnlyOnOk)
         s.SetINISection(QStringLiteral("Setup"));
         dialogtest::onModal([&](QDialog*) {
             QCoreApplication::processEvents();
+            s.setActivePage(spReports);
             s.seDecimalPlaces->setValue(places);
             s.cmbDecimalSep->setCurrentIndex(sep);
             if (result == 1)
@@ -712,6 +730,7 @@ TEST_F(SetupDialog, NumberFormatSavedUnderPrintPreviewOnlyOnOk)
 
 TEST_F(SetupDialog, SectionsAndCaptions)
 {
+    buildAllPages();
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Planquill XL Setup"));
     TdlgAdvSetup_Base base;
     EXPECT_EQ(base.windowTitle(), QStringLiteral("Base Setup Dialog"));
