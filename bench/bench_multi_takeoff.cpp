@@ -4,16 +4,12 @@
 // during an area takeoff with the rubber band, with 200 cells of 500 points
 // each against no cells. Moves only draw the band, so the two should stay
 // within 1.5x of each other.
-#include "common/raster_fixtures.h"
-#include "drawing_management/shell_open.h"
+#include "busy_takeoff_window.h"
 #include "drawings/ui/vector_viewer.h"
-#include "takeoff_model/draw_list_n.h"
 #include "takeoff_model/point_list.h"
-#include "takeoff_windows/os_takeoff_multi.h"
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -24,58 +20,15 @@ namespace {
 
 constexpr int kMoves = 1000;
 
-QString pagePath()
-{
-    static QTemporaryDir dir;
-    static QString path;
-    if (path.isEmpty()) {
-        path = dir.filePath(QStringLiteral("large.tif"));
-        testsupport::TiffPage p;
-        p.width = 10800;
-        p.height = 14400;
-        p.bitsPerSample = 1;
-        p.photometric = PHOTOMETRIC_MINISWHITE;
-        p.compression = COMPRESSION_CCITTFAX4;
-        p.dpiX = p.dpiY = 400;
-        p.pixel = [](int x, int y) { return (x % 400 < 3 || y % 400 < 3) ? qRgb(0, 0, 0) : qRgb(255, 255, 255); };
-        testsupport::WriteTiff(path, {p});
-    }
-    return path;
-}
-
 void run(benchmark::State& state, int cells)
 {
     TdlgShellOpenAdv open;
     TfrmAdvOSTakeoffMulti w;
-    w.setOpenDialog(&open);
-    w.resize(1200, 900);
-    w.RestoreSettings();
-    w.show();
-    QApplication::processEvents();
-    if (!w.LoadDrawingFile(pagePath(), 1, false)) {
+    if (!benchsupport::OpenBusyTakeoff(w, open, cells)) {
         state.SkipWithError("the page did not load");
         return;
     }
-    w.doRestoretoFullSize();
     auto* dl = w.QMRDrawListOS1;
-    dl->setUnits(1);
-    dl->setFactor(96);
-    w.actViewTakeoffAll->setChecked(true);
-    w.SetAllCells(true);
-    const int sx = dl->SizeX(), sy = dl->SizeY();
-    for (int c = 0; c < cells; ++c) {
-        dl->setSRC(QStringLiteral("A") + QString::number(c + 1));
-        dl->setTabletAction(taArea);
-        const double cx = (c % 20 + 0.5) * sx / 20.0, cy = (c / 20 + 0.5) * sy / 10.0;
-        for (int i = 0; i < 500; ++i) {
-            const double a = i * 2 * M_PI / 500;
-            dl->AddPoint(cx + 200 * std::cos(a), cy + 200 * std::sin(a), i == 0 ? daMove : daLine);
-        }
-    }
-    dl->setSRC(QStringLiteral("Z1"));
-    w.SetTabletAction(taArea);
-    dl->setTabletAction(taArea);
-    w.UpdateMouseAction();
     // As when the window shows for an area: the band is on.
     w.QMRRubberband.setEnabled(true);
     w.BeginCapture();

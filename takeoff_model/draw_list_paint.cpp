@@ -108,11 +108,36 @@ void TQMRCustomDrawList::DrawLineTo(int X, int Y, TColor Color, TPenStyle Style,
     Canvas->setPen(previous);
 }
 
+namespace {
+
+// A figure whose points (and pen) lie wholly beside the painter's device:
+// nothing of it would show, and stroking it costs as much as a visible one
+// (a takeoff of many cells is mostly off screen when zoomed in).
+bool OffCanvas(const QPoint* Points, int Count, int Width, const QPainter& Canvas)
+{
+    const QPaintDevice* device = Canvas.device();
+    // Only where painter coordinates are the device's pixels (a printer's
+    // page may map them otherwise).
+    if (!device || Count <= 0 || !Canvas.combinedTransform().isIdentity() || device->devicePixelRatio() < 1)
+        return false;
+    int minX = Points[0].x(), maxX = minX, minY = Points[0].y(), maxY = minY;
+    for (int i = 1; i < Count; ++i) {
+        minX = std::min(minX, Points[i].x());
+        maxX = std::max(maxX, Points[i].x());
+        minY = std::min(minY, Points[i].y());
+        maxY = std::max(maxY, Points[i].y());
+    }
+    const int margin = std::max(Width, 1) + 2;
+    return maxX < -margin || maxY < -margin || minX > device->width() + margin || minY > device->height() + margin;
+}
+
+} // namespace
+
 void TQMRCustomDrawList::DrawPolyline(const std::vector<QPoint>& Points, TColor Color, TPenStyle Style, int Width,
                                       int Count, QPainter* Canvas, bool White)
 {
     Count = std::min(Count, static_cast<int>(Points.size()));
-    if (!Canvas || Count < 2)
+    if (!Canvas || Count < 2 || OffCanvas(Points.data(), Count, Width, *Canvas))
         return;
     PainterStateGuard guard(*Canvas);
     Canvas->setPen(CreateStylePenEx(Color, Width, Style, White));
@@ -124,7 +149,7 @@ void TQMRCustomDrawList::DrawPolygon(const std::vector<QPoint>& Points, TColor C
                                      TPenStyle Style, int FillStyle, int Width, int Count, QPainter* Canvas)
 {
     Count = std::min(Count, static_cast<int>(Points.size()));
-    if (!Canvas || Count < 4)
+    if (!Canvas || Count < 4 || OffCanvas(Points.data(), Count, Width, *Canvas))
         return;
     PainterStateGuard guard(*Canvas);
     if (Fill) {

@@ -329,9 +329,9 @@ void TfrmAdvOSTakeoffMulti::ViewChanged()
         QMRDrawListOS1->setZoom(fRestoring ? -1 : v->Scale());
         QMRDrawListOS1->setZoomOrigin(v->ZoomOrigin());
     }
-    // The takeoff is painted again at the new view.
+    // The viewer has painted the new view, with the takeoff, already (a
+    // second paint here would double the cost of every scroll step).
     RubberBandOff();
-    v->InvalidateControl();
     UpdateStatusPanels();
 }
 

@@ -4,6 +4,7 @@
 #include "host_control/interface_form.h"
 #include "host_control/takeoff_interface_osm.h"
 
+#include "common/dialog_test_support.h"
 #include "common/qstring_printer.h"
 #include "common/raster_fixtures.h"
 #include "common/test_support.h"

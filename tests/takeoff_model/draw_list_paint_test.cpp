@@ -574,3 +574,38 @@ TEST_F(PaintFixture, PreviewFitsTheCellsAndLeavesTheirExtentsStored)
 }
 
 } // namespace
+
+namespace {
+
+// Figures wholly beside the device are not stroked; any figure that reaches
+// the device, with its pen, is.
+TEST_F(PaintFixture, FiguresBesideTheDeviceAreSkipped)
+{
+    struct Case {
+        const char* name;
+        TTabletAction kind;
+        const char* points;
+        int width;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"area right of it", taArea, "1,500,10\r\n3,600,10\r\n3,600,100\r\n2,500,10\r\n", 2, false},
+        {"area left of it", taArea, "1,-200,10\r\n3,-50,10\r\n3,-50,100\r\n2,-200,10\r\n", 2, false},
+        {"area above it", taArea, "1,10,-300\r\n3,100,-300\r\n3,100,-20\r\n2,10,-300\r\n", 2, false},
+        {"area below it", taArea, "1,10,320\r\n3,100,320\r\n3,100,500\r\n2,10,320\r\n", 2, false},
+        {"area over the right edge", taArea, "1,350,10\r\n3,450,10\r\n3,450,100\r\n2,350,10\r\n", 2, true},
+        {"area around the device", taArea, "1,-100,-100\r\n3,600,-100\r\n3,600,500\r\n2,-100,-100\r\n", 2, true},
+        // An area's last figure left open is a polyline.
+        {"open figure right of it", taArea, "1,420,10\r\n3,480,50\r\n3,480,90\r\n", 2, false},
+        {"open figure whose pen reaches it", taArea, "1,403,10\r\n3,480,50\r\n3,480,90\r\n", 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cell(c.kind, c.points, kBlue, c.width, 1);
+        dl.DrawCell();
+        const bool any = !opsOf(Op::Polygon).empty() || !opsOf(Op::Polyline).empty() || !opsOf(Op::Lines).empty();
+        EXPECT_EQ(any, c.drawn);
+    }
+}
+
+} // namespace

@@ -217,6 +217,25 @@ TEST_F(MultiScroll, TheWheelZoomsOnlyTheRasterViewerAndOnlyOverIt)
     EXPECT_TRUE(w().FormMouseWheel(surface->mapToGlobal(QPoint(100, 100)), 1));
 }
 
+TEST_F(MultiScroll, EnteringTheViewerLetsAnAutoHidingPaletteGo)
+{
+    w().setUseStyles(true);
+    w().setTabletAction(taCount);
+    w().QMRDrawListOS1->setTabletAction(taCount);
+    for (bool autoHide : {false, true}) {
+        SCOPED_TRACE(autoHide);
+        w().setAutoHideStylePalette(autoHide);
+        w().setShowStylePalette(true);
+        w().actStyleShowPalette->trigger();
+        ASSERT_TRUE(w().pnlStylePalette->isVisible());
+        w().ViewerMouseExit();
+        w().ViewerMouseEnter();
+        for (int i = 0; i < 40 && w().pnlStylePalette->isVisible(); ++i)
+            timers.source().FireAll();
+        EXPECT_EQ(w().pnlStylePalette->isVisible(), !autoHide);
+    }
+}
+
 TEST_F(MultiScroll, AltOpensTheMainMenuOnlyAwayFromTheViewer)
 {
     auto altTap = [this] {
