@@ -53,6 +53,27 @@ inline void onModal(std::function<void(QDialog*)> action, QWidget* outer = nullp
     timer->start();
 }
 
+// While it lives, every modal dialog that comes on top is rejected: for tests
+// that make many calls, some of which ask the user (an open dialog, a print
+// preview), and that check only what the calls give back when declined.
+class DeclineEveryModal {
+public:
+    DeclineEveryModal()
+    {
+        fTimer.setInterval(2);
+        QObject::connect(&fTimer, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()); d && d->isVisible())
+                d->reject();
+        });
+        fTimer.start();
+    }
+    DeclineEveryModal(const DeclineEveryModal&) = delete;
+    DeclineEveryModal& operator=(const DeclineEveryModal&) = delete;
+
+private:
+    QTimer fTimer;
+};
+
 // Records help requests instead of opening a browser.
 class FakeHelp : public platform::HelpProvider {
 public:

@@ -564,6 +564,9 @@ TEST_F(ComControlTest, APutNeedsItsValueAsTheNamedArgument)
 TEST_F(ComControlTest, EveryMemberGivesTheSameThroughTheVtableAndLateBound)
 {
     const QStringList pending = TIPlanquill_IF::MembersNotYetServed();
+    // Takeoff commands without a drawing open the drawing-open dialog, and
+    // the about box is a dialog: each is declined.
+    dialogtest::DeclineEveryModal decline;
     // The form has no drawings and no open drawing manager: members that
     // take a drawing number (the sample 1) or reach the manager fail with
     // the form's message, and the calls after them still work.
@@ -589,14 +592,9 @@ TEST_F(ComControlTest, EveryMemberGivesTheSameThroughTheVtableAndLateBound)
         SCOPED_TRACE(m.vtName);
         const MemberInfo* info = TIPlanquill_IF::Members().Find(m.dispid, m.kind);
         ASSERT_NE(info, nullptr);
-        const bool about = QString::fromLatin1(m.name) == "digitize_HelpAbout";
-        if (about)
-            dialogtest::onModal([](QDialog* d) { d->reject(); });
         log.clear();
         const Outcome a = m.call(early.Get());
         const QStringList earlyLog = log;
-        if (about)
-            dialogtest::onModal([](QDialog* d) { d->reject(); });
         log.clear();
         const Outcome b = callInvoke(late.Get(), *info);
         EXPECT_EQ(a.hr, b.hr) << HResultName(a.hr).toStdString() << " / " << HResultName(b.hr).toStdString();

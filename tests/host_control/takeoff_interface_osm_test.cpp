@@ -4,6 +4,7 @@
 #include "host_control/interface_form.h"
 #include "host_control/takeoff_interface_osm.h"
 
+#include "common/dialog_test_support.h"
 #include "common/qstring_printer.h"
 #include "common/raster_fixtures.h"
 #include "common/test_support.h"
@@ -152,7 +153,14 @@ TEST_F(TakeoffInterfaceOSMTest, DrawingMembersReachTheComponentAndItsWindow)
     const QString plan = root.filePath(QStringLiteral("plan.tif"));
     ASSERT_TRUE(testsupport::WriteTiff(plan, {page}));
 
+    // A missing file asks whether to locate it; cancelled, nothing opens.
+    bool asked = false;
+    dialogtest::onModal([&](QDialog* d) {
+        asked = true;
+        d->reject();
+    });
     EXPECT_FALSE(adapter->Digitize_OpenDrawingFile(root.filePath(QStringLiteral("missing.tif")), 1, false));
+    EXPECT_TRUE(asked);
     EXPECT_TRUE(adapter->Digitize_OpenDrawingFile(plan, 1, false));
     EXPECT_EQ(adapter->FileName(), plan);
     EXPECT_EQ(adapter->Page(), 1);
@@ -208,9 +216,8 @@ TEST_F(TakeoffInterfaceOSMTest, DrawingMembersReachTheComponentAndItsWindow)
     EXPECT_NE(adapter->GetShortCut(window.actDeleteLast->objectName()), 0);
     EXPECT_EQ(adapter->GetShortCut(QStringLiteral("noSuchAction")), 0);
     EXPECT_FALSE(adapter->getDrawingListItemChange());
-    // Only the missing file was said.
-    ASSERT_EQ(messages.log().size(), 1u);
-    EXPECT_EQ(messages.log()[0].Caption, QStringLiteral("File Does Not Exist"));
+    // The missing file was asked about in its own dialog; no message box.
+    EXPECT_TRUE(messages.log().empty());
 }
 
 } // namespace
