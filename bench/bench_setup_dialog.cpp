@@ -38,8 +38,10 @@ QString writeStyleFile(const QTemporaryDir& dir)
     }
     const QString path = dir.filePath(QStringLiteral("StyleSets.ini"));
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(text.toUtf8());
+    const QByteArray bytes = text.toUtf8();
+    // Without the file the dialog would stop at its missing-file warning.
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
+        return QString();
     return path;
 }
 
@@ -89,6 +91,10 @@ void BM_DigitizeSetupToFirstPaint(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString file = writeStyleFile(dir);
+    if (file.isEmpty()) {
+        state.SkipWithError("the style file could not be written");
+        return;
+    }
     BenchInterface c;
     TfrmAdvOSTakeoffMulti& w = *c.Window();
     w.StyleSetControl()->setStyleFile(file);
@@ -111,6 +117,10 @@ void BM_LoadStyleSets(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString file = writeStyleFile(dir);
+    if (file.isEmpty()) {
+        state.SkipWithError("the style file could not be written");
+        return;
+    }
     TQMRStyleSet set;
     set.setStyleFile(file);
     for (auto _ : state) {
