@@ -66,16 +66,18 @@ Outline spiral(int turns, int perTurn)
 }
 
 // A star of `spikes` long spikes: tips on a circle of radius 1,000, the
-// corners between them on one of radius 100. The spikes' boxes overlap in X
-// and Y for all spikes pointing the same way.
-Outline star(int spikes)
+// corners between them on one of radius `inner`. The spikes' boxes overlap in
+// X and Y for all spikes pointing the same way. With the corners close
+// together, edges of neighbouring spikes pass nearer each other than the
+// tolerance of coordinates of 1,000 (about 0.1) without meeting.
+Outline star(int spikes, double inner = 100)
 {
     Outline pts;
     for (int k = 0; k < spikes; ++k) {
         const double tip = 2 * std::numbers::pi * k / spikes;
         const double corner = 2 * std::numbers::pi * (k + 0.5) / spikes;
         pts.push_back({1000 * std::cos(tip), 1000 * std::sin(tip)});
-        pts.push_back({100 * std::cos(corner), 100 * std::sin(corner)});
+        pts.push_back({inner * std::cos(corner), inner * std::sin(corner)});
     }
     return pts;
 }
@@ -177,6 +179,17 @@ TEST(EdgeSweep, StripsCombsAndSpiralsAsTheFullPairTest)
         s[2 * 40 + 1] = s[2 * 41 + 1]; // a corner on the next corner
         shapes.push_back({"star touching", s, false});
     }
+    // Corners 0.04 apart: every edge passes within the tolerance of its
+    // neighbours near the centre.
+    shapes.push_back({"dense star", star(400, 5), true});
+    {
+        Outline s = star(400, 5);
+        s[2 * 100 + 1] = s[2 * 101 + 1]; // a corner on the next corner
+        shapes.push_back({"dense star touching", s, false});
+        s = star(400, 5);
+        s[2 * 100] = s[2 * 101]; // a tip on the next tip
+        shapes.push_back({"dense star tips touching", s, false});
+    }
     // Edges whose boxes lie apart, by less than the tolerance of their
     // coordinates far out and by more near the origin.
     shapes.push_back({"notch within the tolerance", notch(40000, 0.3), false});
@@ -195,7 +208,7 @@ TEST(EdgeSweep, MovedCornersAsTheFullPairTest)
     const testsupport::KernelStateGuard kernel(1e-5);
     const std::vector<std::pair<const char*, Outline>> shapes{
         {"strip", strip(200)}, {"comb", comb(50, 60)}, {"spiral", spiral(4, 50)}, {"star", star(60)},
-        {"wide spiral", wideSpiral()}};
+        {"wide spiral", wideSpiral()}, {"dense star", star(300, 4)}};
     std::mt19937 rng(11);
     int meetSeen = 0;
     int simpleSeen = 0;
