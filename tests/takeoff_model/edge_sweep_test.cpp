@@ -237,6 +237,47 @@ TEST(EdgeSweep, MovedCornersAsTheFullPairTest)
     EXPECT_GT(simpleSeen, 20);
 }
 
+// Outlines whose pairs the distance between edges cannot tell apart (the
+// pair test's rounding is not bounded there): coordinates beyond 1e100 and
+// edges shorter than 1e-100. The boxes alone decide which pairs to test.
+TEST(EdgeSweep, HugeCoordinatesAndTinyEdgesAsTheFullPairTest)
+{
+    const testsupport::KernelStateGuard kernel(1e-5);
+    const auto scaled = [](Outline pts, double by) {
+        for (TQMRRealPoint& p : pts) {
+            p.X *= by;
+            p.Y *= by;
+        }
+        return pts;
+    };
+    bool meets = false;
+    sweepAgrees(edgesOf(scaled(comb(40, 30), 1e101)), "huge comb", meets);
+    EXPECT_FALSE(meets);
+    Outline bent = comb(40, 30);
+    bent[4 * 20 + 2].X += 2.5; // across the next tooth
+    sweepAgrees(edgesOf(scaled(bent, 1e101)), "huge comb crossing", meets);
+    EXPECT_TRUE(meets);
+    // A tiny edge at a corner of a spiral and of a star, moved to the origin.
+    for (const auto& [name, base] : {std::pair{"spiral", spiral(4, 50)}, std::pair{"star", star(60)}}) {
+        Outline moved = base;
+        const TQMRRealPoint origin = moved[31];
+        for (TQMRRealPoint& p : moved)
+            p = TQMRRealPoint{p.X - origin.X, p.Y - origin.Y};
+        TLineArray lines = edgesOf(moved);
+        ASSERT_EQ(lines[30].pt1.X, 0) << name;
+        ASSERT_EQ(lines[30].pt1.Y, 0) << name;
+        const TQMRRealPoint nearEnd{1e-120, 0};
+        lines[30].pt1 = nearEnd;
+        lines.insert(lines.begin() + 31, TQMRLine{nearEnd, TQMRRealPoint{0, 0}});
+        sweepAgrees(lines, std::string("tiny edge in a ") + name, meets);
+        EXPECT_FALSE(meets) << name;
+        lines[60].pt1 = lines[10].pt0; // a corner pulled onto another: crossing
+        lines[61].pt0 = lines[10].pt0;
+        sweepAgrees(lines, std::string("tiny edge in a crossing ") + name, meets);
+        EXPECT_TRUE(meets) << name;
+    }
+}
+
 // Coordinates that are not numbers or infinite: the boxes say nothing, the
 // answer is still the full pair test's.
 TEST(EdgeSweep, EdgesWithoutFiniteCoordinates)
