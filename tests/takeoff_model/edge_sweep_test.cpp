@@ -237,6 +237,44 @@ TEST(EdgeSweep, MovedCornersAsTheFullPairTest)
     EXPECT_GT(simpleSeen, 20);
 }
 
+// Notches and rows of notches of every size, turned at random, their gaps
+// up to three times the box margin of their coordinates: rounding has the
+// pair test find edges on one line meeting up to about 1.4 margins apart.
+// The pairs passed over for lying apart must be the ones that never meet.
+TEST(EdgeSweep, TurnedNotchesNearTheWidestMeetingGap)
+{
+    const testsupport::KernelStateGuard kernel(1e-5);
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int meetSeen = 0;
+    int simpleSeen = 0;
+    for (int round = 0; round < 40000; ++round) {
+        const double length = std::pow(10.0, unit(rng) * 5);
+        const double margin = 4 * 2e-5 * (1 + 1.5 * length);
+        const double gap = unit(rng) * 3 * margin;
+        Outline pts = notch(length, gap);
+        if (round % 3 == 0) { // a row of notches along the top
+            const int teeth = 2 + round % 20;
+            const double w = length / teeth;
+            pts = {{0, 0}, {length, 0}};
+            for (int t = teeth - 1; t >= 0; --t)
+                pts.insert(pts.end(), {{w * t + w, 10}, {w * t + gap, 10}, {w * t + gap, 5 + unit(rng)}, {w * t, 5}});
+        }
+        const double angle = round % 2 ? unit(rng) * 2 * std::numbers::pi : std::floor(unit(rng) * 8) * std::numbers::pi / 4;
+        const double dx = (unit(rng) - 0.5) * length * (unit(rng) < 0.5 ? 0 : 4);
+        const double dy = (unit(rng) - 0.5) * length;
+        for (TQMRRealPoint& p : pts)
+            p = TQMRRealPoint{p.X * std::cos(angle) - p.Y * std::sin(angle) + dx,
+                              p.X * std::sin(angle) + p.Y * std::cos(angle) + dy};
+        bool meets = false;
+        if (!sweepAgrees(edgesOf(pts), "notches round " + std::to_string(round), meets))
+            return;
+        (meets ? meetSeen : simpleSeen) += 1;
+    }
+    EXPECT_GT(meetSeen, 1000);
+    EXPECT_GT(simpleSeen, 1000);
+}
+
 // Outlines whose pairs the distance between edges cannot tell apart (the
 // pair test's rounding is not bounded there): coordinates beyond 1e100 and
 // edges shorter than 1e-100. The boxes alone decide which pairs to test.
