@@ -544,11 +544,11 @@ void BM_SelfCrossingTest(benchmark::State& state)
 }
 BENCHMARK(BM_SelfCrossingTest)
     ->ArgNames({"shape", "edges"})
-    ->ArgsProduct({{int(Outline::Strip), int(Outline::Comb), int(Outline::Star)}, {10000, 100000}})
+    ->ArgsProduct({{int(Outline::Strip), int(Outline::Comb), int(Outline::Star), int(Outline::Spikes)}, {10000, 100000}})
     ->Unit(benchmark::kMillisecond);
-// A star of long spikes (all spikes pointing one way overlap in X and Y):
-// the box sweep tests every overlapping pair, so this one still grows with
-// the square of the edges; kept at sizes a run can afford.
+// A star of long spikes (all spikes pointing one way overlap in X and Y, so
+// that boxes alone leave every such pair to test), at the sizes of the runs
+// before the pairs were also told apart by their distance.
 BENCHMARK(BM_SelfCrossingTest)
     ->ArgNames({"shape", "edges"})
     ->ArgsProduct({{int(Outline::Spikes)}, {2000, 20000}})

@@ -208,18 +208,244 @@ bool finiteBox(const EdgeBox& b)
 
 } // namespace
 
+namespace {
+
+// The run tree below passes over pairs of edges further apart than twice the
+// margin of the largest coordinate. The pair test finds edges meeting only
+// when they cross or touch, or when rounding or its tolerance takes a corner
+// of one onto the other: its orientations are then off by no more than the
+// rounding of coordinates of that size, which with their boxes within the
+// margin of each other puts the corner within 1.42 margins of the other edge.
+// That holds while no product of coordinate differences overflows or
+// underflows: coordinates up to 1e100 and edges of no length or longer than
+// 1e-100. Other outlines are swept by their boxes alone.
+bool runTreeApplies(const TLineArray& lines, const std::vector<int>& edges)
+{
+    for (const int k : edges) {
+        const TQMRLine& e = lines[static_cast<std::size_t>(k)];
+        if (std::max({std::abs(e.pt0.X), std::abs(e.pt1.X), std::abs(e.pt0.Y), std::abs(e.pt1.Y)}) > 1e100)
+            return false;
+        const double dx = std::abs(e.pt1.X - e.pt0.X);
+        const double dy = std::abs(e.pt1.Y - e.pt0.Y);
+        if ((dx != 0 || dy != 0) && std::max(dx, dy) < 1e-100)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// Runs of consecutive edges of an outline, halved down to a few edges, each
+// with its box (the edges' widened boxes together) and a rectangle along the
+// run's chord that holds its edges. Two runs whose boxes lie apart, or whose
+// rectangles lie further apart than any pair of edges the pair test finds
+// meeting, hold no meeting pair. Consecutive edges lie near each other, so
+// runs are narrow where edges are long and straight: the spikes of a star,
+// whose boxes all overlap, lie apart by their rectangles.
+class EdgeRunTree {
+public:
+    EdgeRunTree(const TLineArray& lines, const std::vector<int>& edges, const std::vector<EdgeBox>& boxes)
+        : fLines(lines)
+        , fEdges(edges)
+        , fBoxes(boxes)
+    {
+        fNodes.reserve(2 * edges.size() / LeafEdges + 2);
+        if (!edges.empty())
+            build(0, static_cast<int>(edges.size()));
+    }
+
+    // Calls meets(a, b) for every pair of edges in runs that are not apart
+    // until it answers true; whether it did.
+    template <class Meets>
+    bool anyMeeting(Meets meets) const
+    {
+        return !fNodes.empty() && visit(0, 0, meets);
+    }
+
+private:
+    static constexpr int LeafEdges = 4;
+
+    struct Node {
+        int lo, hi;           // positions in fEdges
+        int left, right;      // children, -1 for a leaf
+        EdgeBox box;          // the widened boxes together
+        double ux, uy;        // the rectangle's direction (unit)
+        double u0, u1, v0, v1; // its extent along (ux, uy) and along (-uy, ux)
+        double largest;        // the largest coordinate magnitude of its edges
+    };
+
+    int build(int lo, int hi)
+    {
+        const int at = static_cast<int>(fNodes.size());
+        fNodes.push_back(Node{});
+        Node node{};
+        node.lo = lo;
+        node.hi = hi;
+        node.left = -1;
+        node.right = -1;
+        node.box = fBoxes[static_cast<std::size_t>(fEdges[static_cast<std::size_t>(lo)])];
+        for (int k = lo + 1; k < hi; ++k) {
+            const EdgeBox& b = fBoxes[static_cast<std::size_t>(fEdges[static_cast<std::size_t>(k)])];
+            node.box = EdgeBox{std::min(node.box.minX, b.minX), std::max(node.box.maxX, b.maxX),
+                               std::min(node.box.minY, b.minY), std::max(node.box.maxY, b.maxY)};
+        }
+        if (hi - lo > LeafEdges) {
+            const int mid = lo + (hi - lo) / 2;
+            node.left = build(lo, mid);
+            node.right = build(mid, hi);
+        }
+        const TQMRRealPoint& first = line(lo).pt0;
+        const TQMRRealPoint& last = line(hi - 1).pt1;
+        const TQMRRealPoint& chordEnd = hi - lo == 1 || !(first.X != last.X || first.Y != last.Y) ? line(lo).pt1 : last;
+        const double dx = chordEnd.X - first.X;
+        const double dy = chordEnd.Y - first.Y;
+        const double length = std::hypot(dx, dy);
+        node.ux = length > 0 ? dx / length : 1;
+        node.uy = length > 0 ? dy / length : 0;
+        node.u0 = node.v0 = HUGE_VAL;
+        node.u1 = node.v1 = -HUGE_VAL;
+        node.largest = 0;
+        const auto hold = [&node](const TQMRRealPoint& p) {
+            const double u = p.X * node.ux + p.Y * node.uy;
+            const double v = p.Y * node.ux - p.X * node.uy;
+            node.u0 = std::min(node.u0, u);
+            node.u1 = std::max(node.u1, u);
+            node.v0 = std::min(node.v0, v);
+            node.v1 = std::max(node.v1, v);
+        };
+        if (node.left < 0) {
+            for (int k = lo; k < hi; ++k) {
+                const TQMRLine& e = line(k);
+                hold(e.pt0);
+                hold(e.pt1);
+                node.largest = std::max({node.largest, std::abs(e.pt0.X), std::abs(e.pt1.X), std::abs(e.pt0.Y),
+                                         std::abs(e.pt1.Y)});
+            }
+        } else {
+            // The children's rectangles hold their edges: their corners, a
+            // few apart from rounding, are held with room for it.
+            for (const int c : {node.left, node.right}) {
+                const Node& child = fNodes[static_cast<std::size_t>(c)];
+                for (const double s : {child.u0, child.u1})
+                    for (const double t : {child.v0, child.v1})
+                        hold(TQMRRealPoint{s * child.ux - t * child.uy, s * child.uy + t * child.ux});
+                node.largest = std::max(node.largest, child.largest);
+            }
+            const double room = 1e-12 * (1 + 2 * node.largest);
+            node.u0 -= room;
+            node.v0 -= room;
+            node.u1 += room;
+            node.v1 += room;
+        }
+        fNodes[static_cast<std::size_t>(at)] = node;
+        return at;
+    }
+
+    const TQMRLine& line(int position) const
+    {
+        return fLines[static_cast<std::size_t>(fEdges[static_cast<std::size_t>(position)])];
+    }
+
+    // B's rectangle lies further than `apart` from A's along one of A's sides.
+    bool apartAlong(const Node& a, const Node& b, double apart) const
+    {
+        // B's corners are s (b.ux, b.uy) + t (-b.uy, b.ux); along A's
+        // directions they read s * (u . a) + t * (v . a).
+        const double uu = b.ux * a.ux + b.uy * a.uy;
+        const double vu = b.ux * a.uy - b.uy * a.ux; // (-b.uy, b.ux) . (a.ux, a.uy)
+        const double uv = b.uy * a.ux - b.ux * a.uy; // (b.ux, b.uy) . (-a.uy, a.ux)
+        const double vv = b.ux * a.ux + b.uy * a.uy;
+        const auto spread = [](double c, double lo, double hi, double& low, double& high) {
+            low += std::min(c * lo, c * hi);
+            high += std::max(c * lo, c * hi);
+        };
+        double lowU = 0;
+        double highU = 0;
+        spread(uu, b.u0, b.u1, lowU, highU);
+        spread(vu, b.v0, b.v1, lowU, highU);
+        if (lowU > a.u1 + apart || highU < a.u0 - apart)
+            return true;
+        double lowV = 0;
+        double highV = 0;
+        spread(uv, b.u0, b.u1, lowV, highV);
+        spread(vv, b.v0, b.v1, lowV, highV);
+        return lowV > a.v1 + apart || highV < a.v0 - apart;
+    }
+
+    bool apart(const Node& a, const Node& b) const
+    {
+        if (a.box.minX > b.box.maxX || b.box.minX > a.box.maxX || a.box.minY > b.box.maxY || b.box.minY > a.box.maxY)
+            return true;
+        // Twice the margin of the pair's largest coordinate.
+        const double apart = 2 * edgeBoxMargin(std::max(a.largest, b.largest));
+        return apartAlong(a, b, apart) || apartAlong(b, a, apart);
+    }
+
+    template <class Meets>
+    bool visit(int ia, int ib, Meets& meets) const
+    {
+        const Node& a = fNodes[static_cast<std::size_t>(ia)];
+        const Node& b = fNodes[static_cast<std::size_t>(ib)];
+        if (ia == ib) {
+            if (a.left < 0) {
+                for (int x = a.lo; x < a.hi; ++x)
+                    for (int y = x + 1; y < a.hi; ++y)
+                        if (meetsAt(x, y, meets))
+                            return true;
+                return false;
+            }
+            return visit(a.left, a.left, meets) || visit(a.right, a.right, meets) || visit(a.left, a.right, meets);
+        }
+        if (apart(a, b))
+            return false;
+        if (a.left < 0 && b.left < 0) {
+            for (int x = a.lo; x < a.hi; ++x)
+                for (int y = b.lo; y < b.hi; ++y)
+                    if (meetsAt(x, y, meets))
+                        return true;
+            return false;
+        }
+        if (b.left < 0 || (a.left >= 0 && a.hi - a.lo >= b.hi - b.lo))
+            return visit(a.left, ib, meets) || visit(a.right, ib, meets);
+        return visit(ia, b.left, meets) || visit(ia, b.right, meets);
+    }
+
+    template <class Meets>
+    bool meetsAt(int x, int y, Meets& meets) const
+    {
+        const int ex = fEdges[static_cast<std::size_t>(x)];
+        const int ey = fEdges[static_cast<std::size_t>(y)];
+        const EdgeBox& bx = fBoxes[static_cast<std::size_t>(ex)];
+        const EdgeBox& by = fBoxes[static_cast<std::size_t>(ey)];
+        if (bx.minX > by.maxX || by.minX > bx.maxX || bx.minY > by.maxY || by.minY > bx.maxY)
+            return false;
+        return meets(ex, ey);
+    }
+
+    const TLineArray& fLines;
+    const std::vector<int>& fEdges;
+    const std::vector<EdgeBox>& fBoxes;
+    std::vector<Node> fNodes;
+};
+
+} // namespace
+
 // Whether any pair of edges meets; I < J is then such a pair. Only pairs
 // whose boxes (widened by more than any tolerance the pair test applies)
-// overlap can meet, so only those are tested: the same answer as testing
-// every pair. Each box is widened by the margin of its own coordinates, so
-// that edges near the origin are not widened as much as the largest
-// coordinate of the outline would call for. The edges are swept in order of
-// the left side of their widened box; the edges whose widened box still
-// reaches the sweep are kept by their Y range, and
-// each new edge is tested against those whose Y range meets its own. That
-// takes n log n plus the overlapping pairs, which for outlines are about as
-// many as the edges, whatever their shape (strips and combs, whose edges
-// share one X range, included).
+// overlap can meet, and only pairs lying within twice that tolerance of each
+// other, so only those are tested: the same answer as testing every pair.
+// Each box is widened by the margin of its own coordinates, so that edges
+// near the origin are not widened as much as the largest coordinate of the
+// outline would call for. The pairs are found by the run tree: about
+// n log n plus the pairs lying that near, whatever the shape (strips and
+// combs, whose edges share one X range, and stars of long spikes, whose
+// boxes all overlap, included). Outlines the run tree does not take (see
+// runTreeApplies) are swept in order of the left side of the widened boxes;
+// the edges whose widened box still reaches the sweep are kept by their Y
+// range, and each new edge is tested against those whose Y range meets its
+// own: n log n plus the overlapping boxes.
 bool AnyEdgePairMeets(const TLineArray& Lines, int& I, int& J)
 {
     const int n = static_cast<int>(Lines.size());
@@ -264,6 +490,10 @@ bool AnyEdgePairMeets(const TLineArray& Lines, int& I, int& J)
                    &exponent);
         const double widen = std::ldexp(1.0, exponent);
         b = EdgeBox{b.minX - widen, b.maxX + widen, b.minY - widen, b.maxY + widen};
+    }
+    if (runTreeApplies(Lines, order)) {
+        const EdgeRunTree runs(Lines, order, boxes);
+        return runs.anyMeeting(meets);
     }
     std::sort(order.begin(), order.end(), [&boxes](int a, int b) {
         return boxes[static_cast<std::size_t>(a)].minX < boxes[static_cast<std::size_t>(b)].minX;

@@ -36,8 +36,9 @@ int EdgeOrientation(const TQMRRealPoint& A, const TQMRRealPoint& B, const TQMRRe
 // P lies within the box of A and B (relative tolerance).
 bool PointOnEdge(const TQMRRealPoint& A, const TQMRRealPoint& P, const TQMRRealPoint& B);
 bool EdgesIntersect(const TQMRLine& E1, const TQMRLine& E2);
-// Whether any pair of edges meets (I < J is then such a pair), by a sweep
-// over the edges' boxes: the answer of testing every pair.
+// Whether any pair of edges meets (I < J is then such a pair), testing only
+// pairs whose boxes overlap and which lie near each other: the answer of
+// testing every pair.
 bool AnyEdgePairMeets(const TLineArray& Lines, int& I, int& J);
 // Whether one of the edges at the positions Changed meets any other edge
 // (I < J is then such a pair): the test of an outline after a few edges

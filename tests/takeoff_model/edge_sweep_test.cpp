@@ -66,16 +66,18 @@ Outline spiral(int turns, int perTurn)
 }
 
 // A star of `spikes` long spikes: tips on a circle of radius 1,000, the
-// corners between them on one of radius 100. The spikes' boxes overlap in X
-// and Y for all spikes pointing the same way.
-Outline star(int spikes)
+// corners between them on one of radius `inner`. The spikes' boxes overlap in
+// X and Y for all spikes pointing the same way. With the corners close
+// together, edges of neighbouring spikes pass nearer each other than the
+// tolerance of coordinates of 1,000 (about 0.1) without meeting.
+Outline star(int spikes, double inner = 100)
 {
     Outline pts;
     for (int k = 0; k < spikes; ++k) {
         const double tip = 2 * std::numbers::pi * k / spikes;
         const double corner = 2 * std::numbers::pi * (k + 0.5) / spikes;
         pts.push_back({1000 * std::cos(tip), 1000 * std::sin(tip)});
-        pts.push_back({100 * std::cos(corner), 100 * std::sin(corner)});
+        pts.push_back({inner * std::cos(corner), inner * std::sin(corner)});
     }
     return pts;
 }
@@ -177,6 +179,17 @@ TEST(EdgeSweep, StripsCombsAndSpiralsAsTheFullPairTest)
         s[2 * 40 + 1] = s[2 * 41 + 1]; // a corner on the next corner
         shapes.push_back({"star touching", s, false});
     }
+    // Corners 0.04 apart: every edge passes within the tolerance of its
+    // neighbours near the centre.
+    shapes.push_back({"dense star", star(400, 5), true});
+    {
+        Outline s = star(400, 5);
+        s[2 * 100 + 1] = s[2 * 101 + 1]; // a corner on the next corner
+        shapes.push_back({"dense star touching", s, false});
+        s = star(400, 5);
+        s[2 * 100] = s[2 * 101]; // a tip on the next tip
+        shapes.push_back({"dense star tips touching", s, false});
+    }
     // Edges whose boxes lie apart, by less than the tolerance of their
     // coordinates far out and by more near the origin.
     shapes.push_back({"notch within the tolerance", notch(40000, 0.3), false});
@@ -195,7 +208,7 @@ TEST(EdgeSweep, MovedCornersAsTheFullPairTest)
     const testsupport::KernelStateGuard kernel(1e-5);
     const std::vector<std::pair<const char*, Outline>> shapes{
         {"strip", strip(200)}, {"comb", comb(50, 60)}, {"spiral", spiral(4, 50)}, {"star", star(60)},
-        {"wide spiral", wideSpiral()}};
+        {"wide spiral", wideSpiral()}, {"dense star", star(300, 4)}};
     std::mt19937 rng(11);
     int meetSeen = 0;
     int simpleSeen = 0;
@@ -222,6 +235,85 @@ TEST(EdgeSweep, MovedCornersAsTheFullPairTest)
     }
     EXPECT_GT(meetSeen, 20);
     EXPECT_GT(simpleSeen, 20);
+}
+
+// Notches and rows of notches of every size, turned at random, their gaps
+// up to three times the box margin of their coordinates: rounding has the
+// pair test find edges on one line meeting up to about 1.4 margins apart.
+// The pairs passed over for lying apart must be the ones that never meet.
+TEST(EdgeSweep, TurnedNotchesNearTheWidestMeetingGap)
+{
+    const testsupport::KernelStateGuard kernel(1e-5);
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int meetSeen = 0;
+    int simpleSeen = 0;
+    for (int round = 0; round < 40000; ++round) {
+        const double length = std::pow(10.0, unit(rng) * 5);
+        const double margin = 4 * 2e-5 * (1 + 1.5 * length);
+        const double gap = unit(rng) * 3 * margin;
+        Outline pts = notch(length, gap);
+        if (round % 3 == 0) { // a row of notches along the top
+            const int teeth = 2 + round % 20;
+            const double w = length / teeth;
+            pts = {{0, 0}, {length, 0}};
+            for (int t = teeth - 1; t >= 0; --t)
+                pts.insert(pts.end(), {{w * t + w, 10}, {w * t + gap, 10}, {w * t + gap, 5 + unit(rng)}, {w * t, 5}});
+        }
+        const double angle = round % 2 ? unit(rng) * 2 * std::numbers::pi : std::floor(unit(rng) * 8) * std::numbers::pi / 4;
+        const double dx = (unit(rng) - 0.5) * length * (unit(rng) < 0.5 ? 0 : 4);
+        const double dy = (unit(rng) - 0.5) * length;
+        for (TQMRRealPoint& p : pts)
+            p = TQMRRealPoint{p.X * std::cos(angle) - p.Y * std::sin(angle) + dx,
+                              p.X * std::sin(angle) + p.Y * std::cos(angle) + dy};
+        bool meets = false;
+        if (!sweepAgrees(edgesOf(pts), "notches round " + std::to_string(round), meets))
+            return;
+        (meets ? meetSeen : simpleSeen) += 1;
+    }
+    EXPECT_GT(meetSeen, 1000);
+    EXPECT_GT(simpleSeen, 1000);
+}
+
+// Outlines whose pairs the distance between edges cannot tell apart (the
+// pair test's rounding is not bounded there): coordinates beyond 1e100 and
+// edges shorter than 1e-100. The boxes alone decide which pairs to test.
+TEST(EdgeSweep, HugeCoordinatesAndTinyEdgesAsTheFullPairTest)
+{
+    const testsupport::KernelStateGuard kernel(1e-5);
+    const auto scaled = [](Outline pts, double by) {
+        for (TQMRRealPoint& p : pts) {
+            p.X *= by;
+            p.Y *= by;
+        }
+        return pts;
+    };
+    bool meets = false;
+    sweepAgrees(edgesOf(scaled(comb(40, 30), 1e101)), "huge comb", meets);
+    EXPECT_FALSE(meets);
+    Outline bent = comb(40, 30);
+    bent[4 * 20 + 2].X += 2.5; // across the next tooth
+    sweepAgrees(edgesOf(scaled(bent, 1e101)), "huge comb crossing", meets);
+    EXPECT_TRUE(meets);
+    // A tiny edge at a corner of a spiral and of a star, moved to the origin.
+    for (const auto& [name, base] : {std::pair{"spiral", spiral(4, 50)}, std::pair{"star", star(60)}}) {
+        Outline moved = base;
+        const TQMRRealPoint origin = moved[31];
+        for (TQMRRealPoint& p : moved)
+            p = TQMRRealPoint{p.X - origin.X, p.Y - origin.Y};
+        TLineArray lines = edgesOf(moved);
+        ASSERT_EQ(lines[30].pt1.X, 0) << name;
+        ASSERT_EQ(lines[30].pt1.Y, 0) << name;
+        const TQMRRealPoint nearEnd{1e-120, 0};
+        lines[30].pt1 = nearEnd;
+        lines.insert(lines.begin() + 31, TQMRLine{nearEnd, TQMRRealPoint{0, 0}});
+        sweepAgrees(lines, std::string("tiny edge in a ") + name, meets);
+        EXPECT_FALSE(meets) << name;
+        lines[60].pt1 = lines[10].pt0; // a corner pulled onto another: crossing
+        lines[61].pt0 = lines[10].pt0;
+        sweepAgrees(lines, std::string("tiny edge in a crossing ") + name, meets);
+        EXPECT_TRUE(meets) << name;
+    }
 }
 
 // Coordinates that are not numbers or infinite: the boxes say nothing, the
