@@ -158,11 +158,12 @@ void TQuickRep::Print()
         if (info.isNull())
             throw Exception(QStringLiteral("There is no printer to print on."));
         own = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        own->setCopyCount(std::max(1, PrinterSettings.Copies));
         chosen = own.get();
     }
+    // A caller's printer keeps the copies its setup asked for.
     QPrinter& printer = *chosen;
     printer.setFullPage(true);
-    printer.setCopyCount(std::max(1, PrinterSettings.Copies));
     const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
     const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
     Caps.PPIX = printer.logicalDpiX();

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 
@@ -428,4 +429,20 @@ TEST_F(PrintFixture, PrintingWithoutAPrinterFails)
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "a printer is installed";
     EXPECT_THROW(dl.NewPrint(false, 0, 0, QStringLiteral("1"), 12, false, QString(), -1), Exception);
+}
+
+// A caller's printer set up beforehand (here one that writes a PDF file) is
+// printed on with the copies its setup asked for.
+TEST_F(PrintFixture, ACallersPrinterKeepsItsCopies)
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file("printer.pdf"));
+    printer.setCopyCount(3);
+    ASSERT_EQ(printer.copyCount(), 3);
+    dl.setPrintPrinter(&printer);
+    dl.NewPrint(false, 0, 0, QStringLiteral("1"), 12, false, QString(), -1);
+    dl.setPrintPrinter(nullptr);
+    EXPECT_TRUE(fileBytes(file("printer.pdf")).startsWith("%PDF"));
+    EXPECT_EQ(printer.copyCount(), 3);
 }
