@@ -211,7 +211,11 @@ const TQMRCustomDrawList::ParsedLines& TQMRCustomDrawList::parsedLines(const TQM
     }
     c.revision = revision;
     c.unchanged = unchanged;
-    if (!unchanged && !c.figures.empty()) {
+    // The change log tells how the lines differ from those of the last
+    // refresh only: the figures kept from before are those made since then
+    // (none when no area was calculated in between, and older ones would
+    // miss the changes before it).
+    if (!unchanged) {
         c.previous = std::move(c.figures);
         c.figures.clear();
     }

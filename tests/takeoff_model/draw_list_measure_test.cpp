@@ -516,6 +516,23 @@ TEST_F(MeasureFixture, AreaSeesAChangeTheLengthReadFirst)
     EXPECT_DOUBLE_EQ(dl.digArea(), 2);
 }
 
+// Two changes, each read by the length alone, before the area: the area
+// sees both.
+TEST_F(MeasureFixture, AreaSeesTwoChangesTheLengthReadFirst)
+{
+    square(0, 0, 100);
+    dl.CalcArea(true);
+    EXPECT_DOUBLE_EQ(dl.digArea(), 1);
+    list().setPoint(2, TQMRRealPoint{200, 100});
+    dl.CalcContLength();
+    list().setPoint(3, TQMRRealPoint{0, 200});
+    dl.CalcContLength();
+    dl.CalcArea(true);
+    // (0,0) (100,0) (200,100) (0,200): 25,000 square units (the square
+    // of 100 units measures 1).
+    EXPECT_DOUBLE_EQ(dl.digArea(), 2.5);
+}
+
 // Plain coordinates are read without the general conversion: they must read
 // as from_chars reads them, to the last bit, before the rounding to 4 places.
 TEST_F(MeasureFixture, PlainCoordinatesReadExactly)
