@@ -211,7 +211,7 @@ bool finiteBox(const EdgeBox& b)
 namespace {
 
 // The run tree below passes over pairs of edges further apart than twice the
-// margin of the largest coordinate. The pair test finds edges meeting only
+// margin of their largest coordinate. The pair test finds edges meeting only
 // when they cross or touch, or when rounding or its tolerance takes a corner
 // of one onto the other: its orientations are then off by no more than the
 // rounding of coordinates of that size, which with their boxes within the
@@ -232,10 +232,6 @@ bool runTreeApplies(const TLineArray& lines, const std::vector<int>& edges)
     }
     return true;
 }
-
-} // namespace
-
-namespace {
 
 // Runs of consecutive edges of an outline, halved down to a few edges, each
 // with its box (the edges' widened boxes together) and a rectangle along the
