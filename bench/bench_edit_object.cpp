@@ -1,10 +1,13 @@
-// One drag step of the object editor on a 5,000-point area: the selected
-// point moved, the simplicity test run and the working copy painted, against
-// the draw list's area of the same cell after the same point moved. Target:
-// the drag step within 3 times the area. The step is also timed without the
-// painting and the painting alone: the draw list measures a moved point from
-// its cached figure, while painting strokes the whole outline and its 5,000
-// point markers.
+// One drag step of the object editor on a 5,000-point area against the draw
+// list's area of the same cell after the same point moved. Target: the drag
+// step within 3 times the area. The drag step is the window's own path: one
+// mouse move with the button held sent to the multi-drawing takeoff window
+// (it draws the rubber band of the moved point's two edges), plus the
+// selected point moved in the working copy and the simplicity test. The
+// mouse move alone, the editor's part alone and the full painting of the
+// working copy (done once, on release) are timed too.
+#include "busy_takeoff_window.h"
+#include "drawings/ui/vector_viewer.h"
 #include "ratio_reporter.h"
 #include "wavy_area.h"
 
@@ -14,6 +17,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -41,31 +45,79 @@ struct AreaCell {
 
 constexpr int kLine = kPoints / 2;
 
-void BM_EditDragStep(benchmark::State& state)
+// The window's own drag: a 5,000-point area as the current cell of the
+// multi-drawing takeoff window (shown on the offscreen platform at 1200 x 900
+// over a large raster page), its edit started from the popup action, a point
+// pressed, then each step one mouse move with the button held sent to the
+// viewer and the event queue run. While dragging, the window draws only the
+// rubber band of the moved point's two edges over the painted page; the
+// working copy is repainted in full when the button is released. `withEditor`
+// adds to every step what the drag needs of the editor: the selected point
+// moved and the simplicity test.
+void windowDrag(benchmark::State& state, bool withEditor)
 {
-    AreaCell cell;
-    TQMREditObject e;
-    e.Initialize(cell.dl.CurrentList(), kLine, taArea, true);
-    cell.dl.setEditPointList(e.WorkingPointList());
-    cell.dl.setEditObject(true);
-    const TQMRRealPoint p = e.WorkingPointList()->getPoint(kLine);
+    TdlgShellOpenAdv open;
+    TfrmAdvOSTakeoffMulti w;
+    if (!benchsupport::OpenBusyTakeoff(w, open, 0)) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+    auto* dl = w.QMRDrawListOS1;
+    TQMRPointList& list = *dl->CurrentList();
+    const std::vector<TQMRRealPoint> pts = WavyOutline(kPoints);
+    for (std::size_t k = 0; k < pts.size(); ++k)
+        list.AddPoint(k == 0 ? daMove : (k + 1 == pts.size() ? daClose : daLine), pts[k]);
+    dl->setLastDrawAction(daClose);
+    dl->setShowPoints(true);
+    w.actSelectObject->setChecked(true);
+    dl->setSelectedPoint(kLine);
+    w.actTOEditExecute();
+    QApplication::processEvents();
+    QWidget* surface = w.LEADViewer->DrawingSurface();
+    auto mouse = [&](QEvent::Type t, int x, int y, Qt::MouseButtons buttons) {
+        const Qt::MouseButton b = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(t, QPointF(x, y), surface->mapToGlobal(QPointF(x, y)), b, buttons, Qt::NoModifier);
+        QApplication::sendEvent(surface, &e);
+    };
+    const TPoint s = w.LEADViewer->PointDrawingToScreen(pts[kLine]);
+    mouse(QEvent::MouseMove, s.x(), s.y(), Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, s.x(), s.y(), Qt::LeftButton);
+    TQMREditObject* e = w.EditObject();
+    if (!e->Dragging() || e->SelectedPoint() < 0) {
+        state.SkipWithError("no point was pressed");
+        return;
+    }
+    const int sel = e->SelectedPoint();
+    const int paintsBefore = w.TakeoffPaintCount();
     int k = 0;
     bool simple = true;
     for (auto _ : state) {
-        e.setSelectedPoint(kLine);
-        e.UpdateSelectedPoint(TQMRRealPoint{p.X + (++k % 2) * 0.5, p.Y});
-        simple = e.IsSimple() && simple;
-        cell.dl.DrawEditObject();
-        if (k % 1024 == 0) {
-            state.PauseTiming();
-            e.Undo(); // keeps the undo stack from growing without end
-            state.ResumeTiming();
+        const int x = s.x() + (++k % 2) * 3;
+        mouse(QEvent::MouseMove, x, s.y(), Qt::LeftButton);
+        QApplication::processEvents();
+        if (withEditor) {
+            e->setSelectedPoint(sel); // an undo clears it
+            e->UpdateSelectedPoint(w.LEADViewer->PointScreenToDrawing(TPoint(x, s.y())));
+            simple = e->IsSimple() && simple;
+            if (k % 1024 == 0) {
+                state.PauseTiming();
+                e->Undo(); // keeps the undo stack from growing without end
+                state.ResumeTiming();
+            }
         }
     }
-    cell.dl.setEditPointList(nullptr);
+    state.counters["takeoff_paints"] = w.TakeoffPaintCount() - paintsBefore;
+    state.counters["band_on"] = w.QMRRubberband.RubberBandOn();
     state.counters["simple"] = simple ? 1 : 0;
+    mouse(QEvent::MouseButtonRelease, s.x(), s.y(), Qt::NoButton);
+    w.hide();
 }
+
+void BM_EditDragStep(benchmark::State& state) { windowDrag(state, true); }
 BENCHMARK(BM_EditDragStep)->Unit(benchmark::kMicrosecond);
+
+void BM_WindowDragMoveOnly(benchmark::State& state) { windowDrag(state, false); }
+BENCHMARK(BM_WindowDragMoveOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_EditMoveAndTestOnly(benchmark::State& state)
 {
@@ -122,7 +174,9 @@ int main(int argc, char** argv)
                         "target at most 3");
     reporter.PrintRatio("BM_EditMoveAndTestOnly", "BM_DrawListAreaAfterMove",
                         "point moved and simplicity test / area after the move");
-    reporter.PrintRatio("BM_EditPaintOnly", "BM_DrawListAreaAfterMove", "working copy painted / area after the move");
+    reporter.PrintRatio("BM_WindowDragMoveOnly", "BM_DrawListAreaAfterMove",
+                        "window's mouse move while dragging / area after the move");
+    reporter.PrintRatio("BM_EditPaintOnly", "BM_DrawListAreaAfterMove", "working copy painted in full (on release) / area after the move");
     benchmark::Shutdown();
     return 0;
 }

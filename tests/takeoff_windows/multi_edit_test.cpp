@@ -168,6 +168,46 @@ TEST_F(MultiEdit, PointsAreDraggedInsertedAndDeletedThenFinished)
     EXPECT_EQ(after, expected + QStringList{QString(expected[0]).replace(0, 1, u'4')});
 }
 
+// While a point is dragged only the rubber band of its two edges follows the
+// mouse: the working copy is not repainted until the button is released,
+// which keeps a drag on a large figure as fast as the band.
+TEST_F(MultiEdit, ADragRepaintsTheFigureOnlyOnRelease)
+{
+    int paintsDuringMoves = -1;
+    int paintsAfterRelease = -1;
+    bool bandDuringMoves = false;
+    QStringList during;
+    run(taArea, [&] {
+        const QStringList sq = square();
+        setLines(sq);
+        pick(2);
+        w().actTOEdit->trigger();
+        moveTo(300, 300);
+        mouseAt(QEvent::MouseButtonPress, 300, 300, Qt::LeftButton, Qt::NoModifier);
+        QApplication::processEvents();
+        const int before = w().TakeoffPaintCount();
+        for (int i = 1; i <= 20; ++i)
+            mouseAt(QEvent::MouseMove, 300 + i, 300 + (i % 3), Qt::LeftButton, Qt::NoModifier);
+        // Back over where the point started.
+        mouseAt(QEvent::MouseMove, 300, 300, Qt::LeftButton, Qt::NoModifier);
+        mouseAt(QEvent::MouseMove, 340, 310, Qt::LeftButton, Qt::NoModifier);
+        QApplication::processEvents();
+        paintsDuringMoves = w().TakeoffPaintCount() - before;
+        bandDuringMoves = w().QMRRubberband.RubberBandOn();
+        during = working();
+        mouseAt(QEvent::MouseButtonRelease, 340, 310, Qt::NoButton, Qt::NoModifier);
+        QApplication::processEvents();
+        paintsAfterRelease = w().TakeoffPaintCount() - before;
+        EXPECT_FALSE(w().QMRRubberband.RubberBandOn());
+        EXPECT_EQ(working(), (QStringList{sq[0], sq[1], L(daLine, 340, 310), sq[3]}));
+        w().actTOEditFinishExecute(1);
+    });
+    EXPECT_EQ(paintsDuringMoves, 0);
+    EXPECT_TRUE(bandDuringMoves);
+    EXPECT_EQ(during, square().mid(0, 4));
+    EXPECT_GT(paintsAfterRelease, 0);
+}
+
 TEST_F(MultiEdit, CancelEditDropsTheChangesAndUndoStepsBack)
 {
     QStringList after;
