@@ -373,8 +373,11 @@ bool TfrmAdvOSTakeoffMulti::LoadBlankDrawing(const QString& FileName, int Page)
     QMRDrawListOS1->setUsingBlank_or_NameChanged(true);
     const TTabletAction kept = QMRDrawListOS1->TabletAction();
     QMRDrawListOS1->setTabletAction(taNone);
-    if (!LoadBlank(FileName, blank, Page))
+    if (!LoadBlank(FileName, blank, Page)) {
+        // No sheet shown: the running function goes on as it was.
+        QMRDrawListOS1->setTabletAction(kept);
         return false;
+    }
     // The sheet stands in for the drawing: its entry keeps the drawing's
     // own file, resolution and scale.
     QMRDrawListOS1->setDpiX(dpiX);

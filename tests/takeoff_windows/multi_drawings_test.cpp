@@ -283,6 +283,19 @@ TEST_F(MultiDrawings, BlankSheetKeepsTheEntrysResolutionFactorAndScale)
     EXPECT_EQ(list()->DrawingCount(), 1);
 }
 
+TEST_F(MultiDrawings, ABlankSheetThatCannotBeReadKeepsTheRunningFunction)
+{
+    // The help folder holds no sheets.
+    window().setHelpFile(QDir(subdir(QStringLiteral("help"))).filePath(QStringLiteral("planquill.html")));
+    const QString gone = dir.filePath(QStringLiteral("gone.tif"));
+    addMissing(gone, 1100, 1700, 100);
+    window().QMRDrawListOS1->setTabletAction(taArea);
+    dialogtest::onModal([](QDialog* d) { static_cast<TdlgAdvNoFile*>(d)->btnBlank->click(); });
+    EXPECT_FALSE(window().OpenDrawingEntry(gone, 1));
+    EXPECT_EQ(window().QMRDrawListOS1->TabletAction(), taArea);
+    EXPECT_EQ(list()->getDrawingAndPath(0), gone);
+}
+
 TEST_F(MultiDrawings, CancellingTheMissingFileDialogOpensNothing)
 {
     const QString gone = dir.filePath(QStringLiteral("gone.tif"));
