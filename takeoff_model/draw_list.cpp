@@ -28,8 +28,9 @@ double round4(double v)
 
 TQMRCustomDrawList::TQMRCustomDrawList()
     : fPrintJob(std::make_unique<TDrawListPrintJob>(*this)), fDataText(std::make_unique<TDrawingDataText>(*this)),
-      fLineCache(std::make_unique<LineCache>())
+      fLineCaches(std::make_unique<LineCaches>())
 {
+    fLineCache = fLineCaches->of(nullptr);
     FSelectionColor = 0xFFFF00;
     fEditPointList = nullptr;
     fShowPointAction = taNone;

@@ -705,6 +705,7 @@ private:
     struct ParsedLines;
     struct FigurePolygon;
     struct LineCache;
+    struct LineCaches;
 
     // The parsed lines of a point list. They are kept between calculations
     // with a reference to each line's text: a line whose text is still the
@@ -902,6 +903,9 @@ private:
     std::unique_ptr<TQMRCustomDrawingList> fOwnedDrawingList;
 
     // Parsed point lines and figure polygons kept between calculations (see
-    // parsedLines).
-    std::unique_ptr<LineCache> fLineCache;
+    // parsedLines), one cache per point list, so measuring every cell in
+    // turn (a preview paint) finds each cell's figures as they were left;
+    // fLineCache is the one of the list parsed last.
+    std::unique_ptr<LineCaches> fLineCaches;
+    mutable LineCache* fLineCache = nullptr;
 };

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 // Working state of one calculation.
@@ -86,6 +88,25 @@ struct TQMRCustomDrawList::LineCache {
     // Storage given up by earlier polygons, used again: a large figure
     // measured after each edit allocates nothing new.
     TLineArray spareEdges;
+};
+
+// The line caches by point list. An entry is found again by the list's
+// address: a list made later at a freed list's address cannot be served the
+// old lines, since a revision names one content of one list only and the
+// kept line texts are compared by their shared data.
+struct TQMRCustomDrawList::LineCaches {
+    // Past this many lists the caches start afresh (memory stays bounded).
+    static constexpr std::size_t kMaxLists = 4096;
+    std::unordered_map<const TQMRPointList*, std::unique_ptr<LineCache>> byList;
+    LineCache* of(const TQMRPointList* list)
+    {
+        auto found = byList.find(list);
+        if (found != byList.end())
+            return found->second.get();
+        if (byList.size() >= kMaxLists)
+            byList.clear();
+        return byList.emplace(list, std::make_unique<LineCache>()).first->second.get();
+    }
 };
 
 inline RXYCoord TQMRCustomDrawList::lineRXY(const ParsedLines& L, int i) const

@@ -127,6 +127,7 @@ void TQMRCustomDrawList::ParsePointLine(const QString& sLine, TQMRRealPoint& Poi
 
 const TQMRCustomDrawList::ParsedLines& TQMRCustomDrawList::parsedLines(const TQMRPointList& list) const
 {
+    fLineCache = fLineCaches->of(&list);
     LineCache& c = *fLineCache;
     const platform::FormatSettings& fs = list.LocaleSettings();
     const int n = list.Count();

@@ -674,8 +674,8 @@ public:
     std::function<void()> OnPrintFromTakeoff;
     void actFilePrintSetupExecute();
     void actFilePrintExecute();
-    // The base's Print item: the tablet context, then the rubber band off
-    // and the takeoff repainted.
+    // After the File menu's Print item has printed: the tablet context, then
+    // the rubber band off and the takeoff repainted.
     void mnuFilePrintClick();
     // The next cell to print: its drawing-data text and cell reference; an
     // empty text ends the sequence. All: every cell of the drawing's cell

@@ -18,7 +18,12 @@ void TfrmAdvOSTakeoffMulti::CreatePrintActions()
         addAction(a);
     }
     connect(actFilePrintSetup, &QAction::triggered, this, [this] { actFilePrintSetupExecute(); });
-    connect(actFilePrint, &QAction::triggered, this, [this] { actFilePrintExecute(); });
+    // The File menu's Print item: the print, then the window's own follow-up
+    // (tablet context, rubber band off, repaint).
+    connect(actFilePrint, &QAction::triggered, this, [this] {
+        actFilePrintExecute();
+        mnuFilePrintClick();
+    });
 }
 
 void TfrmAdvOSTakeoffMulti::actFilePrintSetupExecute()

@@ -495,6 +495,54 @@ TEST_F(MeasureFixture, RepeatedCalculationsSeeEveryChange)
     EXPECT_DOUBLE_EQ(dl.digArea(), 0); // "150.5" is not a number here: 0
 }
 
+// Each cell's lines and figures are kept apart: measuring every cell in turn
+// (as a preview paint does), then editing one, must give each cell its own
+// and the edited cell its new area, also for a cell made after another left.
+TEST_F(MeasureFixture, CellsMeasuredInTurnKeepTheirOwnFigures)
+{
+    const QString a = QStringLiteral("Sheet1!$B$2");
+    const QString b = QStringLiteral("Sheet1!$C$3");
+    square(0, 0, 100);
+    dl.setSRC(b);
+    square(0, 0, 200);
+    const auto areaOf = [&](const QString& ref) {
+        dl.setSRC(ref);
+        EXPECT_EQ(dl.CalcArea(true), 1);
+        return dl.digArea();
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_DOUBLE_EQ(areaOf(a), 1);
+        EXPECT_DOUBLE_EQ(areaOf(b), 4);
+    }
+
+    // A corner of the first cell moved while the other was current.
+    dl.setSRC(a);
+    list().setPoint(2, TQMRRealPoint{200, 100});
+    dl.setSRC(b);
+    EXPECT_DOUBLE_EQ(areaOf(b), 4);
+    EXPECT_DOUBLE_EQ(areaOf(a), 1.5);
+    // Its outline made to cross, then a pass over both cells.
+    list().setPoint(2, TQMRRealPoint{100, -100});
+    list().setPoint(1, TQMRRealPoint{100, 100});
+    EXPECT_DOUBLE_EQ(areaOf(b), 4);
+    EXPECT_FALSE(dl.ComplexAreaDetected());
+    areaOf(a);
+    EXPECT_TRUE(dl.ComplexAreaDetected());
+
+    // The second cell leaves; a new one, whose point list may take its
+    // place in memory, measures its own lines.
+    dl.setSRC(b);
+    const int gone = cells().CellIndex();
+    cells().Delete(gone);
+    dl.setSRC(QStringLiteral("Sheet1!$D$4"));
+    square(0, 0, 300);
+    EXPECT_DOUBLE_EQ(areaOf(QStringLiteral("Sheet1!$D$4")), 9);
+    dl.setSRC(QStringLiteral("Sheet1!$E$5"));
+    square(0, 0, 200);
+    list().setPoint(2, TQMRRealPoint{400, 200});
+    EXPECT_DOUBLE_EQ(areaOf(QStringLiteral("Sheet1!$E$5")), 6);
+}
+
 // The length read the changed lines first: the area still sees the change.
 TEST_F(MeasureFixture, AreaSeesAChangeTheLengthReadFirst)
 {

@@ -235,6 +235,36 @@ TEST_F(PrintComponent, FileMenuItems)
     EXPECT_EQ(window().actFilePrint->text(), QStringLiteral("Print..."));
     window().actFilePrintSetup->trigger();
     EXPECT_EQ(printer.state->setups, 1);
+
+    // The File menu holds both, between Save As and Close.
+    const QList<QAction*> items = window().apmFile->actions();
+    const auto at = [&](QAction* a) { return items.indexOf(a); };
+    ASSERT_GE(at(window().actFilePrintSetup), 0);
+    EXPECT_EQ(at(window().actFilePrint), at(window().actFilePrintSetup) + 1);
+    EXPECT_LT(at(window().actFileSaveAs), at(window().actFilePrintSetup));
+    EXPECT_GT(at(window().actClose), at(window().actFilePrint));
+}
+
+// Print... prints, then opens the tablet context again: the draw list's
+// resolution is the shown drawing's once more, whatever the print left.
+TEST_F(PrintComponent, PrintItemRestoresTheTabletContextAfterPrinting)
+{
+    openPlan();
+    TQMRAdvDrawListN& dl = *window().QMRDrawListOS1;
+    ASSERT_TRUE(window().SelectedViewer());
+    const double xRes = window().SelectedViewer()->DpiX();
+    ASSERT_GT(xRes, 1);
+    bool printed = false;
+    window().OnPrintFromTakeoff = [&] {
+        printed = true;
+        dl.setXRes(1);
+        dl.setYRes(1);
+    };
+    window().actFilePrint->trigger();
+    EXPECT_TRUE(printed);
+    EXPECT_DOUBLE_EQ(dl.XRes(), xRes);
+    EXPECT_DOUBLE_EQ(dl.YRes(), xRes);
+    EXPECT_FALSE(window().QMRRubberband.RubberBandOn());
 }
 
 } // namespace
