@@ -186,4 +186,6 @@ void TQMRAdvDigitizer_InterfaceOSM::PrintFromTakeoff()
     }
     if (PrintTitleDialog())
         Digitize_Print(fPrintCells);
+    else
+        PrintTerminate(); // declined: the preview and its cells are freed
 }

@@ -159,6 +159,7 @@ TEST_F(PrintComponent, PrintFromTakeoffRestoresTheReportTitles)
     EXPECT_FALSE(iface->PrintTitleDialog());
     window().actFilePrint->trigger();
     EXPECT_EQ(iface->ReportTitle1(), QStringLiteral("one"));
+    EXPECT_EQ(iface->Preview(), nullptr) << "a declined print frees its preview";
 
     // The dialog changes the titles and declines.
     iface->OnExecuteTitleDialog = [this](int& r, TObject*) {
@@ -167,6 +168,7 @@ TEST_F(PrintComponent, PrintFromTakeoffRestoresTheReportTitles)
     };
     window().actFilePrint->trigger();
     EXPECT_EQ(iface->ReportTitle1(), QStringLiteral("one"));
+    EXPECT_EQ(iface->Preview(), nullptr);
 
     // The dialog accepts, the preview shows the typed titles, then they
     // are put back.
