@@ -6,6 +6,7 @@
 #include "host_control/interface_form.h"
 
 #include "platform/settings/registry_store.h"
+#include "form_project.h"
 #include "ratio_reporter.h"
 #include "takeoff_model/draw_list_os.h"
 #include "takeoff_model/drawing_list.h"
@@ -73,33 +74,11 @@ void fillProject(InstantTakeoff& t)
 }
 
 // A form on its own settings folders with the component above and B7 current.
-struct Project {
-    // A message would mean a gate or an error: the run is void.
-    TScriptedMessages messages;
-    QTemporaryDir root;
-    InstantTakeoff* takeoff = nullptr;
-    std::unique_ptr<TPlanquill_IF_Adv> form;
-
+struct Project : BenchFormProject<InstantTakeoff, TPlanquill_IF_Adv> {
     Project()
     {
-        for (const char* name : {"PLANQUILL_LOCALAPPDATA", "PLANQUILL_DOCUMENTS", "PLANQUILL_COMMONDOCUMENTS",
-                                 "PLANQUILL_COMMONAPPDATA"})
-            qputenv(name, (root.path() + "/" + name).toLocal8Bit());
-        platform::RegistryStore::SetDefault(platform::RegistryStore::InMemory());
-        const TTakeoffInterfaceFactory previous = SetTakeoffInterfaceFactory([this](QWidget*) {
-            auto t = std::make_unique<InstantTakeoff>();
-            takeoff = t.get();
-            return t;
-        });
-        form = std::make_unique<TPlanquill_IF_Adv>();
-        SetTakeoffInterfaceFactory(previous);
         fillProject(*takeoff);
         form->setSRC(QStringLiteral("B7"));
-    }
-    ~Project()
-    {
-        form.reset();
-        platform::RegistryStore::SetDefault(nullptr);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "host_control/interface_form.h"
 
 #include "platform/settings/registry_store.h"
+#include "form_project.h"
 #include "ratio_reporter.h"
 #include "takeoff_model/draw_list_os.h"
 #include "takeoff_model/drawing_list.h"
@@ -74,33 +75,12 @@ void fillProject(TQMRDrawingListOS& list, const QString& folder)
     }
 }
 
-struct Project {
-    TScriptedMessages messages;
-    QTemporaryDir root;
-    ListTakeoff* takeoff = nullptr;
-    std::unique_ptr<BenchForm> form;
-
+struct Project : BenchFormProject<ListTakeoff, BenchForm> {
     Project()
     {
-        for (const char* name : {"PLANQUILL_LOCALAPPDATA", "PLANQUILL_DOCUMENTS", "PLANQUILL_COMMONDOCUMENTS",
-                                 "PLANQUILL_COMMONAPPDATA"})
-            qputenv(name, (root.path() + "/" + name).toLocal8Bit());
-        platform::RegistryStore::SetDefault(platform::RegistryStore::InMemory());
-        const TTakeoffInterfaceFactory previous = SetTakeoffInterfaceFactory([this](QWidget*) {
-            auto t = std::make_unique<ListTakeoff>();
-            takeoff = t.get();
-            return t;
-        });
-        form = std::make_unique<BenchForm>();
-        SetTakeoffInterfaceFactory(previous);
         fillProject(takeoff->list(), root.path());
         takeoff->setDrawingIndex(0);
         form->CurrentCellInfo()->setDrawingIndex(0);
-    }
-    ~Project()
-    {
-        form.reset();
-        platform::RegistryStore::SetDefault(nullptr);
     }
     // Runs `steps` with the manager open (and filled once).
     void withManager(benchmark::State& state, const std::function<void()>& steps)
