@@ -3,11 +3,13 @@
 #include "host_control/com_control.h"
 
 #include "platform/com/error_info.h"
+#include "platform/imaging/blank_sheet.h"
 #include "platform/com/loader.h"
 #include "platform/com/registration.h"
 #include "platform/settings/registry.h"
 #include "platform/settings/registry_store.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -141,6 +143,21 @@ TEST_F(ControlLibrary, AReadOnlyMachineHiveFailsWithoutPartialKeys)
 // The control created by ProgID from its registration: its form reads the
 // install folder back from the same registration. The library keeps its own
 // copy of the settings layer, which finds the hives through the environment.
+// The takeoff window shows a missing drawing on a blank sheet from the folder
+// of the help pages, which is the control library's folder.
+TEST_F(ControlLibrary, TheBlankSheetsLieBesideTheLibrary)
+{
+    const QDir folder = QFileInfo(libraryPath()).absoluteDir();
+    int count = 0;
+    const platform::imaging::BlankSheet* sheets = platform::imaging::BlankSheets(count);
+    ASSERT_EQ(count, 5);
+    for (int i = 0; i < count; ++i) {
+        const QFileInfo sheet(folder.filePath(QString::fromLatin1(sheets[i].FileName)));
+        EXPECT_TRUE(sheet.isFile()) << sheet.filePath().toStdString();
+        EXPECT_GT(sheet.size(), 0);
+    }
+}
+
 TEST_F(ControlLibrary, CreatedByProgIdFindsItsInstallFolder)
 {
     std::vector<std::pair<const char*, QString>> vars{
