@@ -19,6 +19,7 @@
 #include <QTabWidget>
 
 #include "g4_sheet.h"
+#include "held_drawing_manager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,34 +60,15 @@ QString MarkupText(int Objects)
     return a.Text();
 }
 
-struct ShownDrawing {
-    ShownDrawing()
+// The manager showing a held drawing on a full-HD paint box.
+struct ShownDrawing : benchsupport::HeldDrawingManager {
+    ShownDrawing() : HeldDrawingManager(benchsupport::G4File("pq_bench_markup.tif", 2000, 1400), 2400, 1300)
     {
-        const QString file = benchsupport::G4File("pq_bench_markup.tif", 2000, 1400);
-        open.Initialize();
-        open.OnMessageEvent = [](const QString&, const QString&, TMsgDlgType, TMsgDlgButtons, int, TMsgDlgBtn,
-                                 int& r, TObject*) { r = mrOk; };
-        ok = open.LoadLead(file, 1);
-        TQMRDrawingListOS host;
-        host.AddDrawing(file, 1, 4, 4);
-        m.setOpenDialog(&open);
-        m.setPathData(host.PathData());
-        m.ClearDrawingList();
-        m.setDrawingInfo(0, host.getDrawingInfo(0));
-        m.setCellCount(0, 0);
-        m.setDrawingIndex(0);
-        m.resize(2400, 1300);
-        m.show();
-        m.aoPagerManager->setCurrentWidget(m.aopDrawings);
-        QApplication::processEvents();
         m.LEADViewer->PaintBox()->setFixedSize(1920, 1080);
         m.LEADViewer->RestoreToFullSize();
         m.LEADViewer->PaintBox()->repaint();
-        ok = ok && m.SelectedViewer() == m.LEADViewer && m.LEADViewer->PaintBox()->width() == 1920;
+        ok = ok && m.LEADViewer->PaintBox()->width() == 1920;
     }
-    TdlgShellOpenAdv open;
-    TdlgAdvDwgMgr_OS m;
-    bool ok = false;
 };
 
 void BM_ManagerDrawStep(benchmark::State& state)

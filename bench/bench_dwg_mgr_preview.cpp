@@ -15,6 +15,7 @@
 #include <QListWidget>
 
 #include "g4_sheet.h"
+#include "held_drawing_manager.h"
 #include "peak_memory.h"
 
 #include <benchmark/benchmark.h>
@@ -25,30 +26,8 @@ namespace {
 constexpr int kDrawings = 1000;
 
 // A manager showing one drawing that the open dialog holds.
-struct HeldDrawing {
-    explicit HeldDrawing(const QString& file)
-    {
-        open.Initialize();
-        open.OnMessageEvent = [](const QString&, const QString&, TMsgDlgType, TMsgDlgButtons, int, TMsgDlgBtn,
-                                 int& r, TObject*) { r = mrOk; };
-        ok = open.LoadLead(file, 1);
-        TQMRDrawingListOS host;
-        host.AddDrawing(file, 1, 4, 4);
-        m.setOpenDialog(&open);
-        m.setPathData(host.PathData());
-        m.ClearDrawingList();
-        m.setDrawingInfo(0, host.getDrawingInfo(0));
-        m.setCellCount(0, 0);
-        m.setDrawingIndex(0);
-        m.resize(1100, 700);
-        m.show();
-        m.aoPagerManager->setCurrentWidget(m.aopDrawings);
-        QApplication::processEvents();
-        ok = ok && m.SelectedViewer() == m.LEADViewer;
-    }
-    TdlgShellOpenAdv open;
-    TdlgAdvDwgMgr_OS m;
-    bool ok = false;
+struct HeldDrawing : benchsupport::HeldDrawingManager {
+    explicit HeldDrawing(const QString& file) : HeldDrawingManager(file, 1100, 700) {}
 };
 
 void BM_LoadHeldG4Sheet(benchmark::State& state)
