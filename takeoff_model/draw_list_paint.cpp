@@ -17,6 +17,7 @@
 
 #include <QFontMetrics>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -131,6 +132,31 @@ bool OffCanvas(const QPoint* Points, int Count, int Width, const QPainter& Canva
     return maxX < -margin || maxY < -margin || minX > device->width() + margin || minY > device->height() + margin;
 }
 
+// The points without a repeat of the point before, on a raster canvas (a
+// figure shown small rounds many of its points onto the same pixel): the
+// raster painter sets the same pixels with or without the repeats, at less
+// cost. A figure that rounds onto one pixel keeps its points; printers and
+// files get every point.
+const QPoint* WithoutRepeats(const QPainter& Canvas, const QPoint* Points, int& Count, std::vector<QPoint>& Store)
+{
+    const QPaintEngine* engine = Canvas.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return Points;
+    int repeats = 0;
+    for (int i = 1; i < Count; ++i)
+        repeats += Points[i] == Points[i - 1];
+    if (repeats == 0 || repeats == Count - 1)
+        return Points;
+    Store.clear();
+    Store.reserve(static_cast<std::size_t>(Count - repeats));
+    Store.push_back(Points[0]);
+    for (int i = 1; i < Count; ++i)
+        if (Points[i] != Points[i - 1])
+            Store.push_back(Points[i]);
+    Count = static_cast<int>(Store.size());
+    return Store.data();
+}
+
 } // namespace
 
 void TQMRCustomDrawList::DrawPolyline(const std::vector<QPoint>& Points, TColor Color, TPenStyle Style, int Width,
@@ -139,10 +165,12 @@ void TQMRCustomDrawList::DrawPolyline(const std::vector<QPoint>& Points, TColor 
     Count = std::min(Count, static_cast<int>(Points.size()));
     if (!Canvas || Count < 2 || OffCanvas(Points.data(), Count, Width, *Canvas))
         return;
+    std::vector<QPoint> store;
+    const QPoint* points = WithoutRepeats(*Canvas, Points.data(), Count, store);
     PainterStateGuard guard(*Canvas);
     Canvas->setPen(CreateStylePenEx(Color, Width, Style, White));
     Canvas->setBrush(Qt::NoBrush);
-    Canvas->drawPolyline(Points.data(), Count);
+    Canvas->drawPolyline(points, Count);
 }
 
 void TQMRCustomDrawList::DrawPolygon(const std::vector<QPoint>& Points, TColor Color, bool White, bool Fill,
@@ -151,6 +179,8 @@ void TQMRCustomDrawList::DrawPolygon(const std::vector<QPoint>& Points, TColor C
     Count = std::min(Count, static_cast<int>(Points.size()));
     if (!Canvas || Count < 4 || OffCanvas(Points.data(), Count, Width, *Canvas))
         return;
+    std::vector<QPoint> store;
+    const QPoint* points = WithoutRepeats(*Canvas, Points.data(), Count, store);
     PainterStateGuard guard(*Canvas);
     if (Fill) {
         // Which fill is decided by the cell's fill style; the pattern drawn
@@ -164,12 +194,12 @@ void TQMRCustomDrawList::DrawPolygon(const std::vector<QPoint>& Points, TColor C
         if (brush.style() != Qt::NoBrush) {
             Canvas->setPen(Qt::NoPen);
             Canvas->setBrush(brush);
-            Canvas->drawPolygon(Points.data(), Count);
+            Canvas->drawPolygon(points, Count);
         }
     }
     Canvas->setPen(CreateStylePen(Color, Width, Style));
     Canvas->setBrush(Qt::NoBrush);
-    Canvas->drawPolygon(Points.data(), Count);
+    Canvas->drawPolygon(points, Count);
 }
 
 void TQMRCustomDrawList::DrawBezier(const TBezierArray& /*Points*/, TColor Color, TPenStyle Style, int Width,
