@@ -396,9 +396,10 @@ TEST_F(PaintFixture, RenderedAreaHasItsFillAndItsNegativeHole)
     EXPECT_EQ(image.pixelColor(300, 250), QColor(255, 255, 255)); // outside
 }
 
-// Figures shown small round many points onto one pixel; the repeats are
-// left out on a raster canvas and the pixels stay those of every point.
-TEST_F(PaintFixture, RepeatedPointsPaintTheSamePixelsAsEveryPoint)
+// Figures shown small round many points onto one pixel and their outlines
+// into runs of pixel steps; on a raster canvas repeats are left out and runs
+// joined, and the pixels stay those of every point.
+TEST_F(PaintFixture, RepeatedPointsAndPixelRunsPaintTheSamePixelsAsEveryPoint)
 {
     struct Case {
         int radius;
@@ -409,7 +410,8 @@ TEST_F(PaintFixture, RepeatedPointsPaintTheSamePixelsAsEveryPoint)
     };
     const Case cases[] = {{6, 1, platform::psSolid, 4, false}, {9, 1, platform::psSolid, 0, false},
                           {12, 3, platform::psSolid, 7, false}, {20, 1, platform::psDash, 4, false},
-                          {7, 2, platform::psDot, 0, true}, {0, 1, platform::psSolid, 4, false}};
+                          {7, 2, platform::psDot, 0, true}, {60, 1, platform::psSolid, 4, false},
+                          {0, 1, platform::psSolid, 4, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.radius * 100 + c.width * 10 + c.fill);
         cell(taArea, "1,20,20\r\n3,220,20\r\n4,220,220\r\n", kRed, c.width, c.fill);
@@ -418,6 +420,9 @@ TEST_F(PaintFixture, RepeatedPointsPaintTheSamePixelsAsEveryPoint)
             const double a = i * 2 * M_PI / 150;
             points.emplace_back(100 + std::lround(c.radius * std::cos(a)), 80 + std::lround(c.radius * std::sin(a)));
         }
+        // Runs of pixel steps across, down and diagonally, some repeated.
+        for (int i = 0; i < 30; ++i)
+            points.emplace_back(100 + c.radius + i / 2, 80 + (i < 10 ? 0 : i < 20 ? i - 10 : 10 + (i - 20) / 3));
         const int count = static_cast<int>(points.size());
         QImage painted(200, 160, QImage::Format_RGB32);
         painted.fill(Qt::white);
