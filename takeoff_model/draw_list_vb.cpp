@@ -121,13 +121,15 @@ TextMetrics& textMetrics(const QPainter& p)
 }
 
 // Text with its top left at (x, y), clipped to clip when it is valid, in
-// the metrics m of the painter's font. A raster canvas gets the kept glyphs
-// (the pixels of the text drawn anew); printers and files get the text, so
-// that it stays text in the file.
+// the metrics m of the painter's font. A raster canvas painted in its own
+// pixels (no scaling or turn) gets the kept glyphs, the pixels of the text
+// drawn anew; printers and files get the text, so that it stays text in the
+// file.
 void textOut(QPainter& p, TextMetrics& m, int x, int y, const QString& text, const QRect& clip = QRect())
 {
     const QPaintEngine* engine = p.paintEngine();
-    const bool raster = engine && engine->type() == QPaintEngine::Raster;
+    const bool raster = engine && engine->type() == QPaintEngine::Raster &&
+                        p.combinedTransform().type() <= QTransform::TxTranslate;
     p.save();
     if (clip.isValid())
         p.setClipRect(clip, Qt::IntersectClip);

@@ -537,7 +537,8 @@ TEST_F(LegendFixture, FullPageColumnIsCentredInTheRectangle)
 
 // Texts on a raster canvas are drawn from glyphs kept per text: the pixels
 // are those of the text drawn anew (here: recorded as text in a picture and
-// played onto the same canvas), also with the font changed between texts.
+// played onto the same canvas), also with the font changed between texts
+// and the painter moved.
 TEST_F(VBFixture, KeptTextGlyphsPaintThePixelsOfTheText)
 {
     dl.setJob(QStringLiteral("Job 7 fi fl \u00C4\u00D6"));
@@ -548,6 +549,8 @@ TEST_F(VBFixture, KeptTextGlyphsPaintThePixelsOfTheText)
         for (int round = 0; round < 2; ++round) {
             QRect r(0, round * 110, 400, 100);
             p.setFont(QFont(p.font().family(), round ? 11 : 9));
+            if (round)
+                p.translate(3, 0);
             dl.PrintTitleBlock(&p, r, 4, QStringLiteral("1/4\" = 1'"));
         }
     };
