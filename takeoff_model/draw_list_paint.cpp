@@ -137,12 +137,14 @@ bool OffCanvas(const QPoint* Points, int Count, int Width, const QPainter& Canva
 // steps): a repeat of the point before is left out, and a step of one pixel
 // (across, down or diagonal) in the direction of the step before extends
 // that step. The raster painter sets the same pixels either way, at less
-// cost. A figure that rounds onto one pixel keeps its points; printers and
-// files get every point.
+// cost, where it paints in the canvas's own pixels (moved at most). A figure
+// that rounds onto one pixel keeps its points; printers and files get every
+// point.
 const QPoint* RasterPoints(const QPainter& Canvas, const QPoint* Points, int& Count, std::vector<QPoint>& Store)
 {
     const QPaintEngine* engine = Canvas.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || Count < 3)
+    if (!engine || engine->type() != QPaintEngine::Raster || Count < 3 ||
+        Canvas.combinedTransform().type() > QTransform::TxTranslate)
         return Points;
     const auto isPixelStep = [](const QPoint& d) { return std::max(std::abs(d.x()), std::abs(d.y())) == 1; };
     Store.clear();
