@@ -275,6 +275,60 @@ TEST(EdgeSweep, TurnedNotchesNearTheWidestMeetingGap)
     EXPECT_GT(simpleSeen, 1000);
 }
 
+// Two edges on one line, a short one near the origin and a long one reaching
+// far out (their own margins differ by far), their boxes apart by up to twice
+// the pair test's margin M (that of the long edge), turned at random: the
+// widened boxes that pick the pairs to test must still meet at a gap of M,
+// in the run tree (among edges far off) and in the sweep of boxes (an edge
+// shorter than 1e-100 far off leaves the run tree out).
+TEST(EdgeSweep, EdgesOfUnlikeSizeOnOneLineNearTheMargin)
+{
+    const testsupport::KernelStateGuard kernel(1e-5);
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int meetSeen = 0;
+    int simpleSeen = 0;
+    for (int round = 0; round < 6000; ++round) {
+        const double reach = std::pow(10.0, 1 + unit(rng) * 6);
+        const double margin = 4 * 2e-5 * (1 + reach) + 1e-9 * (1 + reach);
+        // A quarter of the rounds within a millionth of M.
+        const double gap = round % 4 == 0 ? margin * (1 + (unit(rng) - 0.5) * 1e-6) : unit(rng) * 2 * margin;
+        const double angle =
+            round % 2 ? unit(rng) * 2 * std::numbers::pi : std::floor(unit(rng) * 4) * std::numbers::pi / 2;
+        const double c = std::cos(angle);
+        const double s = std::sin(angle);
+        const auto along = [&](double t) { return TQMRRealPoint{t * c, t * s}; };
+        const double start = unit(rng) * 2;
+        // Each edge with three more behind it, so that the run tree keeps it
+        // in a leaf of its own kind: a box around it and no further.
+        const auto zigzag = [&](double from, double step) {
+            TLineArray run;
+            for (int k = 0; k < 3; ++k) {
+                const TQMRRealPoint a = along(from + k * step);
+                const TQMRRealPoint b = along(from + (k + 1) * step);
+                run.push_back(TQMRLine{TQMRRealPoint{a.X - s * step, a.Y + c * step}, b});
+            }
+            return run;
+        };
+        TLineArray lines = zigzag(start - 3, 1);
+        lines.push_back(TQMRLine{along(start), along(start + 1)});
+        lines.push_back(TQMRLine{along(start + 1 + gap), along(reach)});
+        for (const TQMRLine& e : zigzag(reach * 1.5, reach * 0.1))
+            lines.push_back(e);
+        for (const bool sweep : {false, true}) {
+            TLineArray tried = lines;
+            if (sweep)
+                tried.push_back(TQMRLine{tried[7].pt1, TQMRRealPoint{tried[7].pt1.X + 1e-120, tried[7].pt1.Y}});
+            bool meets = false;
+            if (!sweepAgrees(tried, "round " + std::to_string(round) + (sweep ? " swept" : ""), meets))
+                return;
+            (meets ? meetSeen : simpleSeen) += 1;
+        }
+    }
+    EXPECT_GT(meetSeen, 500);
+    EXPECT_GT(simpleSeen, 500);
+}
+
 // Outlines whose pairs the distance between edges cannot tell apart (the
 // pair test's rounding is not bounded there): coordinates beyond 1e100 and
 // edges shorter than 1e-100. The boxes alone decide which pairs to test.
