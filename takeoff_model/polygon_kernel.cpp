@@ -219,12 +219,22 @@ bool finiteBox(const EdgeBox& b)
 
 namespace {
 
-// The run tree below passes over pairs of edges further apart than twice the
-// margin of their largest coordinate. The pair test finds edges meeting only
-// when they cross or touch, or when rounding or its tolerance takes a corner
-// of one onto the other: its orientations are then off by no more than the
-// rounding of coordinates of that size, which with their boxes within the
-// margin of each other puts the corner within 1.42 margins of the other edge.
+// The run tree below passes over pairs of edges further apart than 1.5 M,
+// M the margin of their largest coordinate c. The pair test finds edges
+// meeting only with their boxes within M of each other on both axes, and
+// (a) an end of one computed on the other's line and inside the other's box
+// widened by the tolerance (a quarter of M): within 0.36 M of that edge; or
+// (b) the ends of each computed on both sides of the other's line or on it.
+// A computed orientation is wrong or 0 only for a point within
+// e = 3 2^-53 |C - B|, under 1e-15 c, of the line, so in (b) each edge holds
+// a point within e of the other's line. Where the lines cross at an angle
+// p, those points lie within e / sin p of the crossing, where the lines lie
+// within e of each other (parallel lines: everywhere): along one line there,
+// the edges overlap (within 2 e of each other) or have a gap g between their
+// near ends, which their boxes show as g |cos| and g |sin| of the line's
+// angle, one of them at least g / sqrt 2: g <= sqrt 2 M plus a few e. The
+// rest of 1.5 M, over 8e-11 (1 + c), is room for the rounding of the
+// rectangles and of their distances (about 1e-15 c).
 // That holds while no product of coordinate differences overflows or
 // underflows: coordinates up to 1e100 and edges of no length or longer than
 // 1e-100. Other outlines are swept by their boxes alone.
@@ -386,8 +396,8 @@ private:
     {
         if (a.box.minX > b.box.maxX || b.box.minX > a.box.maxX || a.box.minY > b.box.maxY || b.box.minY > a.box.maxY)
             return true;
-        // Twice the margin of the pair's largest coordinate.
-        const double apart = 2 * edgeBoxMargin(std::max(a.largest, b.largest));
+        // 1.5 margins of the pair's largest coordinate (see runTreeApplies).
+        const double apart = 1.5 * edgeBoxMargin(std::max(a.largest, b.largest));
         return apartAlong(a, b, apart) || apartAlong(b, a, apart);
     }
 
@@ -445,8 +455,8 @@ private:
 
 // Whether any pair of edges meets; I < J is then such a pair. Only pairs
 // whose boxes (widened by more than any tolerance the pair test applies)
-// overlap can meet, and only pairs lying within twice that tolerance of each
-// other, so only those are tested: the same answer as testing every pair.
+// overlap can meet, and only pairs lying within 1.5 times that tolerance of
+// each other, so only those are tested: the same answer as testing every pair.
 // Each box is widened by the margin of its own coordinates, so that edges
 // near the origin are not widened as much as the largest coordinate of the
 // outline would call for. The pairs are found by the run tree: about
