@@ -665,6 +665,20 @@ protected:
     TTabletAction fObjectTabletAction = taNone;
 
 public:
+    // --- the edited figure repainted where it changed (os_takeoff_multi_edit_paint.cpp)
+    // After a point edit: the band taken off, then only the changed edges
+    // and markers of the working copy painted again over the drawing kept
+    // from the last full painting; a full repaint when that cannot be done.
+    void RefreshEditObject();
+    // How many refreshes painted in part, and in full.
+    int EditRepaintsInPart() const { return fEditRepaintsInPart; }
+    int EditRepaintsInFull() const { return fEditRepaintsInFull; }
+
+private:
+    int fEditRepaintsInPart = 0;
+    int fEditRepaintsInFull = 0;
+
+public:
     // --- printing (os_takeoff_multi_print.cpp) ---------------------------------------
     // File menu: "Print Setup..." (Tag 1000) runs the printer setup dialog;
     // "Print..." restarts the cell hand-out and asks the owner to print

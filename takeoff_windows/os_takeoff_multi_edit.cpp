@@ -125,6 +125,7 @@ void TfrmAdvOSTakeoffMulti::actTOEditExecute()
     fObjectTabletAction = fTabletAction;
     fEditObject->Initialize(list, sel, QMRDrawListOS1->TabletAction(), true);
     QMRDrawListOS1->setEditPointList(fEditObject->WorkingPointList());
+    QMRDrawListOS1->setEditLayer(true);
     QMRDrawListOS1->setSelectedPoint(-1);
     QMRDrawListOS1->setEditObject(true);
     SetTabletAction(taEditObject);
@@ -142,6 +143,7 @@ void TfrmAdvOSTakeoffMulti::actTOEditFinishExecute(int Tag)
     if (QMRDrawListOS1->EditObject()) {
         fEditObject->FinishEdit(Tag == 0);
         QMRDrawListOS1->setEditPointList(nullptr);
+        QMRDrawListOS1->setEditLayer(false);
         SetTabletAction(fObjectTabletAction);
     }
     QMRDrawListOS1->setEditObject(false);
@@ -164,7 +166,7 @@ void TfrmAdvOSTakeoffMulti::actTOEditDeletePointExecute()
     fEditObject->DeleteSelectedPoint();
     fEditObject->setBusy(false);
     QMRDrawListOS1->setSelectedPoint(-1);
-    RefreshDrawing();
+    RefreshEditObject();
 }
 
 void TfrmAdvOSTakeoffMulti::actTOEditArcExecute()
@@ -176,7 +178,7 @@ void TfrmAdvOSTakeoffMulti::actTOEditArcExecute()
         if (fEditObject->AllowArc())
             fEditObject->ChangeToArc(fEditObject->SelectedPoint());
         fEditObject->setBusy(false);
-        RefreshDrawing();
+        RefreshEditObject();
     } else {
         QMRShowMessage(QStringLiteral("Draw Arc"),
                        QStringLiteral("The first point of a takeoff cannot be the middle point of an arc."), mtError,
@@ -202,7 +204,7 @@ void TfrmAdvOSTakeoffMulti::actTOEditRepairAreaExecute()
     fEditObject->RepairComplexPoly();
     fEditObject->setBusy(false);
     QMRDrawListOS1->setSelectedPoint(-1);
-    RefreshDrawing();
+    RefreshEditObject();
 }
 
 void TfrmAdvOSTakeoffMulti::actTOEditUndoExecute()
@@ -211,7 +213,7 @@ void TfrmAdvOSTakeoffMulti::actTOEditUndoExecute()
         return;
     fEditObject->Undo();
     QMRDrawListOS1->setSelectedPoint(-1);
-    RefreshDrawing();
+    RefreshEditObject();
 }
 
 void TfrmAdvOSTakeoffMulti::EditPopupPopup()
@@ -259,7 +261,7 @@ bool TfrmAdvOSTakeoffMulti::EditMouseDown(TMouseButton Button, TShiftState Shift
             QMRDrawListOS1->setSelectedPoint(fEditObject->SelectedPoint());
             fEditObject->setDragging(true);
             QMRRubberband.setEnabled(true);
-            RefreshDrawing();
+            RefreshEditObject();
         }
     }
     return true;
@@ -310,13 +312,13 @@ bool TfrmAdvOSTakeoffMulti::EditMouseUp(TMouseButton Button, TShiftState Shift, 
     if (Shift.contains(ssAlt) && fEditObject->SelectedPoint() >= 0 && fEditObject->AllowDelete()) {
         actTOEditDeletePointExecute();
         QMRRubberband.setEnabled(false);
-        RefreshDrawing();
+        RefreshEditObject();
     } else if (fEditObject->Dragging()) {
         fEditObject->UpdateSelectedPoint(editPoint(*this, X, Y));
         fEditObject->setDragging(false);
         RubberBandOff();
         QMRRubberband.setEnabled(false);
-        RefreshDrawing();
+        RefreshEditObject();
     }
     return true;
 }

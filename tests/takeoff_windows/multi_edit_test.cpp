@@ -175,6 +175,7 @@ TEST_F(MultiEdit, ADragRepaintsTheFigureOnlyOnRelease)
 {
     int paintsDuringMoves = -1;
     int paintsAfterRelease = -1;
+    int partsAfterRelease = -1;
     bool bandDuringMoves = false;
     QStringList during;
     run(taArea, [&] {
@@ -186,6 +187,7 @@ TEST_F(MultiEdit, ADragRepaintsTheFigureOnlyOnRelease)
         mouseAt(QEvent::MouseButtonPress, 300, 300, Qt::LeftButton, Qt::NoModifier);
         QApplication::processEvents();
         const int before = w().TakeoffPaintCount();
+        const int partsBefore = w().EditRepaintsInPart();
         for (int i = 1; i <= 20; ++i)
             mouseAt(QEvent::MouseMove, 300 + i, 300 + (i % 3), Qt::LeftButton, Qt::NoModifier);
         // Back over where the point started.
@@ -198,6 +200,7 @@ TEST_F(MultiEdit, ADragRepaintsTheFigureOnlyOnRelease)
         mouseAt(QEvent::MouseButtonRelease, 340, 310, Qt::NoButton, Qt::NoModifier);
         QApplication::processEvents();
         paintsAfterRelease = w().TakeoffPaintCount() - before;
+        partsAfterRelease = w().EditRepaintsInPart() - partsBefore;
         EXPECT_FALSE(w().QMRRubberband.RubberBandOn());
         EXPECT_EQ(working(), (QStringList{sq[0], sq[1], L(daLine, 340, 310), sq[3]}));
         w().actTOEditFinishExecute(1);
@@ -205,7 +208,9 @@ TEST_F(MultiEdit, ADragRepaintsTheFigureOnlyOnRelease)
     EXPECT_EQ(paintsDuringMoves, 0);
     EXPECT_TRUE(bandDuringMoves);
     EXPECT_EQ(during, square().mid(0, 4));
-    EXPECT_GT(paintsAfterRelease, 0);
+    // The release paints the changed edges only.
+    EXPECT_EQ(paintsAfterRelease, 0);
+    EXPECT_EQ(partsAfterRelease, 1);
 }
 
 TEST_F(MultiEdit, CancelEditDropsTheChangesAndUndoStepsBack)
