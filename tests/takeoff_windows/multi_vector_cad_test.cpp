@@ -495,6 +495,7 @@ TEST_F(VectorCadFixture, AreaOnAVectorPageTakesThePathCornersBesideTheClicks)
     QStringList taken;
     bool snapOn = false;
     duringModal([&] {
+        viewer().RestoreToFullSize();
         QApplication::processEvents();
         snapOn = viewer().EntitySnap() && window().actSnapEntityPoint->isChecked() &&
                  window().actSnapEntityPoint->isEnabled();
