@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QThread>
 
 #include <clocale>
 #include <cstdlib>
@@ -65,6 +66,7 @@ bool pumpUntil(const std::function<bool()>& done, int ceilingMs)
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::yieldCurrentThread(); // leave the peer a turn
     }
     return true;
 }

@@ -12,10 +12,13 @@ namespace {
 // Opens a drawing through the component with its accept run answered OK.
 bool openAccepted(TQMRAdvDigitizer_InterfaceOSM& c, const QString& file, int page)
 {
-    MultiFixture::duringModal([&c] {
-        if (c.Window()->Running())
-            c.Window()->actClose->trigger();
-    });
+    QObject context; // the answer goes with this call when no run took it up
+    MultiFixture::duringModal(
+        [&c] {
+            if (c.Window()->Running())
+                c.Window()->actClose->trigger();
+        },
+        &context);
     return c.Digitize_OpenDrawingFile(file, page, false);
 }
 

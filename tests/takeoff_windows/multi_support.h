@@ -95,12 +95,15 @@ struct MultiFixture : ::testing::Test {
         return path;
     }
 
-    // Runs `steps` once the next modal run has started, then (when the run
-    // is still going) `end`.
-    static void duringModal(const std::function<void()>& steps)
+    // Runs `steps` once the next modal run has started. A call that no run
+    // took up goes with `context` (the fixture's by default), so it never
+    // ends a later test's run.
+    void duringModal(const std::function<void()>& steps) { duringModal(steps, &modalCalls); }
+    static void duringModal(const std::function<void()>& steps, QObject* context)
     {
-        QTimer::singleShot(0, [steps] { steps(); });
+        QTimer::singleShot(0, context, [steps] { steps(); });
     }
+    QObject modalCalls;
     // Answers every scale-distance dialog with a distance typed in.
     struct DistanceAnswerer {
         QTimer timer;
