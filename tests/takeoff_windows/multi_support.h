@@ -104,6 +104,18 @@ struct MultiFixture : ::testing::Test {
         QTimer::singleShot(0, context, [steps] { steps(); });
     }
     QObject modalCalls;
+    // Opens a drawing through the component with its accept run answered OK.
+    static bool openAccepted(TQMRAdvDigitizer_InterfaceOSM& c, const QString& file, int page)
+    {
+        QObject context; // the answer goes with this call when no run took it up
+        duringModal(
+            [&c] {
+                if (c.Window()->Running())
+                    c.Window()->actClose->trigger();
+            },
+            &context);
+        return c.Digitize_OpenDrawingFile(file, page, false);
+    }
     // Answers every scale-distance dialog with a distance typed in.
     struct DistanceAnswerer {
         QTimer timer;

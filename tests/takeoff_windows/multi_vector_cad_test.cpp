@@ -17,18 +17,6 @@
 
 namespace {
 
-bool openAccepted(TQMRAdvDigitizer_InterfaceOSM& c, const QString& file, int page)
-{
-    QObject context; // the answer goes with this call when no run took it up
-    MultiFixture::duringModal(
-        [&c] {
-            if (c.Window()->Running())
-                c.Window()->actClose->trigger();
-        },
-        &context);
-    return c.Digitize_OpenDrawingFile(file, page, false);
-}
-
 struct VectorCadFixture : MultiFixture {
     QString write(const QString& name, const QByteArray& bytes)
     {
