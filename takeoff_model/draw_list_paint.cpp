@@ -682,6 +682,7 @@ void TQMRCustomDrawList::DrawCell()
 
 void TQMRCustomDrawList::DrawEditObject()
 {
+    keepEditLayer();
     TQMRPointList* list = fEditPointList;
     if (!list || list->Count() == 0)
         return;
