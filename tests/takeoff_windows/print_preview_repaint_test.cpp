@@ -220,52 +220,42 @@ TEST_F(PreviewRepaint, AfterAFontOrPageChangeTheViewIsThatOfAFreshPreview)
     large.setSize(14);
 
     enum Change { Font, Landscape, Turn };
+    const auto apply = [&large](TfrmAdvPrintPrvwOSM& p, Change change) {
+        switch (change) {
+        case Font:
+            p.setPrintFont(large);
+            p.RedrawPage();
+            break;
+        case Landscape:
+            p.sbPort_Land->setChecked(true);
+            p.sbPort_LandClick();
+            break;
+        case Turn:
+            p.sbRotCCW->setChecked(true);
+            p.sbRotCCWClick();
+            break;
+        }
+    };
+    // The raster page is the window's: turned back before the next preview.
+    const auto turnBack = [](TfrmAdvPrintPrvwOSM& p) {
+        p.sbRotCW->setChecked(true);
+        p.sbRotCWClick();
+    };
     for (Change change : {Font, Landscape, Turn}) {
         SCOPED_TRACE(int(change));
         QImage before, after;
         {
             auto p = openPreview(cells);
             before = view(*p);
-            switch (change) {
-            case Font:
-                p->setPrintFont(large);
-                p->RedrawPage();
-                break;
-            case Landscape:
-                p->sbPort_Land->setChecked(true);
-                p->sbPort_LandClick();
-                break;
-            case Turn:
-                p->sbRotCCW->setChecked(true);
-                p->sbRotCCWClick();
-                break;
-            }
+            apply(*p, change);
             after = view(*p);
-            if (change == Turn) {
-                p->sbRotCW->setChecked(true);
-                p->sbRotCWClick();
-            }
+            turnBack(*p);
         }
         EXPECT_NE(after, before);
         auto fresh = openPreview(cells);
-        switch (change) {
-        case Font:
-            fresh->setPrintFont(large);
-            break;
-        case Landscape:
-            fresh->sbPort_Land->setChecked(true);
-            fresh->sbPort_LandClick();
-            break;
-        case Turn:
-            fresh->sbRotCCW->setChecked(true);
-            fresh->sbRotCCWClick();
-            break;
-        }
+        apply(*fresh, change);
         EXPECT_EQ(view(*fresh), after);
-        if (change == Turn) {
-            fresh->sbRotCW->setChecked(true);
-            fresh->sbRotCWClick();
-        }
+        turnBack(*fresh);
     }
 }
 
