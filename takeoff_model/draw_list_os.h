@@ -222,6 +222,22 @@ public:
     // The preview painting of the current cell on the draw canvas.
     void DrawPreviewCell();
 
+    // --- the kept preview reading -------------------------------------------
+    // What NewPreview read of the cells and does not depend on the preview's
+    // scale (the records read in order, each cell's figures in drawing
+    // points, its pen and brush, its sub-total labels) is kept from the last
+    // NewPreview that painted on a canvas. After ReusePreviewReading() the
+    // next NewPreview paints the kept reading when nothing it read has
+    // changed (the cells, their points, the styles, the measurement
+    // settings); any other NewPreview reads the cells anew. For an owner
+    // whose next painting differs from the last by its scale alone.
+    void ReusePreviewReading() { fReusePreviewReading = true; }
+    void DropPreviewReading();
+    // Whether the last NewPreview painted the kept reading.
+    bool PreviewReadingReused() const { return fPreviewReadingReused; }
+    // The current cell's fill; while a kept cell is painted, that cell's.
+    int FillStyle() const override;
+
     // --- events -----------------------------------------------------------------
     TNotifyEvent OnClearBitMap;
     TNotifyEvent OnChangeDrawingFile; // kept for the owner
@@ -260,4 +276,16 @@ protected:
     TQMRDrawingListOS* fDrawingListOS = nullptr;
     std::unique_ptr<platform::StringList> FCellSelection;
     bool FSelectedCells = false;
+
+    // The kept preview reading (draw_list_preview.cpp).
+    struct PreviewCell;
+    struct PreviewKey;
+    struct PreviewReading;
+    PreviewKey previewKey() const;
+    void readPreviewCell(PreviewCell& Cell);
+    void paintPreviewCell(const PreviewCell& Cell);
+    std::shared_ptr<PreviewReading> fPreviewReading;
+    bool fReusePreviewReading = false;
+    bool fPreviewReadingReused = false;
+    const PreviewCell* fPaintedCell = nullptr; // the kept cell being painted
 };

@@ -386,19 +386,26 @@ void TQMRAdvCustomDrawListVB::DrawSubTotal()
 {
     if (!PrintMeasure() || !DrawCanvas())
         return;
+    TQMRCustomCellList* cells = currentCellList();
+    PreviewLabel label{digAveCoord(), digSubTotalString(), cells ? cells->LineColor() : LineColor()};
+    paintSubTotal(label);
+    if (fLabelRecord)
+        fLabelRecord->push_back(std::move(label));
+}
+
+void TQMRAdvCustomDrawListVB::paintSubTotal(const PreviewLabel& Label)
+{
     QPainter& c = *DrawCanvas();
-    const TPoint P = RealToScreen(digAveCoord().X, digAveCoord().Y);
-    const QString& text = digSubTotalString();
+    const TPoint P = RealToScreen(Label.At.X, Label.At.Y);
+    const QString& text = Label.Text;
     TextMetrics& m = textMetrics(c);
     const int w = m.shaped(text).width;
     const int h = m.height;
     const QRect box = edgeRect(P.x() - (w + 4) / 2, P.y() - (h + 4) / 2, P.x() + (w + 4) / 2, P.y() + (h + 4) / 2);
-    TQMRCustomCellList* cells = currentCellList();
-    const TColor colour = cells ? cells->LineColor() : LineColor();
     c.save();
     c.setCompositionMode(QPainter::CompositionMode_SourceOver);
     c.fillRect(box, Qt::white);
-    c.setPen(platform::ColorToQColor(colour));
+    c.setPen(platform::ColorToQColor(Label.Colour));
     textOut(c, m, box.left() + 2, box.top() + 2, text, box);
     c.restore();
 }

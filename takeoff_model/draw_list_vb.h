@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class TQMRStyleSet;
@@ -123,6 +124,17 @@ protected:
     // Measures the current cell by its takeoff kind (sub-totals through
     // OnSubCalculation).
     void calcCurrentCell();
+
+    // A sub-total label as the preview paints it: centred on At (drawing
+    // point) in Colour.
+    struct PreviewLabel {
+        TQMRRealPoint At;
+        QString Text;
+        TColor Colour = 0;
+    };
+    void paintSubTotal(const PreviewLabel& Label);
+    // While set, DrawSubTotal also keeps each label it paints here.
+    std::vector<PreviewLabel>* fLabelRecord = nullptr;
 
     bool fAllCells = false;
     bool fUseStyles = false;

@@ -586,6 +586,9 @@ void TfrmAdvPrintPrvwOSM::cmbScaleChange()
         CalcViewRect(rect, fPrintFactor);
         ApplyViewRect(rect);
     }
+    // The takeoff differs by its scale alone: the next painting maps what
+    // the last one read of the cells.
+    fOwnedDrawList->ReusePreviewReading();
 }
 
 void TfrmAdvPrintPrvwOSM::RotatePage()

@@ -162,6 +162,8 @@ TEST_F(PreviewRepaint, AfterAScaleChangeTheViewIsThatOfAFreshPreview)
         view(*p);
         chooseScale(*p, fitted);
         EXPECT_EQ(view(*p), first);
+        // The takeoff was painted from what the painting before read.
+        EXPECT_TRUE(p->DrawList()->PreviewReadingReused());
         chooseScale(*p, fitted + 2);
         changed = view(*p);
     }
@@ -256,6 +258,93 @@ TEST_F(PreviewRepaint, AfterAFontOrPageChangeTheViewIsThatOfAFreshPreview)
         apply(*fresh, change);
         EXPECT_EQ(view(*fresh), after);
         turnBack(*fresh);
+    }
+}
+
+// A change made between a scale change and the painting that follows it
+// (the painting may map what the last one read of the cells) is shown as a
+// fresh preview shows it: a cell added, a cell's points or record changed in
+// place, a cell taken out, the measurements switched off, the decimals, the
+// styles.
+TEST_F(PreviewRepaint, AChangeRightAfterAScaleChangeIsShownAsAFreshPreviewShowsIt)
+{
+    const std::vector<CellSpec> cells = someCells();
+    CellSpec extra;
+    extra.ref = QStringLiteral("C9");
+    extra.cx = 260;
+    extra.cy = 375;
+    extra.radius = 60;
+    extra.colour = 0x008800;
+    extra.fill = 6;
+    std::vector<CellSpec> withExtra = cells;
+    withExtra.push_back(extra);
+    takeCells(withExtra);
+
+    enum Change { Added, PointsMoved, RecordChanged, Deleted, MeasurementsOff, Decimals };
+    const auto apply = [this, &extra](TfrmAdvPrintPrvwOSM& p, Change change) {
+        TQMRAdvDrawListN* dl = p.DrawList();
+        TQMRCustomCellList* cells = dl->DrawingListOS()->celllist();
+        switch (change) {
+        case Added:
+            w.QMRDrawListOS1->setSRC(extra.ref);
+            p.PrintAppend(w.QMRDrawListOS1->compressDrawing(), extra.ref);
+            break;
+        case PointsMoved: {
+            // The last point of the first cell left out: the figure closes
+            // at the point before.
+            TQMRPointList* points = cells->Objects(0);
+            ASSERT_TRUE(points);
+            for (int i = 0; i < 40; ++i)
+                points->Delete(points->Count() - 2);
+            break;
+        }
+        case RecordChanged: {
+            const int keep = cells->CellIndex();
+            cells->setCellIndex(1);
+            cells->setLineColor(0x880088);
+            cells->setFillStyle(0);
+            cells->setCellIndex(keep);
+            break;
+        }
+        case Deleted:
+            cells->Delete(2);
+            break;
+        case MeasurementsOff:
+            p.sbMeasurements->setChecked(false);
+            p.sbMeasurementsClick();
+            break;
+        case Decimals:
+            dl->setNumDecimals(0);
+            break;
+        }
+    };
+    for (Change change : {Added, PointsMoved, RecordChanged, Deleted, MeasurementsOff, Decimals}) {
+        SCOPED_TRACE(int(change));
+        QImage scaled, after;
+        int scale = -1;
+        {
+            auto p = openPreview(cells);
+            p->sbMeasurements->setChecked(true);
+            p->sbMeasurementsClick();
+            const int fitted = p->cmbScale->currentIndex();
+            scale = fitted + 1;
+            view(*p);
+            chooseScale(*p, scale);
+            scaled = view(*p);
+            chooseScale(*p, fitted);
+            view(*p);
+            chooseScale(*p, scale);
+            apply(*p, change);
+            after = view(*p);
+            EXPECT_FALSE(p->DrawList()->PreviewReadingReused());
+        }
+        EXPECT_NE(after, scaled);
+        auto fresh = openPreview(cells);
+        fresh->sbMeasurements->setChecked(true);
+        fresh->sbMeasurementsClick();
+        apply(*fresh, change);
+        chooseScale(*fresh, scale);
+        EXPECT_EQ(view(*fresh), after);
     }
 }
 
