@@ -276,8 +276,11 @@ void TQMRCustomDrawList::keepEditLayer()
     TQMRPointList* list = fEditPointList;
     if (!L->on || !list || list->Count() == 0 || !fDrawCanvas)
         return;
+    // Antialiased edges blend where they overlap: runs painted apart would
+    // blend there once more than the one outline.
     QImage* image = plainImageOf(*fDrawCanvas);
-    if (!image || !StyleDashPattern(LineStyle()).empty())
+    if (!image || !StyleDashPattern(LineStyle()).empty() ||
+        fDrawCanvas->renderHints().testFlag(QPainter::Antialiasing))
         return;
     const std::vector<TQMRPointList::ParsedLine>& lines = list->ParsedLines();
     const std::size_t n = lines.size();

@@ -335,12 +335,18 @@ TEST_F(EditLayer, WhatCannotBeRepaintedInPartIsRefused)
         QRect changed;
         EXPECT_FALSE(scene.dl.RepaintEditObject(changed)) << text.toStdString();
     }
-    // A dashed line: its dashes run on along the whole outline.
-    Scene scene;
-    scene.start(taArea, 1, wavy(40), 100, platform::psDash);
-    scene.edit.setPoint(3, {20, 20});
+    // A dashed line: its dashes run on along the whole outline. An
+    // antialiased one: edges blend where they overlap.
+    Scene dashed;
+    dashed.start(taArea, 1, wavy(40), 100, platform::psDash);
+    dashed.edit.setPoint(3, {20, 20});
     QRect changed;
-    EXPECT_FALSE(scene.dl.RepaintEditObject(changed));
+    EXPECT_FALSE(dashed.dl.RepaintEditObject(changed));
+    Scene smooth;
+    smooth.painter->setRenderHint(QPainter::Antialiasing);
+    smooth.start(taArea, 1, wavy(40));
+    smooth.edit.setPoint(3, {20, 20});
+    EXPECT_FALSE(smooth.dl.RepaintEditObject(changed));
 }
 
 } // namespace
