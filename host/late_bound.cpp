@@ -51,6 +51,10 @@ QString FormatHResult(HRESULT hr)
 CallOutcome CallByName(IDispatch* object, const QString& name, std::uint16_t flags, std::vector<VARIANT> args)
 {
     CallOutcome out;
+    // The call holds its own reference: a release by the caller while the
+    // member runs (the window closed from a nested event loop) leaves the
+    // object alive until the member has returned.
+    const ComPtr<IDispatch> keep(object);
     TakeErrorDetails(); // what is left from before is not this call's
     DISPID id = DISPID_UNKNOWN;
     std::u16string n(reinterpret_cast<const char16_t*>(name.utf16()), std::size_t(name.size()));

@@ -31,7 +31,8 @@ struct CallOutcome {
 };
 
 // Looks the name up and invokes it. Arguments left to right; a put passes
-// its value last. BYREF arguments are written back by the member.
+// its value last. BYREF arguments are written back by the member. The object
+// is held for the call, so a release during it frees it only afterwards.
 CallOutcome CallByName(IDispatch* object, const QString& name, std::uint16_t flags, std::vector<VARIANT> args);
 
 // "DISP_E_EXCEPTION (E_FAIL) \"text\" [source X, help file Y, help context 5]"

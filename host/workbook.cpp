@@ -84,14 +84,14 @@ bool WriteWorkbook(const QString& file, const Workbook& book, QString* error)
 }
 
 WorkbookDriver::WorkbookDriver(IDispatch* control, Workbook& book, std::function<void(const QString&)> log)
-    : control_(control), book_(book), log_(std::move(log))
+    : control_(ComPtr<IDispatch>(control)), book_(book), log_(std::move(log))
 {
 }
 
 CallOutcome WorkbookDriver::call(const QString& member, std::uint16_t kind, std::vector<VARIANT> args,
                                  const QString& shown)
 {
-    CallOutcome out = CallByName(control_, member, kind, std::move(args));
+    CallOutcome out = CallByName(control_.Get(), member, kind, std::move(args));
     if (log_)
         log_(QStringLiteral("workbook: %1%2: %3").arg(member, shown, FormatOutcome(out)));
     return out;

@@ -79,7 +79,10 @@ public:
 private:
     CallOutcome call(const QString& member, std::uint16_t kind, std::vector<VARIANT> args, const QString& shown);
 
-    IDispatch* control_;
+    // Held while the driver works: a takeoff's event loop may see the host
+    // let go of the control (its window closed), and the texts of the cell
+    // are read after the takeoff returns.
+    ComPtr<IDispatch> control_;
     Workbook& book_;
     std::function<void(const QString&)> log_;
 };

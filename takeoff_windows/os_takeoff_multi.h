@@ -632,6 +632,9 @@ public:
     // of this block (after the base's rules).
     void EditPopupPopup();
     void ViewPopupObjects();
+    // Delete Invalid: enabled for lines and areas, named for the function
+    // (the viewer popup and the main popup, on opening).
+    void DeleteInvalidPopup();
     // Warns when the cell's drawing-data text nears what a spreadsheet cell
     // holds.
     void CheckTakeoffSize();

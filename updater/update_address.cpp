@@ -23,13 +23,19 @@ QString normalAuthority(const QString& authority)
 
 QString UpdateDownloadURL(const QString& argument, const QByteArray& updateServer)
 {
+    QString url;
     const qsizetype slashes = argument.indexOf(QStringLiteral("//"));
     if (slashes >= 0)
-        return QStringLiteral("https://") + argument.mid(slashes + 2).left(4096);
-    if (argument.contains(QStringLiteral("www")))
-        return QStringLiteral("https://") + argument;
-    const QString path = argument.startsWith(u'/') ? argument : u'/' + argument;
-    return QStringLiteral("https://") + QString::fromUtf8(updateServer) + path;
+        url = QStringLiteral("https://") + argument.mid(slashes + 2).left(4096);
+    else if (argument.contains(QStringLiteral("www")))
+        url = QStringLiteral("https://") + argument;
+    else
+        url = QStringLiteral("https://") + QString::fromUtf8(updateServer)
+              + (argument.startsWith(u'/') ? argument : u'/' + argument);
+    // An installer name may hold blanks (the update check accepts them); an
+    // address cannot, so they travel as "%20". A blank in the host part
+    // still makes the address fail the server check.
+    return url.replace(u' ', QStringLiteral("%20"));
 }
 
 bool IsValidUpdateServer(const QByteArray& updateServer)

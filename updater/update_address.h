@@ -5,6 +5,7 @@
 //   with "//"          "https://" + the text after the first "//" (at most 4096 characters)
 //   with "www", no "//" "https://" + the argument
 //   otherwise          "https://" + update server + the argument, a "/" put in front when missing
+// with every blank written "%20" (installer names may hold blanks).
 // The address is used only when it names the update server: its host (case
 // ignored) and port (443 when not given) equal the server's, with no user
 // part, no blank or control character, and a path after the host. So
@@ -16,6 +17,7 @@
 //
 // Examples:
 //   UpdateDownloadURL("updates/setup.run", "updates.example.com") -> "https://updates.example.com/updates/setup.run"
+//   UpdateDownloadURL("/updates/Setup 2.run", "updates.example.com") -> "https://updates.example.com/updates/Setup%202.run"
 //   IsUpdateServerAddress("https://evil.example/setup.run", "updates.example.com") -> false
 #include <QByteArray>
 #include <QString>

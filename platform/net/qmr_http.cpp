@@ -7,7 +7,9 @@
 #include <QLoggingCategory>
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -224,9 +226,17 @@ struct Download {
     bool openFile()
     {
         const QByteArray path = QFile::encodeName(fileName);
-        file = std::fopen(path.constData(), "wbe");
+        // A new file is this user's only, whatever the umask: what is
+        // downloaded here may be run with administrator rights.
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            fileErrno = errno ? errno : EIO;
+            return false;
+        }
+        file = ::fdopen(fd, "wb");
         if (!file) {
             fileErrno = errno ? errno : EIO;
+            ::close(fd);
             return false;
         }
         created = true;

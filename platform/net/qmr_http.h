@@ -113,7 +113,7 @@ public:
     // the text after the first "//" (at most 4096 characters) is taken, and
     // "https://" put in front. Redirects are followed only to https on the
     // same host and port (else 12156). The file is created (or overwritten)
-    // only after a 200 answer, and the body written in blocks of 1024 bytes
+    // only after a 200 answer (a new file with mode 0600), and the body written in blocks of 1024 bytes
     // (the last may be shorter): after each, OnGetFileStatus gets the block
     // count 1, 2, 3 ...; the read that finds the end counts as one more block,
     // so n bytes fire ceil(n / 1024) + 1 events.

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace testsupport {
@@ -41,5 +42,10 @@ private:
 QByteArray readFileBytes(const QString& path);
 // Writes bytes to a file, creating folders; returns false on failure.
 bool writeFileBytes(const QString& path, const QByteArray& bytes);
+
+// Processes events until `done` holds; false when it still does not after
+// `ceilingMs` (a guard against a hang, never a wait: a passing test returns
+// as soon as the condition holds).
+bool pumpUntil(const std::function<bool()>& done, int ceilingMs = 30000);
 
 } // namespace testsupport

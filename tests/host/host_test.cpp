@@ -8,6 +8,8 @@
 #include "platform/os/host_channel.h"
 #include "platform/settings/registry_store.h"
 
+#include "platform_os/os_test_support.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -326,6 +329,60 @@ TEST(HostWindowTest, CommandLineRunsCommandsAndTheObjectShowsItsOwnBox)
         type(QStringLiteral("quit")); // closes the window and releases every object
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(platform::com::ServerCanUnloadNow(QFileInfo(serverLibrary()).canonicalFilePath()), platform::com::S_OK);
+    }
+    platform::com::SetClassStore(nullptr);
+}
+
+// A CLOSE on the control channel (or any close of the window) while a member
+// call is still running releases the host's references; the object must live
+// until that call has returned, as a COM caller holds its object for a call.
+TEST(HostWindowTest, ClosingTheWindowDuringACallKeepsTheObjectUntilTheCallReturns)
+{
+    QTemporaryDir dir;
+    ostest::ScopedRuntimeDir runtime;
+    auto store = platform::RegistryStore::OnFiles(dir.filePath(QStringLiteral("u.reg")), dir.filePath(QStringLiteral("m.reg")));
+    platform::com::SetClassStore(store);
+    const QString library = QFileInfo(serverLibrary()).canonicalFilePath();
+    {
+        HostWindow window;
+        ScriptInterpreter interpreter(RunMode::Interactive);
+        QStringList log;
+        interpreter.OnLog = [&](const QString& line) { log << line; };
+        window.Attach(interpreter);
+        platform::THostChannelServer channel;
+        ServeControlChannel(window, channel);
+        ASSERT_TRUE(channel.Listen(QStringLiteral("XlMain")));
+        window.show();
+        auto install = reinterpret_cast<platform::com::DllInstallFn>(
+            platform::com::ServerEntryPoint(platform::com::LoadServerLibrary(serverLibrary()), "DllInstall"));
+        ASSERT_NE(install, nullptr);
+        ASSERT_EQ(install(1, u"user"), platform::com::S_OK);
+        auto type = [&](const QString& text) {
+            window.CommandLine()->setText(text);
+            emit window.CommandLine()->returnPressed();
+        };
+        type(QStringLiteral("create srv PlanquillTest.Server"));
+        ASSERT_EQ(platform::com::ServerCanUnloadNow(library), platform::com::S_FALSE);
+
+        bool closedDuringCall = false;
+        platform::com::HRESULT duringCall = platform::com::E_FAIL;
+        QTimer::singleShot(20, &window, [&] {
+            ASSERT_TRUE(platform::SendHostRequest(channel.SocketPath(), "CLOSE"));
+        });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+            if (!closedDuringCall && !window.isVisible()) {
+                closedDuringCall = true;
+                duringCall = platform::com::ServerCanUnloadNow(library);
+            }
+        });
+        poll.start(5);
+        type(QStringLiteral("call srv.Spin 1500"));
+        poll.stop();
+        ASSERT_TRUE(closedDuringCall) << "the CLOSE request arrived while the call ran";
+        EXPECT_EQ(duringCall, platform::com::S_FALSE) << "the object was destroyed inside its own call";
+        EXPECT_TRUE(log.contains(QStringLiteral("call srv.Spin(1500): S_OK"))) << log.join(u'\n').toStdString();
+        EXPECT_EQ(platform::com::ServerCanUnloadNow(library), platform::com::S_OK);
     }
     platform::com::SetClassStore(nullptr);
 }

@@ -3,6 +3,7 @@
 // starts it.
 #include "host/workbook.h"
 #include "host/workbook_view.h"
+#include "common/qstring_printer.h"
 #include "tests/host/run_host_support.h"
 
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -163,6 +165,100 @@ TEST(WorkbookGrid, ShowsTheCellsAndRefusesCommandsWithoutAControl)
     }
     grid->setCurrentCell(2, 0);
     EXPECT_EQ(view.SelectedRef(), QStringLiteral("Sheet1!$B$4"));
+}
+
+namespace com = platform::com;
+
+// A control stand-in that counts its references and records the calls that
+// reach it after its last reference went away (it stays allocated, so the
+// test can tell).
+class CountedControl : public com::IDispatch {
+public:
+    int refs = 0;
+    bool gone = false;
+    QStringList calls;
+    QStringList callsAfterGone;
+    std::function<void(const QString& member)> onCall;
+
+    com::HRESULT QueryInterface(const com::IID& iid, void** object) override
+    {
+        if (iid == com::IUnknown::Iid || iid == com::IDispatch::Iid) {
+            *object = static_cast<com::IDispatch*>(this);
+            AddRef();
+            return com::S_OK;
+        }
+        *object = nullptr;
+        return com::E_NOINTERFACE;
+    }
+    com::ULONG AddRef() override { return com::ULONG(++refs); }
+    com::ULONG Release() override
+    {
+        if (--refs == 0)
+            gone = true;
+        return com::ULONG(refs);
+    }
+    com::HRESULT GetTypeInfoCount(std::uint32_t* count) override
+    {
+        *count = 0;
+        return com::S_OK;
+    }
+    com::HRESULT GetTypeInfo(std::uint32_t, com::LCID, com::ITypeInfo**) override { return com::E_NOTIMPL; }
+    com::HRESULT GetIDsOfNames(const com::IID&, com::OLECHAR** names, std::uint32_t, com::LCID,
+                                com::DISPID* ids) override
+    {
+        const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(names[0]));
+        qsizetype at = members_.indexOf(name);
+        if (at < 0) {
+            members_ << name;
+            at = members_.size() - 1;
+        }
+        ids[0] = com::DISPID(at + 1);
+        return com::S_OK;
+    }
+    com::HRESULT Invoke(com::DISPID id, const com::IID&, com::LCID, std::uint16_t, com::DISPPARAMS* params,
+                         com::VARIANT* result, com::EXCEPINFO*, std::uint32_t*) override
+    {
+        const QString member = members_.value(id - 1);
+        (gone ? callsAfterGone : calls) << member;
+        if (onCall)
+            onCall(member);
+        if (member.startsWith(u"digitize_")) {
+            *params->rgvarg[0].pdblVal = 12.5; // the measured quantity
+            *result = com::VariantOfLong(1);
+        } else if (member == u"Units") {
+            *result = com::VariantOfLong(2);
+        } else if (result) {
+            *result = com::VariantOfString(member + QStringLiteral(" text"));
+        }
+        return com::S_OK;
+    }
+
+private:
+    QStringList members_;
+};
+
+// The window closed while a takeoff runs releases the host's reference (the
+// interpreter lets go of every object). The driver still reads the cell's
+// texts after the takeoff returns, so it holds the control until it is done.
+TEST(WorkbookDriver, HoldsTheControlUntilItsLastCallReturns)
+{
+    CountedControl control;
+    control.AddRef(); // the host's own reference
+    control.onCall = [&](const QString& member) {
+        if (member == u"digitize_Area")
+            control.Release(); // the window closes inside the takeoff's event loop
+    };
+    Workbook book;
+    {
+        host::WorkbookDriver driver(&control, book, {});
+        EXPECT_EQ(driver.Takeoff(QStringLiteral("Sheet1!$B$2"), host::TakeoffKind::Area), 1);
+    }
+    EXPECT_EQ(control.callsAfterGone, QStringList()) << "calls on a released control";
+    EXPECT_TRUE(control.gone);
+    EXPECT_EQ(control.calls,
+              (QStringList{"SRC", "digitize_Area", "DrawingData", "CellType", "CellScale", "FactorString", "Units"}));
+    ASSERT_NE(book.Find(QStringLiteral("Sheet1!$B$2")), nullptr);
+    EXPECT_EQ(book.Find(QStringLiteral("Sheet1!$B$2"))->Quantity, 12.5);
 }
 
 // The host on the sample workbook, as `make run` starts it, with a script.

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -131,6 +133,29 @@ TEST_F(DownloadTest, CountsBlocksOf1024Bytes)
             EXPECT_EQ(blocks, c.blocks);
         }
     }
+}
+
+// The file is created for this user only, whatever the process's umask: the
+// updater runs what it downloads with administrator rights, so nobody else
+// may change it while it is being written.
+TEST_F(DownloadTest, TheFileIsCreatedForThisUserOnly)
+{
+    nettest::LoopbackHttps server;
+    serveFile(server, Pattern(4096));
+    server.start();
+    const mode_t previous = ::umask(0);
+    std::vector<QFile::Permissions> seen;
+    http.OnGetFileStatus = [&](int, bool&, TQMRHTTPGet*) { seen.push_back(QFileInfo(target).permissions()); };
+    const int rc = http.GetInetFile(url(server), target);
+    ::umask(previous);
+    ASSERT_EQ(rc, 0);
+    ASSERT_FALSE(seen.empty());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    for (QFile::Permissions p : seen)
+        EXPECT_EQ(p & others, QFile::Permissions()) << "while the file was written";
+    EXPECT_EQ(QFileInfo(target).permissions() & others, QFile::Permissions());
+    EXPECT_TRUE(QFileInfo(target).permissions() & QFile::WriteOwner);
 }
 
 TEST_F(DownloadTest, CancelStopsAfterTheBlockAndKeepsThePartialFile)

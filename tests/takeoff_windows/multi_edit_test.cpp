@@ -7,6 +7,7 @@
 
 #include "common/dialog_test_support.h"
 #include "common/qstring_printer.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/pointer.h"
 #include "takeoff_model/ui/comment_properties.h"
 
@@ -416,6 +417,76 @@ TEST_F(MultiEdit, DeleteInvalidRemovesShortFiguresAndKeepsTheRest)
         after = pointLines();
     });
     EXPECT_EQ(after, (kSquare + QStringList{"1,600,600", "3,650,600", "3,650,650"}));
+}
+
+// Starting and ending an edit and repairing an area show the hourglass for
+// the whole step, also while the step shows a message, and put the cursor in
+// force before back afterwards, also when the step raises (here: the message
+// raises).
+TEST_F(MultiEdit, EditStepsShowTheHourglassAndPutTheCursorBack)
+{
+    const QStringList bowTie = {"1,100,100", "3,300,300", "3,300,100", "3,100,300", "4,100,100"};
+    struct Case {
+        const char* name;
+        bool editing;        // the step needs a running edit
+        void (TfrmAdvOSTakeoffMulti::*step)();
+        QString caption;     // of the message the step shows; empty: none
+    };
+    const auto finish = [](TfrmAdvOSTakeoffMulti& w) { w.actTOEditFinishExecute(0); };
+    const Case cases[] = {
+        {"start", false, &TfrmAdvOSTakeoffMulti::actTOEditExecute, {}},
+        // Finishing measures the bow tie again: the repair question.
+        {"finish", true, nullptr, QStringLiteral("Complex Area Error")},
+        {"repair", true, &TfrmAdvOSTakeoffMulti::actTOEditRepairAreaExecute, QStringLiteral("Repair Complex Area")},
+    };
+    struct Raised {};
+    bool raise = false;
+    std::vector<int> during;
+    messages.presenter().Answer(QStringLiteral("Complex Area Error"), mrNo);
+    messages.presenter().OnPresent = [&](const TQMRMessageRequest&) {
+        during.push_back(platform::ScreenCursor());
+        if (raise)
+            throw Raised{};
+    };
+    run(taArea, [&] {
+        for (const Case& c : cases)
+            for (bool raising : {false, true}) {
+                if (raising && c.caption.isEmpty())
+                    continue;
+                SCOPED_TRACE(std::string(c.name) + (raising ? " raising" : ""));
+                setLines(bowTie);
+                pick(0);
+                if (c.editing)
+                    w().actTOEditExecute();
+                const int before = platform::ScreenCursor();
+                ASSERT_NE(before, platform::crHourGlass);
+                during.clear();
+                const std::size_t shown = messages.log().size();
+                raise = raising;
+                {
+                    platform::ScreenCursorRecorder cursors;
+                    const auto step = [&] { c.step ? (w().*c.step)() : finish(w()); };
+                    if (raising)
+                        EXPECT_THROW(step(), Raised);
+                    else
+                        step();
+                    ASSERT_FALSE(cursors.Changes().empty());
+                    EXPECT_EQ(cursors.Changes().front(), platform::crHourGlass);
+                    EXPECT_EQ(cursors.Changes().back(), before);
+                }
+                raise = false;
+                EXPECT_EQ(platform::ScreenCursor(), before);
+                if (!c.caption.isEmpty()) {
+                    ASSERT_GT(messages.log().size(), shown);
+                    EXPECT_EQ(messages.log()[shown].Caption, c.caption);
+                    EXPECT_EQ(during, std::vector<int>(during.size(), platform::crHourGlass));
+                }
+                // A raising repair leaves the editor free for the mouse.
+                EXPECT_FALSE(w().EditObject()->Busy());
+                if (dl().EditObject())
+                    w().actTOEditFinishExecute(1);
+            }
+    });
 }
 
 TEST_F(MultiEdit, RepairRunAfterAnArea)

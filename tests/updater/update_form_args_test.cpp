@@ -64,7 +64,9 @@ TEST_F(UpdaterTest, AddressFormsOnTheUpdateServerOnly)
         {"https://127.0.0.1/x.run", "127.0.0.1:8443", "https://127.0.0.1/x.run", false},
         {"https://updates.example.com", "updates.example.com", "https://updates.example.com", false},
         {"https://updates.example.com?x=/y", "updates.example.com", "https://updates.example.com?x=/y", false},
-        {"/up dates/x.run", "updates.example.com", "https://updates.example.com/up dates/x.run", false},
+        {"/updates/Setup 2.run", "updates.example.com", "https://updates.example.com/updates/Setup%202.run", true},
+        {"https://updates.example.com /x.run", "updates.example.com", "https://updates.example.com%20/x.run", false},
+        {"/up\tdates/x.run", "updates.example.com", "https://updates.example.com/up\tdates/x.run", false},
         {"/updates/setup.run", "", "https:///updates/setup.run", false},
         {"/updates/setup.run", "evil.example/x", "https://evil.example/x/updates/setup.run", false},
     };

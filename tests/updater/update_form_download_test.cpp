@@ -31,6 +31,9 @@ protected:
         server.server().Get("/updates/setup.run", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(kBody, "application/octet-stream");
         });
+        server.server().Get("/updates/Setup 2.run", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(kBody, "application/octet-stream");
+        });
         server.server().Get("/updates/offsite.run", [this](const httplib::Request&, httplib::Response& res) {
             res.status = 302;
             res.set_header("Location", "https://localhost:" + std::to_string(server.port()) + "/updates/setup.run");
@@ -111,6 +114,18 @@ TEST_F(UpdaterDownloadTest, DownloadsIntoTheUpdatesFolderAndStartsExactlyThatFil
         EXPECT_TRUE(file.permissions() & QFile::ExeOwner);
         EXPECT_EQ(f.ProgressBar1->maximum(), QByteArray(size) == "abc" ? 1000 : QByteArray(size).toInt());
     }
+}
+
+// The update check accepts installer names with blanks and hands them on as
+// they are ("/updates/" + name); the download asks for them with "%20".
+TEST_F(UpdaterDownloadTest, AnInstallerNameWithABlankIsDownloaded)
+{
+    TForm1& f = ready(QStringLiteral("/updates/Setup 2.run"), QStringLiteral("2"),
+                      QStringLiteral("/tmp/Setup 2.run"));
+    pressOkTwice(f);
+    EXPECT_TRUE(presenter->Log.empty()) << (presenter->Log.empty() ? std::string() : presenter->Log[0].Message.toStdString());
+    EXPECT_EQ(elevator->started, QStringList{f.UpdatesFolder() + QStringLiteral("Setup 2.run")});
+    EXPECT_EQ(QFileInfo(f.FUpdateFilewithPath).size(), qint64(kBody.size()));
 }
 
 TEST_F(UpdaterDownloadTest, FailuresShowTheirMessageAndStartNothing)
