@@ -7,15 +7,24 @@
 // (closed back to line 0 for areas and highlights), then a marker on every
 // line, on top of whatever the canvas held. A pixel therefore depends only
 // on the kept canvas, the segments whose stroke reaches it and the markers
-// whose cross reaches it. The repaint restores a rectangle from the kept
-// canvas and paints there every segment and marker that reaches into it, in
-// the same order and with the same pens, so each pixel of the rectangle gets
-// the value a full painting gives it. Segments are painted as runs of the
-// same polyline, each run starting and ending at vertices far outside the
-// rectangle, so joins and line ends inside it are the full polyline's.
+// whose cross reaches it. The repaint restores rectangles from the kept
+// canvas and paints there every segment and marker that reaches into them
+// (found by blocks of lines with their boxes), in the same order and with
+// the same pens, so each pixel there gets the value a full painting gives
+// it. Segments are painted as runs of the same polyline, each run starting
+// and ending at vertices far outside the rectangles, so joins and line ends
+// inside them are the full polyline's.
+//
+// Where the outline is dense, most of that work repaints what did not
+// change. When the same few lines change again (a point dragged twice), the
+// rest of the outline is kept aside as two images (the kept canvas with
+// every other segment, and every other marker on a clear image), and a
+// repaint paints only those lines' segments and markers between the two.
+//
 // Painting happens on a scratch image of the canvas's size (never clipped:
-// a clipped painter may step a line differently), and only the rectangle is
-// copied to the canvas.
+// a clipped painter may step a line differently), and only the rectangles
+// are copied to the canvas. The tests compare every repaint in part with a
+// full painting pixel for pixel.
 #include "takeoff_model/draw_list.h"
 
 #include "foundation/drawing_helpers.h"
