@@ -85,8 +85,10 @@ int PdfDocumentLibrary::LoadFromFile(const QString& fileName)
         fLastErrorText = QStringLiteral("File not found: %1").arg(fileName);
         return 0;
     }
+    // Only a regular file is read: the reads of a FIFO or a device would
+    // wait or go on for ever.
     QFile file(fileName);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         fLastErrorCode = ErrorCannotOpen;
         fLastErrorText = QStringLiteral("Cannot open file: %1").arg(fileName);
         return 0;

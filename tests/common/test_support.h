@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace testsupport {
@@ -41,5 +42,11 @@ private:
 QByteArray readFileBytes(const QString& path);
 // Writes bytes to a file, creating folders; returns false on failure.
 bool writeFileBytes(const QString& path, const QByteArray& bytes);
+
+// Makes a FIFO at `path` and runs `read` on it: true when `read` returns
+// within a few seconds without anyone writing to the FIFO. A read still
+// blocked then is released (the other end is opened and closed) and the
+// answer is false.
+bool ReturnsOnFifo(const QString& path, const std::function<void()>& read);
 
 } // namespace testsupport

@@ -229,6 +229,19 @@ TEST(PdfDocumentLibrary, BadFilesGiveTheirCodesAndKeepTheLoadedOnes)
     EXPECT_EQ(lib.PageCount(), 3);
 }
 
+// Only a regular file is read: a FIFO named as a drawing is not waited on.
+TEST(PdfDocumentLibrary, AFifoIsNotWaitedOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PdfDocumentLibrary lib;
+    int id = -1;
+    EXPECT_TRUE(testsupport::ReturnsOnFifo(dir.filePath("plan.pdf"), [&] { id = lib.LoadFromFile(dir.filePath("plan.pdf")); }));
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(lib.LastErrorCode(), 401);
+    EXPECT_EQ(lib.DocumentCount(), 0);
+}
+
 TEST(PdfDocumentLibrary, ABrokenCrossReferenceTableIsRepaired)
 {
     QByteArray pdf = PdfBuilder().SinglePage("1 2 m");
