@@ -3,9 +3,13 @@
 // step within 3 times the area. The drag step is the window's own path: one
 // mouse move with the button held sent to the multi-drawing takeoff window
 // (it draws the rubber band of the moved point's two edges), plus the
-// selected point moved in the working copy and the simplicity test. The
-// mouse move alone, the editor's part alone and the full painting of the
-// working copy (done once, on release) are timed too.
+// selected point moved in the working copy and the simplicity test; with
+// the working copy repainted as well (the window repaints it where it
+// changed, over the drawing kept from its last full painting), and the whole
+// drag as the window runs it: hover, press, one step, release (which
+// repaints). The mouse move alone, the editor's part alone, the repaint
+// after a move alone and the full painting of the working copy (now done
+// only when the view changes) are timed too.
 #include "busy_takeoff_window.h"
 #include "drawings/ui/vector_viewer.h"
 #include "ratio_reporter.h"
@@ -53,8 +57,9 @@ constexpr int kLine = kPoints / 2;
 // rubber band of the moved point's two edges over the painted page; the
 // working copy is repainted in full when the button is released. `withEditor`
 // adds to every step what the drag needs of the editor: the selected point
-// moved and the simplicity test.
-void windowDrag(benchmark::State& state, bool withEditor)
+// moved and the simplicity test; `repainted` then repaints the working copy
+// as the window does after an edit.
+void windowDrag(benchmark::State& state, bool withEditor, bool repainted = false)
 {
     TdlgShellOpenAdv open;
     TfrmAdvOSTakeoffMulti w;
@@ -99,6 +104,10 @@ void windowDrag(benchmark::State& state, bool withEditor)
             e->setSelectedPoint(sel); // an undo clears it
             e->UpdateSelectedPoint(w.LEADViewer->PointScreenToDrawing(TPoint(x, s.y())));
             simple = e->IsSimple() && simple;
+            if (repainted) {
+                w.RefreshEditObject();
+                QApplication::processEvents();
+            }
             if (k % 1024 == 0) {
                 state.PauseTiming();
                 e->Undo(); // keeps the undo stack from growing without end
@@ -107,6 +116,8 @@ void windowDrag(benchmark::State& state, bool withEditor)
         }
     }
     state.counters["takeoff_paints"] = w.TakeoffPaintCount() - paintsBefore;
+    state.counters["in_part"] = w.EditRepaintsInPart();
+    state.counters["in_full"] = w.EditRepaintsInFull();
     state.counters["band_on"] = w.QMRRubberband.RubberBandOn();
     state.counters["simple"] = simple ? 1 : 0;
     mouse(QEvent::MouseButtonRelease, s.x(), s.y(), Qt::NoButton);
@@ -118,6 +129,76 @@ BENCHMARK(BM_EditDragStep)->Unit(benchmark::kMicrosecond);
 
 void BM_WindowDragMoveOnly(benchmark::State& state) { windowDrag(state, false); }
 BENCHMARK(BM_WindowDragMoveOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_EditDragStepRepainted(benchmark::State& state) { windowDrag(state, true, true); }
+BENCHMARK(BM_EditDragStepRepainted)->Unit(benchmark::kMicrosecond);
+
+// The window's own drag of one step, release included: the mouse over the
+// point, pressed, moved 3 pixels with the button held and released there
+// (the point moved, the band off, the working copy repainted), the event
+// queue run; the next drag takes the point back. `inPart` false turns the
+// kept drawing off: every release paints the window in full, as before the
+// repaint in part.
+void windowDragRelease(benchmark::State& state, bool inPart)
+{
+    TdlgShellOpenAdv open;
+    TfrmAdvOSTakeoffMulti w;
+    if (!benchsupport::OpenBusyTakeoff(w, open, 0)) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+    auto* dl = w.QMRDrawListOS1;
+    TQMRPointList& list = *dl->CurrentList();
+    const std::vector<TQMRRealPoint> pts = WavyOutline(kPoints);
+    for (std::size_t k = 0; k < pts.size(); ++k)
+        list.AddPoint(k == 0 ? daMove : (k + 1 == pts.size() ? daClose : daLine), pts[k]);
+    dl->setLastDrawAction(daClose);
+    dl->setShowPoints(true);
+    w.actSelectObject->setChecked(true);
+    dl->setSelectedPoint(kLine);
+    w.actTOEditExecute();
+    if (!inPart)
+        dl->setEditLayer(false);
+    QApplication::processEvents();
+    QWidget* surface = w.LEADViewer->DrawingSurface();
+    auto mouse = [&](QEvent::Type t, int x, int y, Qt::MouseButtons buttons) {
+        const Qt::MouseButton b = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(t, QPointF(x, y), surface->mapToGlobal(QPointF(x, y)), b, buttons, Qt::NoModifier);
+        QApplication::sendEvent(surface, &e);
+    };
+    TQMREditObject* e = w.EditObject();
+    const TPoint s = w.LEADViewer->PointDrawingToScreen(pts[kLine]);
+    int k = 0;
+    int dragged = 0;
+    for (auto _ : state) {
+        const int from = s.x() + (k % 2) * 3;
+        const int to = s.x() + (++k % 2) * 3;
+        mouse(QEvent::MouseMove, from, s.y(), Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, from, s.y(), Qt::LeftButton);
+        dragged += e->Dragging() ? 1 : 0;
+        mouse(QEvent::MouseMove, to, s.y(), Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, s.y(), Qt::NoButton);
+        QApplication::processEvents();
+        if (k % 1024 == 0) {
+            state.PauseTiming();
+            while (e->AllowUndo())
+                e->Undo(); // keeps the undo stack from growing without end
+            w.RefreshEditObject();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["dragged"] = dragged;
+    state.counters["takeoff_paints"] = w.TakeoffPaintCount();
+    state.counters["in_part"] = w.EditRepaintsInPart();
+    state.counters["in_full"] = w.EditRepaintsInFull();
+    w.hide();
+}
+
+void BM_WindowDragRelease(benchmark::State& state) { windowDragRelease(state, true); }
+BENCHMARK(BM_WindowDragRelease)->Unit(benchmark::kMicrosecond);
+
+void BM_WindowDragReleaseFull(benchmark::State& state) { windowDragRelease(state, false); }
+BENCHMARK(BM_WindowDragReleaseFull)->Unit(benchmark::kMicrosecond);
 
 void BM_EditMoveAndTestOnly(benchmark::State& state)
 {
@@ -176,7 +257,15 @@ int main(int argc, char** argv)
                         "point moved and simplicity test / area after the move");
     reporter.PrintRatio("BM_WindowDragMoveOnly", "BM_DrawListAreaAfterMove",
                         "window's mouse move while dragging / area after the move");
-    reporter.PrintRatio("BM_EditPaintOnly", "BM_DrawListAreaAfterMove", "working copy painted in full (on release) / area after the move");
+    reporter.PrintRatio("BM_EditDragStepRepainted", "BM_DrawListAreaAfterMove",
+                        "drag step with the working copy repainted / area after the move", "target at most 3");
+    reporter.PrintRatio("BM_WindowDragRelease", "BM_DrawListAreaAfterMove",
+                        "window's drag of one step, release and its repaint included / area after the move",
+                        "target at most 3");
+    reporter.PrintRatio("BM_WindowDragReleaseFull", "BM_DrawListAreaAfterMove",
+                        "the same with the window painted in full on release / area after the move");
+    reporter.PrintRatio("BM_EditPaintOnly", "BM_DrawListAreaAfterMove",
+                        "working copy painted in full (when the view changes) / area after the move");
     benchmark::Shutdown();
     return 0;
 }

@@ -605,6 +605,36 @@ public:
     // The outline of the object in EditPointList with its point markers.
     void DrawEditObject();
 
+    // --- the edited object repainted in part (draw_list_edit_paint.cpp) ---
+    // With the edit layer on, DrawEditObject keeps the canvas it found (the
+    // drawing under the outline) and the lines it painted. RepaintEditObject
+    // then paints on DrawCanvas only where EditPointList changed since: the
+    // changed lines' edges before and after, their markers and a marker
+    // TestEditPoint highlighted, each with its pen's reach, over the kept
+    // canvas. The canvas ends exactly as DrawEditObject over the kept canvas
+    // would leave it, at a cost set by the changed lines (a pass over the
+    // lines' texts and screen points aside). Changed receives the rectangle
+    // painted (empty when nothing changed). False, with nothing painted, when
+    // it cannot: no outline kept, another canvas or view, other pens, a
+    // dashed line, or arcs, circles, rectangles or curves in the figure; the
+    // caller then repaints in full. Turning the layer off frees it.
+    bool EditLayer() const;
+    void setEditLayer(bool v);
+    bool RepaintEditObject(QRect& Changed);
+
+private:
+    struct EditLayerState;
+    // Shared: deleted where the type is complete.
+    std::shared_ptr<EditLayerState> fEditLayer;
+    // Keeps the canvas and the lines DrawEditObject is about to paint.
+    void keepEditLayer();
+    // TestEditPoint drew a marker: highlighted at Screen, or (Highlight
+    // false) the normal one over it again.
+    void noteEditMarker(const TPoint& Screen, bool Highlight);
+
+public:
+    // --- end of the edited object repainted in part ---
+
 protected:
     // Colour and width the painting uses: the cell's, or the display values
     // of a painting with ShowPoints on (the cell itself is never changed).

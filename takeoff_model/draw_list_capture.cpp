@@ -141,10 +141,14 @@ void TQMRCustomDrawList::TestEditPoint(double X, double Y)
     if (fSelectedPoint >= 0 && fSelectedPoint < list->Count()) {
         const TQMRRealPoint p = list->getPoint(fSelectedPoint);
         DrawPointMarker(p.X, p.Y, false);
+        if (fEditLayer)
+            noteEditMarker(RealToScreen(p.X, p.Y), false);
     }
     if (hit >= 0) {
         const TQMRRealPoint p = list->getPoint(hit);
         DrawPointMarker(p.X, p.Y, true);
+        if (fEditLayer)
+            noteEditMarker(RealToScreen(p.X, p.Y), true);
     }
     fSelectedPoint = hit;
 }

@@ -635,6 +635,7 @@ void TQMRCustomDrawList::DrawCell()
 
 void TQMRCustomDrawList::DrawEditObject()
 {
+    keepEditLayer();
     TQMRPointList* list = fEditPointList;
     if (!list || list->Count() == 0)
         return;

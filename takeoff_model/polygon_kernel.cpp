@@ -20,6 +20,12 @@ TQMRRealPoint toReal(const RXYCoord& P)
     return TQMRRealPoint{P.X, P.Y};
 }
 
+// SameRealPoint with the tolerance read once.
+inline bool samePoint(const TQMRRealPoint& A, const TQMRRealPoint& B, double tolerance)
+{
+    return std::abs(A.X - B.X) <= tolerance && std::abs(A.Y - B.Y) <= tolerance;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -27,7 +33,7 @@ TQMRRealPoint toReal(const RXYCoord& P)
 
 bool SameRealPoint(const TQMRRealPoint& A, const TQMRRealPoint& B)
 {
-    return std::abs(A.X - B.X) <= GKernel.Tolerance2 && std::abs(A.Y - B.Y) <= GKernel.Tolerance2;
+    return samePoint(A, B, GKernel.Tolerance2);
 }
 
 bool SamePolyPoint(const TPolyArrayEntry& A, const TPolyArrayEntry& B)
@@ -61,31 +67,34 @@ double edgeBoxMargin(double maxAbs) { return 4 * GKernel.Tolerance2 * (1 + maxAb
 
 // The test of one pair of edges i < j: 0 none, 1 the same edge in both
 // directions, 3 crossing or overlapping; adjacent edges are not tested.
-int testEdgePair(const TQMRLine& ei, const TQMRLine& ej)
-{
-    if (SameRealPoint(ei.pt1, ej.pt0))
-        return SameRealPoint(ej.pt1, ei.pt0) ? 1 : 0;
-    if (SameRealPoint(ej.pt1, ei.pt0))
-        return 0;
-    // Edges whose boxes lie apart (by more than any tolerance the
-    // orientation and on-edge tests apply) cannot meet. Testing the boxes
-    // first also keeps rounding noise from calling two edges of one straight
-    // line, far apart, a crossing: exactly computed, their orientations are
-    // all 0.
-    const double maxAbs = std::max({std::abs(ei.pt0.X), std::abs(ei.pt1.X), std::abs(ei.pt0.Y), std::abs(ei.pt1.Y),
-                                    std::abs(ej.pt0.X), std::abs(ej.pt1.X), std::abs(ej.pt0.Y), std::abs(ej.pt1.Y)});
-    const double margin = edgeBoxMargin(maxAbs);
-    if (std::min(ej.pt0.X, ej.pt1.X) > std::max(ei.pt0.X, ei.pt1.X) + margin
-        || std::max(ej.pt0.X, ej.pt1.X) < std::min(ei.pt0.X, ei.pt1.X) - margin
-        || std::min(ej.pt0.Y, ej.pt1.Y) > std::max(ei.pt0.Y, ei.pt1.Y) + margin
-        || std::max(ej.pt0.Y, ej.pt1.Y) < std::min(ei.pt0.Y, ei.pt1.Y) - margin)
-        return 0;
-    return EdgesIntersect(ei, ej) ? 3 : 0;
-}
+int testEdgePair(const TQMRLine& ei, const TQMRLine& ej);
 
+// An edge's box and the largest magnitude of its coordinates.
 struct EdgeBox {
     double minX, maxX, minY, maxY;
 };
+
+struct PairBox {
+    EdgeBox box;
+    double largest;
+};
+
+PairBox pairBox(const TQMRLine& e)
+{
+    return PairBox{EdgeBox{std::min(e.pt0.X, e.pt1.X), std::max(e.pt0.X, e.pt1.X), std::min(e.pt0.Y, e.pt1.Y),
+                           std::max(e.pt0.Y, e.pt1.Y)},
+                   std::max({std::abs(e.pt0.X), std::abs(e.pt1.X), std::abs(e.pt0.Y), std::abs(e.pt1.Y)})};
+}
+
+// Whether the boxes of edges i < j lie further apart on one axis than the
+// margin of the pair's largest coordinate (values that are not numbers
+// compare false: not apart).
+bool pairBoxesApart(const PairBox& bi, const PairBox& bj)
+{
+    const double margin = edgeBoxMargin(std::max(bi.largest, bj.largest));
+    return bj.box.minX > bi.box.maxX + margin || bj.box.maxX < bi.box.minX - margin
+           || bj.box.minY > bi.box.maxY + margin || bj.box.maxY < bi.box.minY - margin;
+}
 
 EdgeBox edgeBox(const TQMRLine& e)
 {
@@ -210,12 +219,22 @@ bool finiteBox(const EdgeBox& b)
 
 namespace {
 
-// The run tree below passes over pairs of edges further apart than twice the
-// margin of their largest coordinate. The pair test finds edges meeting only
-// when they cross or touch, or when rounding or its tolerance takes a corner
-// of one onto the other: its orientations are then off by no more than the
-// rounding of coordinates of that size, which with their boxes within the
-// margin of each other puts the corner within 1.42 margins of the other edge.
+// The run tree below passes over pairs of edges further apart than 1.5 M,
+// M the margin of their largest coordinate c. The pair test finds edges
+// meeting only with their boxes within M of each other on both axes, and
+// (a) an end of one computed on the other's line and inside the other's box
+// widened by the tolerance (a quarter of M): within 0.36 M of that edge; or
+// (b) the ends of each computed on both sides of the other's line or on it.
+// A computed orientation is wrong or 0 only for a point within
+// e = 3 2^-53 |C - B|, under 1e-15 c, of the line, so in (b) each edge holds
+// a point within e of the other's line. Where the lines cross at an angle
+// p, those points lie within e / sin p of the crossing, where the lines lie
+// within e of each other (parallel lines: everywhere): along one line there,
+// the edges overlap (within 2 e of each other) or have a gap g between their
+// near ends, which their boxes show as g |cos| and g |sin| of the line's
+// angle, one of them at least g / sqrt 2: g <= sqrt 2 M plus a few e. The
+// rest of 1.5 M, over 8e-11 (1 + c), is room for the rounding of the
+// rectangles and of their distances (about 1e-15 c).
 // That holds while no product of coordinate differences overflows or
 // underflows: coordinates up to 1e100 and edges of no length or longer than
 // 1e-100. Other outlines are swept by their boxes alone.
@@ -242,10 +261,13 @@ bool runTreeApplies(const TLineArray& lines, const std::vector<int>& edges)
 // whose boxes all overlap, lie apart by their rectangles.
 class EdgeRunTree {
 public:
-    EdgeRunTree(const TLineArray& lines, const std::vector<int>& edges, const std::vector<EdgeBox>& boxes)
+    // Boxes: the widened boxes; pairBoxes: the edges' own.
+    EdgeRunTree(const TLineArray& lines, const std::vector<int>& edges, const std::vector<EdgeBox>& boxes,
+                const std::vector<PairBox>& pairBoxes)
         : fLines(lines)
         , fEdges(edges)
         , fBoxes(boxes)
+        , fPairBoxes(pairBoxes)
     {
         fNodes.reserve(2 * edges.size() / LeafEdges + 2);
         if (!edges.empty())
@@ -374,8 +396,8 @@ private:
     {
         if (a.box.minX > b.box.maxX || b.box.minX > a.box.maxX || a.box.minY > b.box.maxY || b.box.minY > a.box.maxY)
             return true;
-        // Twice the margin of the pair's largest coordinate.
-        const double apart = 2 * edgeBoxMargin(std::max(a.largest, b.largest));
+        // 1.5 margins of the pair's largest coordinate (see runTreeApplies).
+        const double apart = 1.5 * edgeBoxMargin(std::max(a.largest, b.largest));
         return apartAlong(a, b, apart) || apartAlong(b, a, apart);
     }
 
@@ -413,9 +435,11 @@ private:
     {
         const int ex = fEdges[static_cast<std::size_t>(x)];
         const int ey = fEdges[static_cast<std::size_t>(y)];
-        const EdgeBox& bx = fBoxes[static_cast<std::size_t>(ex)];
-        const EdgeBox& by = fBoxes[static_cast<std::size_t>(ey)];
-        if (bx.minX > by.maxX || by.minX > bx.maxX || bx.minY > by.maxY || by.minY > bx.maxY)
+        // The pair test's own first step, from the boxes kept: boxes apart
+        // by more than its margin are not tested.
+        const int i = std::min(ex, ey);
+        const int j = std::max(ex, ey);
+        if (pairBoxesApart(fPairBoxes[static_cast<std::size_t>(i)], fPairBoxes[static_cast<std::size_t>(j)]))
             return false;
         return meets(ex, ey);
     }
@@ -423,6 +447,7 @@ private:
     const TLineArray& fLines;
     const std::vector<int>& fEdges;
     const std::vector<EdgeBox>& fBoxes;
+    const std::vector<PairBox>& fPairBoxes;
     std::vector<Node> fNodes;
 };
 
@@ -430,8 +455,8 @@ private:
 
 // Whether any pair of edges meets; I < J is then such a pair. Only pairs
 // whose boxes (widened by more than any tolerance the pair test applies)
-// overlap can meet, and only pairs lying within twice that tolerance of each
-// other, so only those are tested: the same answer as testing every pair.
+// overlap can meet, and only pairs lying within 1.5 times that tolerance of
+// each other, so only those are tested: the same answer as testing every pair.
 // Each box is widened by the margin of its own coordinates, so that edges
 // near the origin are not widened as much as the largest coordinate of the
 // outline would call for. The pairs are found by the run tree: about
@@ -455,11 +480,14 @@ bool AnyEdgePairMeets(const TLineArray& Lines, int& I, int& J)
         return true;
     };
     std::vector<EdgeBox> boxes(static_cast<std::size_t>(n));
+    std::vector<PairBox> pairBoxes(static_cast<std::size_t>(n));
     std::vector<int> order; // finite edges
     std::vector<int> odd;   // an edge with a coordinate that is not a number or infinite
     order.reserve(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
-        const EdgeBox b = edgeBox(Lines[static_cast<std::size_t>(k)]);
+        const PairBox p = pairBox(Lines[static_cast<std::size_t>(k)]);
+        const EdgeBox& b = p.box;
+        pairBoxes[static_cast<std::size_t>(k)] = p;
         boxes[static_cast<std::size_t>(k)] = b;
         if (finiteBox(b))
             order.push_back(k);
@@ -472,23 +500,26 @@ bool AnyEdgePairMeets(const TLineArray& Lines, int& I, int& J)
         for (int k = 0; k < n; ++k)
             if (k != o && meets(o, k))
                 return true;
-    // Each finite box widened by at least twice the margin its own
-    // coordinates call for. The pair test's margin is that of the pair's larger coordinate,
-    // the larger of the two edges' margins: two widened boxes that stay
-    // apart lie apart by more than it, with room for the rounding of the
-    // widened ends.
+    // Each finite box widened by more than the margin its own coordinates
+    // call for, m (1 + 2^-10). The pair test's margin M is that of the pair's
+    // larger coordinate, the larger of the two edges' margins, and boxes
+    // further apart than M on one axis are not tested: two widened boxes that
+    // stay apart lie apart by more than M plus the rounding of the widened
+    // ends. The widenings add up to M + M 2^-10 at least, and M 2^-10 is
+    // nearly 1e-12 (1 + c) for coordinates up to c, a hundred times the
+    // rounding of the four sums (each within 2^-53 (c + 2 M), with M under
+    // 9 (1 + c) for tolerances up to 1).
     for (const int k : order) {
         EdgeBox& b = boxes[static_cast<std::size_t>(k)];
         // Up to a power of two: boxes with their sides on the same lines
         // keep sharing them, and the interval tree few distinct ends.
         int exponent = 0;
-        std::frexp(2 * edgeBoxMargin(std::max({std::abs(b.minX), std::abs(b.maxX), std::abs(b.minY), std::abs(b.maxY)})),
-                   &exponent);
+        std::frexp(edgeBoxMargin(pairBoxes[static_cast<std::size_t>(k)].largest) * (1 + 0x1p-10), &exponent);
         const double widen = std::ldexp(1.0, exponent);
         b = EdgeBox{b.minX - widen, b.maxX + widen, b.minY - widen, b.maxY + widen};
     }
     if (runTreeApplies(Lines, order)) {
-        const EdgeRunTree runs(Lines, order, boxes);
+        const EdgeRunTree runs(Lines, order, boxes, pairBoxes);
         return runs.anyMeeting(meets);
     }
     std::sort(order.begin(), order.end(), [&boxes](int a, int b) {
@@ -696,7 +727,11 @@ int FindEdgeIntersection(const TLineArray& Lines, int& I, int& J)
     return 0;
 }
 
-int EdgeOrientation(const TQMRRealPoint& A, const TQMRRealPoint& B, const TQMRRealPoint& C)
+namespace {
+
+// EdgeOrientation, PointOnEdge and EdgesIntersect, inlined into the pair
+// test; PointOnEdge's FuzzyLE and FuzzyGE with the tolerance read once.
+inline int orientation(const TQMRRealPoint& A, const TQMRRealPoint& B, const TQMRRealPoint& C)
 {
     const double v = (B.Y - A.Y) * (C.X - B.X) - (B.X - A.X) * (C.Y - B.Y);
     if (v > 0)
@@ -706,33 +741,72 @@ int EdgeOrientation(const TQMRRealPoint& A, const TQMRRealPoint& B, const TQMRRe
     return 0;
 }
 
-bool PointOnEdge(const TQMRRealPoint& A, const TQMRRealPoint& P, const TQMRRealPoint& B)
+inline bool pointOnEdge(const TQMRRealPoint& A, const TQMRRealPoint& P, const TQMRRealPoint& B, double tolerance)
 {
-    return FuzzyLE(P.X, std::max(A.X, B.X)) && FuzzyGE(P.X, std::min(A.X, B.X)) &&
-           FuzzyLE(P.Y, std::max(A.Y, B.Y)) && FuzzyGE(P.Y, std::min(A.Y, B.Y));
+    const auto le = [tolerance](double a, double b) { return a <= b + tolerance * std::abs(b); };
+    const auto ge = [tolerance](double a, double b) { return a >= b - tolerance * std::abs(b); };
+    return le(P.X, std::max(A.X, B.X)) && ge(P.X, std::min(A.X, B.X)) && le(P.Y, std::max(A.Y, B.Y)) &&
+           ge(P.Y, std::min(A.Y, B.Y));
 }
 
-bool EdgesIntersect(const TQMRLine& E1, const TQMRLine& E2)
+inline bool edgesIntersect(const TQMRLine& E1, const TQMRLine& E2)
 {
     const TQMRRealPoint& p1 = E1.pt0;
     const TQMRRealPoint& q1 = E1.pt1;
     const TQMRRealPoint& p2 = E2.pt0;
     const TQMRRealPoint& q2 = E2.pt1;
-    const int o1 = EdgeOrientation(p1, q1, p2);
-    const int o2 = EdgeOrientation(p1, q1, q2);
-    const int o3 = EdgeOrientation(p2, q2, p1);
-    const int o4 = EdgeOrientation(p2, q2, q1);
+    const int o1 = orientation(p1, q1, p2);
+    const int o2 = orientation(p1, q1, q2);
+    const int o3 = orientation(p2, q2, p1);
+    const int o4 = orientation(p2, q2, q1);
     if (o1 != o2 && o3 != o4)
         return true;
-    if (o1 == 0 && PointOnEdge(p1, p2, q1))
+    const double tolerance = GKernel.Tolerance2;
+    if (o1 == 0 && pointOnEdge(p1, p2, q1, tolerance))
         return true;
-    if (o2 == 0 && PointOnEdge(p1, q2, q1))
+    if (o2 == 0 && pointOnEdge(p1, q2, q1, tolerance))
         return true;
     // The first edge's ends on a collinear second edge as well, so that an
     // edge lying inside a longer one counts as overlapping.
-    if (o3 == 0 && PointOnEdge(p2, p1, q2))
+    if (o3 == 0 && pointOnEdge(p2, p1, q2, tolerance))
         return true;
-    if (o4 == 0 && PointOnEdge(p2, q1, q2))
+    if (o4 == 0 && pointOnEdge(p2, q1, q2, tolerance))
         return true;
     return false;
+}
+
+int testEdgePair(const TQMRLine& ei, const TQMRLine& ej)
+{
+    // Edges whose boxes lie apart (by more than any tolerance the
+    // orientation and on-edge tests apply) cannot meet. Testing the boxes
+    // first also keeps rounding noise from calling two edges of one straight
+    // line, far apart, a crossing: exactly computed, their orientations are
+    // all 0. Boxes that far apart hold no ends within the tolerance of each
+    // other (the margin is over four times it, and over the rounding of the
+    // sums), so that the shared-end tests below would answer 0 as well.
+    if (pairBoxesApart(pairBox(ei), pairBox(ej)))
+        return 0;
+    const double tolerance = GKernel.Tolerance2;
+    if (samePoint(ei.pt1, ej.pt0, tolerance))
+        return samePoint(ej.pt1, ei.pt0, tolerance) ? 1 : 0;
+    if (samePoint(ej.pt1, ei.pt0, tolerance))
+        return 0;
+    return edgesIntersect(ei, ej) ? 3 : 0;
+}
+
+} // namespace
+
+int EdgeOrientation(const TQMRRealPoint& A, const TQMRRealPoint& B, const TQMRRealPoint& C)
+{
+    return orientation(A, B, C);
+}
+
+bool PointOnEdge(const TQMRRealPoint& A, const TQMRRealPoint& P, const TQMRRealPoint& B)
+{
+    return pointOnEdge(A, P, B, GKernel.Tolerance2);
+}
+
+bool EdgesIntersect(const TQMRLine& E1, const TQMRLine& E2)
+{
+    return edgesIntersect(E1, E2);
 }

@@ -632,6 +632,9 @@ public:
     // of this block (after the base's rules).
     void EditPopupPopup();
     void ViewPopupObjects();
+    // Delete Invalid: enabled for lines and areas, named for the function
+    // (the viewer popup and the main popup, on opening).
+    void DeleteInvalidPopup();
     // Warns when the cell's drawing-data text nears what a spreadsheet cell
     // holds.
     void CheckTakeoffSize();
@@ -663,6 +666,20 @@ protected:
     TAction* fCopyMoveItem = nullptr; // the action apmCopyMove holds now
     // The window's function while an operation runs on a figure.
     TTabletAction fObjectTabletAction = taNone;
+
+public:
+    // --- the edited figure repainted where it changed (os_takeoff_multi_edit_paint.cpp)
+    // After a point edit: the band taken off, then only the changed edges
+    // and markers of the working copy painted again over the drawing kept
+    // from the last full painting; a full repaint when that cannot be done.
+    void RefreshEditObject();
+    // How many refreshes painted in part, and in full.
+    int EditRepaintsInPart() const { return fEditRepaintsInPart; }
+    int EditRepaintsInFull() const { return fEditRepaintsInFull; }
+
+private:
+    int fEditRepaintsInPart = 0;
+    int fEditRepaintsInFull = 0;
 
 public:
     // --- printing (os_takeoff_multi_print.cpp) ---------------------------------------

@@ -8,12 +8,28 @@
 #include "foundation/adv_message.h"
 #include "platform/ui/pointer.h"
 #include "takeoff_model/draw_list_n.h"
+#include "takeoff_windows/os_takeoff_multi_scopes.h"
 
 #include <QMenu>
 
 #include <numbers>
 
 namespace {
+
+using takeoff_multi_detail::HourGlass;
+
+// The editor is busy (the mouse leaves it alone) for a scope, also when the
+// step raises.
+class EditorBusy {
+public:
+    explicit EditorBusy(TQMREditObject& e) : fEditor(e) { e.setBusy(true); }
+    ~EditorBusy() { fEditor.setBusy(false); }
+    EditorBusy(const EditorBusy&) = delete;
+    EditorBusy& operator=(const EditorBusy&) = delete;
+
+private:
+    TQMREditObject& fEditor;
+};
 
 bool isCommentAction(TDrawAction a)
 {
@@ -76,6 +92,8 @@ void TfrmAdvOSTakeoffMulti::CreateObjectEditing()
     apmCopyMove->addAction(fCopyMoveItem);
     connect(apmCopyMove, &QMenu::aboutToShow, this, [this] { EditPopupPopup(); });
 
+    // The main popup's takeoff editing menu holds Delete Invalid as well.
+    mnuEdit->addAction(actToDeleteInvalid);
     popView->addSeparator();
     popView->addAction(actToDeleteInvalid);
     popView->addAction(actTOCopy);
@@ -112,6 +130,7 @@ void TfrmAdvOSTakeoffMulti::UpdateSelectRadius()
 
 void TfrmAdvOSTakeoffMulti::actTOEditExecute()
 {
+    const HourGlass busy;
     if (isCommentAction(SelectedFigureAction())) {
         TfrmAdvOSTakeoff_Base::actTOEditExecute();
         return;
@@ -125,6 +144,7 @@ void TfrmAdvOSTakeoffMulti::actTOEditExecute()
     fObjectTabletAction = fTabletAction;
     fEditObject->Initialize(list, sel, QMRDrawListOS1->TabletAction(), true);
     QMRDrawListOS1->setEditPointList(fEditObject->WorkingPointList());
+    QMRDrawListOS1->setEditLayer(true);
     QMRDrawListOS1->setSelectedPoint(-1);
     QMRDrawListOS1->setEditObject(true);
     SetTabletAction(taEditObject);
@@ -139,9 +159,11 @@ void TfrmAdvOSTakeoffMulti::actTOEditExecute()
 
 void TfrmAdvOSTakeoffMulti::actTOEditFinishExecute(int Tag)
 {
+    const HourGlass busy;
     if (QMRDrawListOS1->EditObject()) {
         fEditObject->FinishEdit(Tag == 0);
         QMRDrawListOS1->setEditPointList(nullptr);
+        QMRDrawListOS1->setEditLayer(false);
         SetTabletAction(fObjectTabletAction);
     }
     QMRDrawListOS1->setEditObject(false);
@@ -160,11 +182,12 @@ void TfrmAdvOSTakeoffMulti::actTOEditDeletePointExecute()
 {
     if (!QMRDrawListOS1->EditObject())
         return;
-    fEditObject->setBusy(true);
-    fEditObject->DeleteSelectedPoint();
-    fEditObject->setBusy(false);
+    {
+        const EditorBusy editing(*fEditObject);
+        fEditObject->DeleteSelectedPoint();
+    }
     QMRDrawListOS1->setSelectedPoint(-1);
-    RefreshDrawing();
+    RefreshEditObject();
 }
 
 void TfrmAdvOSTakeoffMulti::actTOEditArcExecute()
@@ -172,11 +195,12 @@ void TfrmAdvOSTakeoffMulti::actTOEditArcExecute()
     if (!QMRDrawListOS1->EditObject())
         return;
     if (fEditObject->SelectedPoint() > 0) {
-        fEditObject->setBusy(true);
-        if (fEditObject->AllowArc())
-            fEditObject->ChangeToArc(fEditObject->SelectedPoint());
-        fEditObject->setBusy(false);
-        RefreshDrawing();
+        {
+            const EditorBusy editing(*fEditObject);
+            if (fEditObject->AllowArc())
+                fEditObject->ChangeToArc(fEditObject->SelectedPoint());
+        }
+        RefreshEditObject();
     } else {
         QMRShowMessage(QStringLiteral("Draw Arc"),
                        QStringLiteral("The first point of a takeoff cannot be the middle point of an arc."), mtError,
@@ -198,11 +222,13 @@ void TfrmAdvOSTakeoffMulti::actTOEditRepairAreaExecute()
 {
     if (!QMRDrawListOS1->EditObject())
         return;
-    fEditObject->setBusy(true);
-    fEditObject->RepairComplexPoly();
-    fEditObject->setBusy(false);
+    const HourGlass busy;
+    {
+        const EditorBusy editing(*fEditObject);
+        fEditObject->RepairComplexPoly();
+    }
     QMRDrawListOS1->setSelectedPoint(-1);
-    RefreshDrawing();
+    RefreshEditObject();
 }
 
 void TfrmAdvOSTakeoffMulti::actTOEditUndoExecute()
@@ -211,7 +237,7 @@ void TfrmAdvOSTakeoffMulti::actTOEditUndoExecute()
         return;
     fEditObject->Undo();
     QMRDrawListOS1->setSelectedPoint(-1);
-    RefreshDrawing();
+    RefreshEditObject();
 }
 
 void TfrmAdvOSTakeoffMulti::EditPopupPopup()
@@ -259,7 +285,7 @@ bool TfrmAdvOSTakeoffMulti::EditMouseDown(TMouseButton Button, TShiftState Shift
             QMRDrawListOS1->setSelectedPoint(fEditObject->SelectedPoint());
             fEditObject->setDragging(true);
             QMRRubberband.setEnabled(true);
-            RefreshDrawing();
+            RefreshEditObject();
         }
     }
     return true;
@@ -310,13 +336,13 @@ bool TfrmAdvOSTakeoffMulti::EditMouseUp(TMouseButton Button, TShiftState Shift, 
     if (Shift.contains(ssAlt) && fEditObject->SelectedPoint() >= 0 && fEditObject->AllowDelete()) {
         actTOEditDeletePointExecute();
         QMRRubberband.setEnabled(false);
-        RefreshDrawing();
+        RefreshEditObject();
     } else if (fEditObject->Dragging()) {
         fEditObject->UpdateSelectedPoint(editPoint(*this, X, Y));
         fEditObject->setDragging(false);
         RubberBandOff();
         QMRRubberband.setEnabled(false);
-        RefreshDrawing();
+        RefreshEditObject();
     }
     return true;
 }

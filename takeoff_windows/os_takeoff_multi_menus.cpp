@@ -114,6 +114,7 @@ void TfrmAdvOSTakeoffMulti::MainMenuPopup()
     actEnableTrace->setChecked(FEnableTrace);
     for (std::size_t i = 0; i < mnuTraceResolutionItems.size(); ++i)
         mnuTraceResolutionItems[i]->setChecked(static_cast<int>(i) == FTraceResolution);
+    DeleteInvalidPopup();
 }
 
 void TfrmAdvOSTakeoffMulti::PanningMenuPopup()

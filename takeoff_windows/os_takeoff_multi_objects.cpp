@@ -43,16 +43,21 @@ void TfrmAdvOSTakeoffMulti::ViewPopupObjects()
     actTOMove->setEnabled(selected);
     mnuRotateSelectedObject->setEnabled(selected);
     actTOCopy->setEnabled(selected && !isCommentAction(first));
-    const bool lines = fTabletAction == taContLine || fTabletAction == taSecLine || fTabletAction == taArea;
-    actToDeleteInvalid->setEnabled(lines);
-    actToDeleteInvalid->setText(fTabletAction == taArea ? QStringLiteral("Delete Invalid Areas")
-                                                        : QStringLiteral("Delete Invalid Lines"));
+    DeleteInvalidPopup();
     static const TDrawAction kNoSign[] = {daPoint,          daAnnotateStart, daAnnotateLine, daAnnotateEnd,
                                           daHighlightStart, daHighlightLine, daHighlightEnd, daAnnotateFont};
     popViewChangeSign->setEnabled(selected &&
                                   std::find(std::begin(kNoSign), std::end(kNoSign), first) == std::end(kNoSign));
     UpdateViewActions();
     popViewCheckComplexArea->setEnabled(selected && fTabletAction == taArea);
+}
+
+void TfrmAdvOSTakeoffMulti::DeleteInvalidPopup()
+{
+    const bool lines = fTabletAction == taContLine || fTabletAction == taSecLine || fTabletAction == taArea;
+    actToDeleteInvalid->setEnabled(lines);
+    actToDeleteInvalid->setText(fTabletAction == taArea ? QStringLiteral("Delete Invalid Areas")
+                                                        : QStringLiteral("Delete Invalid Lines"));
 }
 
 void TfrmAdvOSTakeoffMulti::UpdateActions()

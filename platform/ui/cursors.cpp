@@ -27,6 +27,12 @@ QCursor standard(int id)
     default: return QCursor(Qt::ArrowCursor);
     }
 }
+std::vector<ScreenCursorRecorder*>& recorders()
+{
+    static std::vector<ScreenCursorRecorder*> active;
+    return active;
+}
+
 int& lastScreenCursor()
 {
     static int id = crDefault;
@@ -62,8 +68,14 @@ int ScreenCursor()
     return standardId(current->shape());
 }
 
+ScreenCursorRecorder::ScreenCursorRecorder() { recorders().push_back(this); }
+
+ScreenCursorRecorder::~ScreenCursorRecorder() { std::erase(recorders(), this); }
+
 void setScreenCursor(int id)
 {
+    for (ScreenCursorRecorder* r : recorders())
+        r->fChanges.push_back(id);
     lastScreenCursor() = id;
     const bool inForce = QGuiApplication::overrideCursor() != nullptr;
     if (id == crDefault) {

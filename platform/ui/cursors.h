@@ -6,6 +6,8 @@
 // one remembers the number itself.
 #include <QCursor>
 
+#include <vector>
+
 namespace platform {
 
 void RegisterCursor(int id, const QCursor& cursor);
@@ -47,5 +49,24 @@ constexpr int crQMREdit = 1789;          // "QMRCURSOR_EDIT": editing
 // Example: setScreenCursor(crHelp); ... if (ScreenCursor() == crHelp) ...
 int ScreenCursor();
 void setScreenCursor(int id);
+
+// Records, while it lives, every number given to setScreenCursor, in order:
+// a step that shows the hourglass and puts the default back records
+// {crHourGlass, crDefault}. Recorders may nest; each sees every change made
+// in its lifetime.
+class ScreenCursorRecorder {
+public:
+    ScreenCursorRecorder();
+    ~ScreenCursorRecorder();
+    ScreenCursorRecorder(const ScreenCursorRecorder&) = delete;
+    ScreenCursorRecorder& operator=(const ScreenCursorRecorder&) = delete;
+
+    const std::vector<int>& Changes() const { return fChanges; }
+    void Clear() { fChanges.clear(); }
+
+private:
+    friend void setScreenCursor(int id);
+    std::vector<int> fChanges;
+};
 
 } // namespace platform

@@ -1,9 +1,12 @@
 #include "test_support.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QThread>
 
 #include <chrono>
 #include <clocale>
@@ -60,6 +63,18 @@ bool writeFileBytes(const QString& path, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(bytes) == bytes.size();
+}
+
+bool pumpUntil(const std::function<bool()>& done, int ceilingMs)
+{
+    const QDeadlineTimer deadline(ceilingMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::yieldCurrentThread(); // leave the peer a turn
+    }
+    return true;
 }
 
 bool ReturnsOnFifo(const QString& path, const std::function<void()>& read)

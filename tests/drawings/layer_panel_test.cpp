@@ -339,7 +339,7 @@ TEST_F(CadLayerPanel, TheDialogRunsModallyAndKeepsItsPlace)
     panel.setINIFile(dir.filePath("settings.ini"));
     panel.setINISection(QStringLiteral("Layers Dialog"));
     build();
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, &panel, [] {
         auto* d = qobject_cast<TfrmAdvLayers_II*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->asgLayers->rowCount(), 3);

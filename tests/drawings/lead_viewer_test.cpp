@@ -314,7 +314,7 @@ TEST_F(ViewerFixture, QuarterTurnsRotateAtOnceOtherAnglesUnderTheBusyDialog)
     v.RestoreToFullSize();
     QString dialogSeen;
     auto watch = [&] {
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, &v, [&] {
             if (v.BusyDialog())
                 dialogSeen = v.BusyDialog()->Dialog()->windowTitle();
         });
@@ -486,7 +486,7 @@ TEST_F(ViewerFixture, ClosingTheRotationDialogNeverLeavesAHalfTurnedPage)
     v.RestoreToFullSize();
     bool closed = false;
     std::function<void()> closeSoon = [&] {
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, &v, [&] {
             if (v.BusyDialog()) {
                 v.BusyDialog()->Dialog()->close();
                 closed = true;

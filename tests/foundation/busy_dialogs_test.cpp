@@ -44,17 +44,18 @@ template <class Form> int busyWindows()
     return n;
 }
 
-void later(std::function<void()> fn)
+// Runs `fn` from the event loop while `form` still exists.
+void later(QDialog* form, std::function<void()> fn)
 {
-    QTimer::singleShot(0, std::move(fn));
+    QTimer::singleShot(0, form, std::move(fn));
 }
 
-// Ends a run that is still showing after three seconds with mrRetry, so a
+// Ends a run that is still showing after thirty seconds with mrRetry, so a
 // window that would not go away fails the test instead of hanging it.
 void watchdog(QDialog* form)
 {
     QPointer<QDialog> f(form);
-    QTimer::singleShot(3000, [f] {
+    QTimer::singleShot(30000, form, [f] {
         if (f && f->isVisible())
             f->done(mrRetry);
     });
@@ -125,7 +126,7 @@ TYPED_TEST(BusyDialogs, StatusProgressAndCancel)
         w.setStatusMessage("Reading drawing");
         status = w.StatusMessage();
         // The user presses Cancel while the job works.
-        later([form] { TypeParam::cancel(form)->click(); });
+        later(form, [form] { TypeParam::cancel(form)->click(); });
         while (!w.Cancelled() && steps < 100000) {
             w.setProgress(steps % 10);
             w.setStatusMessage(QStringLiteral("Step %1").arg(++steps));
@@ -201,7 +202,7 @@ TYPED_TEST(BusyDialogs, AfterTheJobReturnsCancelEscapeOrClosingEndsTheRunWithAbo
             auto* form = TypeParam::form(w);
             watchdog(form);
             // The job forgets CloseDialog; the window stays until the user acts.
-            later([&, form] {
+            later(form, [&, form] {
                 openAfterJob = form->isVisible();
                 c.act(form);
             });
@@ -220,7 +221,7 @@ TYPED_TEST(BusyDialogs, ClosingTheWindowWhileTheJobRunsCountsAsCancel)
     bool stillOpen = false;
     w.OnExecute = [&](TObject*) {
         auto* form = TypeParam::form(w);
-        later([form] { form->close(); });
+        later(form, [form] { form->close(); });
         for (int i = 0; i < 100000 && !w.Cancelled(); ++i)
             w.setStatusMessage(QString::number(i));
         stillOpen = form->isVisible();

@@ -25,7 +25,7 @@ TEST(HostControlChannel, CloseEndsARunningModalLoopThenClosesTheWindow)
 
     // A modal dialog of the window is open when the request comes.
     QDialog dialog(&window);
-    QTimer::singleShot(0, [&] { EXPECT_TRUE(platform::SendHostRequest(channel.SocketPath(), "CLOSE")); });
+    QTimer::singleShot(0, &dialog, [&] { EXPECT_TRUE(platform::SendHostRequest(channel.SocketPath(), "CLOSE")); });
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &dialog, [&] { dialog.done(99); });

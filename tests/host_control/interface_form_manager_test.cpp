@@ -65,7 +65,9 @@ protected:
     bool manage(bool newCell, const std::function<void(TdlgAdvDwgMgr_OS&)>& steps, int result)
     {
         bool ran = false;
-        QTimer::singleShot(0, [&] {
+        // The queued call goes with this call when the manager never ran.
+        QObject context;
+        QTimer::singleShot(0, &context, [&] {
             TdlgAdvDwgMgr_OS* m = form->DrawingManager();
             if (!m)
                 return;

@@ -2,6 +2,8 @@
 // Helpers of the tests that use platform_os: an environment variable set
 // for a scope, a private runtime folder of the test's own, and an event loop
 // run until something happened.
+#include "common/test_support.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -46,14 +48,13 @@ private:
     ScopedEnv env_;
 };
 
-// Handles events until `done()` holds or a generous number of rounds has
-// passed; returns `done()`.
+// Handles events until `done()` holds; false when it still does not after a
+// generous time (a count of rounds would run out at once when no event is
+// pending, before a busy peer has answered).
 template <class F>
 bool pumpUntil(F done)
 {
-    for (int i = 0; i < 2000 && !done(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
+    return testsupport::pumpUntil(done);
 }
 
 } // namespace ostest

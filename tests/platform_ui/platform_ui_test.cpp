@@ -118,6 +118,29 @@ TEST(PlatformUi, ScreenCursorIsTheOverrideCursorAndKeepsItsNumber)
     UnregisterCursor(crQMRZoomIn);
 }
 
+TEST(PlatformUi, CursorRecorderSeesEveryChangeInItsLifetime)
+{
+    setScreenCursor(crHelp); // before any recorder: not seen
+    {
+        ScreenCursorRecorder outer;
+        setScreenCursor(crHourGlass);
+        {
+            ScreenCursorRecorder inner;
+            setScreenCursor(crDefault);
+            EXPECT_EQ(inner.Changes(), (std::vector<int>{crDefault}));
+        }
+        setScreenCursor(crAppStart);
+        EXPECT_EQ(outer.Changes(), (std::vector<int>{crHourGlass, crDefault, crAppStart}));
+        outer.Clear();
+        setScreenCursor(crDefault);
+        EXPECT_EQ(outer.Changes(), (std::vector<int>{crDefault}));
+    }
+    // Gone recorders are not written to.
+    setScreenCursor(crHelp);
+    setScreenCursor(crDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST(PlatformUi, HelpGoesToTheInstalledProvider)
 {
     struct Recorder : HelpProvider {

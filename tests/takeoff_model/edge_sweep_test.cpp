@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <numbers>
 #include <random>
 #include <string>
@@ -273,6 +274,72 @@ TEST(EdgeSweep, TurnedNotchesNearTheWidestMeetingGap)
     }
     EXPECT_GT(meetSeen, 1000);
     EXPECT_GT(simpleSeen, 1000);
+}
+
+// Two edges on one line, a short one near the origin and a long one reaching
+// far out (their own margins differ by far), their boxes apart by up to twice
+// the pair test's margin M (that of the long edge), turned at random: the
+// widened boxes that pick the pairs to test must still meet at a gap of M,
+// in the run tree and in the sweep of boxes (an edge shorter than 1e-100 off
+// the line leaves the run tree out). On a line at half a
+// right angle, the pair test finds edges meeting up to sqrt 2 M apart along
+// it (rounding takes them off the line): the run tree must not pass over
+// them.
+TEST(EdgeSweep, EdgesOfUnlikeSizeOnOneLineNearTheMargin)
+{
+    const testsupport::KernelStateGuard kernel(1e-5);
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int meetSeen = 0;
+    int simpleSeen = 0;
+    for (int round = 0; round < 8000; ++round) {
+        const double reach = std::pow(10.0, 1 + unit(rng) * 6);
+        const bool halfRight = round % 4 == 1;
+        // Off half a right angle by a hair, so that rounding leaves the
+        // edges off one line.
+        const double quarter = std::numbers::pi / 2;
+        const double angle = halfRight ? (std::floor(unit(rng) * 4) + 0.5) * quarter + unit(rng) * 1e-4
+                             : round % 2 ? unit(rng) * 4 * quarter
+                                         : std::floor(unit(rng) * 4) * quarter;
+        const double c = std::cos(angle);
+        const double s = std::sin(angle);
+        const double largest = reach * std::max(std::abs(c), std::abs(s));
+        const double margin = 4 * 2e-5 * (1 + largest) + 1e-9 * (1 + largest);
+        // A quarter of the rounds within a millionth of M, a quarter at half
+        // a right angle within a ten thousandth below the widest gap whose
+        // boxes lie within M, near sqrt 2 M.
+        const double gap = round % 4 == 0 ? margin * (1 + (unit(rng) - 0.5) * 1e-6)
+                           : halfRight    ? margin / std::max(std::abs(c), std::abs(s)) * (1 - unit(rng) * 1e-4)
+                                          : unit(rng) * 2 * margin;
+        const auto along = [&](double t) { return TQMRRealPoint{t * c, t * s}; };
+        const double start = unit(rng) * 2;
+        // Each edge in a leaf of the run tree with three more edges in line,
+        // so that the leaf's rectangle lies along the line: three before the
+        // short edge, three short ones (still over 2 M long) beyond the long
+        // one.
+        TLineArray lines;
+        const auto chain = [&](std::initializer_list<double> ts) {
+            for (auto t = ts.begin(); t + 1 != ts.end(); ++t)
+                lines.push_back(TQMRLine{along(*t), along(*(t + 1))});
+        };
+        chain({start - 3, start - 2, start - 1, start, start + 1});
+        chain({start + 1 + gap, reach, reach * 1.001, reach * 1.002, reach * 1.003});
+        for (const bool sweep : {false, true}) {
+            TLineArray tried = lines;
+            // The edge 1e-120 long on an axis, 10 off the origin and at least
+            // 5 off the line.
+            if (sweep && std::abs(s) >= 0.5)
+                tried.push_back(TQMRLine{TQMRRealPoint{10, 0}, TQMRRealPoint{10, 1e-120}});
+            else if (sweep)
+                tried.push_back(TQMRLine{TQMRRealPoint{0, 10}, TQMRRealPoint{1e-120, 10}});
+            bool meets = false;
+            if (!sweepAgrees(tried, "round " + std::to_string(round) + (sweep ? " swept" : ""), meets))
+                return;
+            (meets ? meetSeen : simpleSeen) += 1;
+        }
+    }
+    EXPECT_GT(meetSeen, 500);
+    EXPECT_GT(simpleSeen, 500);
 }
 
 // Outlines whose pairs the distance between edges cannot tell apart (the

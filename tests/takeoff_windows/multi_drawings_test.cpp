@@ -4,6 +4,7 @@
 #include "multi_support.h"
 
 #include "common/dialog_test_support.h"
+#include "common/test_support.h"
 #include "drawing_management/no_file.h"
 #include "drawing_management/update_drawing.h"
 #include "common/pdf_fixtures.h"
@@ -462,8 +463,7 @@ TEST_F(MultiDrawings, DeskewPromptsForTwoPointsAndTurnsTheDrawing)
         prompt = window().QMRDrawListOS1->SRC();
         click(100, 100);
         click(500, 120);
-        for (int i = 0; i < 20 && window().QMRDrawListOS1->Rotation() == 0; ++i)
-            QApplication::processEvents();
+        testsupport::pumpUntil([this] { return window().QMRDrawListOS1->Rotation() != 0; });
         rotation = window().QMRDrawListOS1->Rotation();
         if (window().Running())
             window().actCancel->trigger();

@@ -7,6 +7,7 @@
 
 #include "common/dialog_test_support.h"
 #include "common/qstring_printer.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/pointer.h"
 #include "takeoff_model/ui/comment_properties.h"
 
@@ -175,6 +176,7 @@ TEST_F(MultiEdit, ADragRepaintsTheFigureOnlyOnRelease)
 {
     int paintsDuringMoves = -1;
     int paintsAfterRelease = -1;
+    int partsAfterRelease = -1;
     bool bandDuringMoves = false;
     QStringList during;
     run(taArea, [&] {
@@ -186,6 +188,7 @@ TEST_F(MultiEdit, ADragRepaintsTheFigureOnlyOnRelease)
         mouseAt(QEvent::MouseButtonPress, 300, 300, Qt::LeftButton, Qt::NoModifier);
         QApplication::processEvents();
         const int before = w().TakeoffPaintCount();
+        const int partsBefore = w().EditRepaintsInPart();
         for (int i = 1; i <= 20; ++i)
             mouseAt(QEvent::MouseMove, 300 + i, 300 + (i % 3), Qt::LeftButton, Qt::NoModifier);
         // Back over where the point started.
@@ -198,6 +201,7 @@ TEST_F(MultiEdit, ADragRepaintsTheFigureOnlyOnRelease)
         mouseAt(QEvent::MouseButtonRelease, 340, 310, Qt::NoButton, Qt::NoModifier);
         QApplication::processEvents();
         paintsAfterRelease = w().TakeoffPaintCount() - before;
+        partsAfterRelease = w().EditRepaintsInPart() - partsBefore;
         EXPECT_FALSE(w().QMRRubberband.RubberBandOn());
         EXPECT_EQ(working(), (QStringList{sq[0], sq[1], L(daLine, 340, 310), sq[3]}));
         w().actTOEditFinishExecute(1);
@@ -205,7 +209,9 @@ TEST_F(MultiEdit, ADragRepaintsTheFigureOnlyOnRelease)
     EXPECT_EQ(paintsDuringMoves, 0);
     EXPECT_TRUE(bandDuringMoves);
     EXPECT_EQ(during, square().mid(0, 4));
-    EXPECT_GT(paintsAfterRelease, 0);
+    // The release paints the changed edges only.
+    EXPECT_EQ(paintsAfterRelease, 0);
+    EXPECT_EQ(partsAfterRelease, 1);
 }
 
 TEST_F(MultiEdit, CancelEditDropsTheChangesAndUndoStepsBack)
@@ -411,6 +417,76 @@ TEST_F(MultiEdit, DeleteInvalidRemovesShortFiguresAndKeepsTheRest)
         after = pointLines();
     });
     EXPECT_EQ(after, (kSquare + QStringList{"1,600,600", "3,650,600", "3,650,650"}));
+}
+
+// Starting and ending an edit and repairing an area show the hourglass for
+// the whole step, also while the step shows a message, and put the cursor in
+// force before back afterwards, also when the step raises (here: the message
+// raises).
+TEST_F(MultiEdit, EditStepsShowTheHourglassAndPutTheCursorBack)
+{
+    const QStringList bowTie = {"1,100,100", "3,300,300", "3,300,100", "3,100,300", "4,100,100"};
+    struct Case {
+        const char* name;
+        bool editing;        // the step needs a running edit
+        void (TfrmAdvOSTakeoffMulti::*step)();
+        QString caption;     // of the message the step shows; empty: none
+    };
+    const auto finish = [](TfrmAdvOSTakeoffMulti& w) { w.actTOEditFinishExecute(0); };
+    const Case cases[] = {
+        {"start", false, &TfrmAdvOSTakeoffMulti::actTOEditExecute, {}},
+        // Finishing measures the bow tie again: the repair question.
+        {"finish", true, nullptr, QStringLiteral("Complex Area Error")},
+        {"repair", true, &TfrmAdvOSTakeoffMulti::actTOEditRepairAreaExecute, QStringLiteral("Repair Complex Area")},
+    };
+    struct Raised {};
+    bool raise = false;
+    std::vector<int> during;
+    messages.presenter().Answer(QStringLiteral("Complex Area Error"), mrNo);
+    messages.presenter().OnPresent = [&](const TQMRMessageRequest&) {
+        during.push_back(platform::ScreenCursor());
+        if (raise)
+            throw Raised{};
+    };
+    run(taArea, [&] {
+        for (const Case& c : cases)
+            for (bool raising : {false, true}) {
+                if (raising && c.caption.isEmpty())
+                    continue;
+                SCOPED_TRACE(std::string(c.name) + (raising ? " raising" : ""));
+                setLines(bowTie);
+                pick(0);
+                if (c.editing)
+                    w().actTOEditExecute();
+                const int before = platform::ScreenCursor();
+                ASSERT_NE(before, platform::crHourGlass);
+                during.clear();
+                const std::size_t shown = messages.log().size();
+                raise = raising;
+                {
+                    platform::ScreenCursorRecorder cursors;
+                    const auto step = [&] { c.step ? (w().*c.step)() : finish(w()); };
+                    if (raising)
+                        EXPECT_THROW(step(), Raised);
+                    else
+                        step();
+                    ASSERT_FALSE(cursors.Changes().empty());
+                    EXPECT_EQ(cursors.Changes().front(), platform::crHourGlass);
+                    EXPECT_EQ(cursors.Changes().back(), before);
+                }
+                raise = false;
+                EXPECT_EQ(platform::ScreenCursor(), before);
+                if (!c.caption.isEmpty()) {
+                    ASSERT_GT(messages.log().size(), shown);
+                    EXPECT_EQ(messages.log()[shown].Caption, c.caption);
+                    EXPECT_EQ(during, std::vector<int>(during.size(), platform::crHourGlass));
+                }
+                // A raising repair leaves the editor free for the mouse.
+                EXPECT_FALSE(w().EditObject()->Busy());
+                if (dl().EditObject())
+                    w().actTOEditFinishExecute(1);
+            }
+    });
 }
 
 TEST_F(MultiEdit, RepairRunAfterAnArea)

@@ -7,20 +7,6 @@
 #include <cmath>
 #include <iostream>
 
-namespace {
-
-// Opens a drawing through the component with its accept run answered OK.
-bool openAccepted(TQMRAdvDigitizer_InterfaceOSM& c, const QString& file, int page)
-{
-    MultiFixture::duringModal([&c] {
-        if (c.Window()->Running())
-            c.Window()->actClose->trigger();
-    });
-    return c.Digitize_OpenDrawingFile(file, page, false);
-}
-
-} // namespace
-
 TEST_F(MultiFixture, RasterTakeoffEndToEnd)
 {
     const QString file = tiff(QStringLiteral("plan.tif"));

@@ -4,6 +4,7 @@
 // colour of the window's own edits.
 #include "multi_support.h"
 
+#include "common/qstring_printer.h"
 #include "foundation/widget_helpers.h"
 #include "foundation/busy_dialogs.h"
 #include "platform/settings/ini_file.h"
@@ -207,19 +208,32 @@ TEST_F(MultiMenus, TheOptionsMenuChecksAutoScrollAndEnablesEntitySelection)
 TEST_F(MultiMenus, TheMainPopupDisablesTheStyleMenusForFunctionsWithoutStyles)
 {
     auto& w = window();
+    // Delete Invalid sits in the takeoff editing menu and follows the function.
+    EXPECT_TRUE(w.mnuEdit->actions().contains(w.actToDeleteInvalid));
+    const QString lines = QStringLiteral("Delete Invalid Lines");
+    const QString areas = QStringLiteral("Delete Invalid Areas");
     struct Case {
         TTabletAction action;
         bool styles;
+        bool deleteInvalid;
+        QString deleteInvalidText;
     };
-    const Case cases[] = {{taNone, false},    {taScale, false}, {taDeskew, false}, {taRotateDeskew, false},
-                          {taCount, true},    {taContLine, true}, {taSecLine, true}, {taArea, true},
-                          {taHighlight, true}};
+    const Case cases[] = {{taNone, false, false, lines},  {taScale, false, false, lines},
+                          {taDeskew, false, false, lines}, {taRotateDeskew, false, false, lines},
+                          {taCount, true, false, lines},  {taContLine, true, true, lines},
+                          {taSecLine, true, true, lines}, {taArea, true, true, areas},
+                          {taHighlight, true, false, lines}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.action));
         w.setTabletAction(c.action);
+        // What the viewer popup left behind does not count.
+        w.actToDeleteInvalid->setEnabled(!c.deleteInvalid);
+        w.actToDeleteInvalid->setText(QString());
         w.MainMenuPopup();
         EXPECT_EQ(w.mnuStyles->isEnabled(), c.styles);
         EXPECT_EQ(w.mnuStyles_Simple->isEnabled(), c.styles);
+        EXPECT_EQ(w.actToDeleteInvalid->isEnabled(), c.deleteInvalid);
+        EXPECT_EQ(w.actToDeleteInvalid->text(), c.deleteInvalidText);
     }
     w.setTabletAction(taNone);
     // The tracing items follow the window's fields.

@@ -95,11 +95,26 @@ struct MultiFixture : ::testing::Test {
         return path;
     }
 
-    // Runs `steps` once the next modal run has started, then (when the run
-    // is still going) `end`.
-    static void duringModal(const std::function<void()>& steps)
+    // Runs `steps` once the next modal run has started. A call that no run
+    // took up goes with `context` (the fixture's by default), so it never
+    // ends a later test's run.
+    void duringModal(const std::function<void()>& steps) { duringModal(steps, &modalCalls); }
+    static void duringModal(const std::function<void()>& steps, QObject* context)
     {
-        QTimer::singleShot(0, [steps] { steps(); });
+        QTimer::singleShot(0, context, [steps] { steps(); });
+    }
+    QObject modalCalls;
+    // Opens a drawing through the component with its accept run answered OK.
+    static bool openAccepted(TQMRAdvDigitizer_InterfaceOSM& c, const QString& file, int page)
+    {
+        QObject context; // the answer goes with this call when no run took it up
+        duringModal(
+            [&c] {
+                if (c.Window()->Running())
+                    c.Window()->actClose->trigger();
+            },
+            &context);
+        return c.Digitize_OpenDrawingFile(file, page, false);
     }
     // Answers every scale-distance dialog with a distance typed in.
     struct DistanceAnswerer {

@@ -5,26 +5,17 @@
 
 #include "common/pdf_builder.h"
 #include "common/pdf_fixtures.h"
+#include "common/test_support.h"
 #include "drawings/cad_viewer_fixture.h"
 #include "drawings/ui/draw_surface.h"
 #include "drawings/ui/layer_panel.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <cmath>
 #include <QFile>
 #include <QMenu>
 
 namespace {
-
-bool openAccepted(TQMRAdvDigitizer_InterfaceOSM& c, const QString& file, int page)
-{
-    MultiFixture::duringModal([&c] {
-        if (c.Window()->Running())
-            c.Window()->actClose->trigger();
-    });
-    return c.Digitize_OpenDrawingFile(file, page, false);
-}
 
 struct VectorCadFixture : MultiFixture {
     QString write(const QString& name, const QByteArray& bytes)
@@ -372,14 +363,26 @@ struct PdfLayersFixture : VectorCadFixture {
     static bool bluish(QRgb c) { return qBlue(c) > 160 && qRed(c) < 120 && qGreen(c) < 120; }
     static bool white(QRgb c) { return qRed(c) > 230 && qGreen(c) > 230 && qBlue(c) > 230; }
     QString visible() { return window().QMRDrawListOS1->DrawingListOS()->LayersVisible(); }
-    // The whole page in view once the viewer's timers have run.
+    // The whole page in view: fitted to the paint box at the size the
+    // pending layout leaves it (a resize after the fit fits again).
     void settle()
     {
-        viewer().RestoreToFullSize();
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 300)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QSize fitted;
+        const auto pageInView = [this] {
+            const QRect box = viewer().PaintBox()->rect();
+            const TPoint a = viewer().PointDrawingToScreen(MakeRealPoint(0, 0));
+            const TPoint b = viewer().PointDrawingToScreen(MakeRealPoint(viewer().SizeX(), viewer().SizeY()));
+            return box.adjusted(-1, -1, 1, 1).contains(QPoint(a.x(), a.y())) &&
+                   box.adjusted(-1, -1, 1, 1).contains(QPoint(b.x(), b.y()));
+        };
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            if (viewer().PaintBox()->size() != fitted) {
+                fitted = viewer().PaintBox()->size();
+                viewer().RestoreToFullSize();
+                return false; // once more, for a resize the fit may cause
+            }
+            return viewer().Restored() && pageInView();
+        }));
     }
     void probeLayers();
 };

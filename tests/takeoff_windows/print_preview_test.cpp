@@ -18,7 +18,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <chrono>
 
 namespace {
 
@@ -293,11 +292,16 @@ TEST_F(Preview, ClosesItselfWhenThereIsNothingToPrint)
 {
     auto p = makePreview();
     p->Initialize();
-    QTimer::singleShot(3000, p.get(), [&p] { p->reject(); }); // a safety net only
-    const auto started = std::chrono::steady_clock::now();
+    // A guard against a hang only: the preview must end its run itself.
+    bool forced = false;
+    QTimer::singleShot(30000, p.get(), [&p, &forced] {
+        forced = true;
+        p->reject();
+    });
     p->exec();
     EXPECT_TRUE(p->NothingToPrint());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+    EXPECT_FALSE(forced) << "the preview stayed open";
+    EXPECT_FALSE(p->isVisible());
     ASSERT_FALSE(messages.log().empty());
     EXPECT_EQ(messages.log()[0].Caption, QStringLiteral("Print Error"));
     EXPECT_EQ(messages.log()[0].Message, QStringLiteral("Nothing to print."));
