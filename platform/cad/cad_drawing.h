@@ -159,7 +159,7 @@ struct Limits {
     int maxInsertDepth = 16;       // nested inserts
     int maxReferenceDepth = 4;     // nested external references
     int maxReferences = 1'000;     // reference files one drawing loads, nested ones included
-    long long maxExpanded = 4'000'000; // entities one walk visits
+    long long maxExpanded = 4'000'000; // entities and insert cells one walk visits
 };
 
 constexpr int kMaxSegments = 100'000;
