@@ -372,6 +372,25 @@ TEST_F(RegistryTest, RenameDeleteAndMoveValuesAndKeys)
     EXPECT_EQ(reg.ReadString(QStringLiteral("Folder")), QStringLiteral("%HOME%"));
 }
 
+// A move whose copy fails (here a hand-edited hive names a subkey with a
+// blank, which no key may be) leaves no half copy behind: the same move can
+// be tried again once the cause is mended.
+TEST_F(RegistryTest, AMoveThatFailsLeavesNoHalfCopy)
+{
+    ASSERT_TRUE(writeFileBytes(userFile(), "REGEDIT4\r\n\r\n"
+                                           "[HKEY_CURRENT_USER\\Old]\r\n"
+                                           "\"a\"=\"1\"\r\n\r\n"
+                                           "[HKEY_CURRENT_USER\\Old\\Sub]\r\n"
+                                           "\"b\"=\"2\"\r\n\r\n"
+                                           "[HKEY_CURRENT_USER\\Old\\ ]\r\n"
+                                           "\"c\"=\"3\"\r\n"));
+    Registry reg(openStore());
+    EXPECT_EQ(errorOf([&] { reg.MoveKey(QStringLiteral("Old"), QStringLiteral("New"), true); }),
+              QStringLiteral("Failed to create key New\\ "));
+    EXPECT_TRUE(reg.KeyExists(QStringLiteral("Old\\Sub")));
+    EXPECT_FALSE(reg.KeyExists(QStringLiteral("New")));
+}
+
 TEST_F(RegistryTest, DeleteKeyRemovesTheWholeTreeAndPersists)
 {
     {
