@@ -137,6 +137,18 @@ void syncFolder(const QString& dir)
     }
 }
 
+// Gives the new file `fd` the group and permissions of the file it
+// replaces (`old`): a file shared through its group stays so. The group is
+// kept where this user may give it (a group it belongs to); the permissions
+// are set after it, as a change of group may clear the set-group-ID bit.
+void keepAccess(int fd, const struct stat& old)
+{
+    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        // Not a group of this user: the file takes the writer's group.
+    }
+    ::fchmod(fd, old.st_mode & 07777);
+}
+
 // Whether `fd` and `path` are the same file.
 bool sameFile(int fd, const QString& path)
 {
@@ -227,7 +239,7 @@ bool AtomicWriteFile(const QString& path, const std::function<bool(QIODevice&)>&
         return false;
     struct stat st {};
     if (::stat(encoded(target).constData(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777); // keep the old file's permissions
+        keepAccess(fd, st);
     else if (access == NewFileAccess::Private && ::fchmod(fd, 0600) != 0) {
         setError(error, QStringLiteral("Cannot write %1: %2").arg(target, errnoText(errno)));
         ::close(fd);

@@ -27,7 +27,8 @@ bool MakeFolderPath(const QString& folder, NewFileAccess access = NewFileAccess:
 // created (MakeFolderPath with `access`). When anything
 // fails (including `writer` returning false) the temporary file is removed,
 // the old file stays untouched, the function returns false and `error` (when
-// given) says what failed. An existing file's permissions are kept; a new file
+// given) says what failed. An existing file's permissions are kept, and its
+// group where this user belongs to it; a new file
 // gets 0666 less the umask, or 0600 with NewFileAccess::Private. The temporary
 // file is ".<name>.<8 hex digits>.tmp"
 // and is held (HoldTempFile) while it exists; each write first removes the

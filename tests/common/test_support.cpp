@@ -10,6 +10,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -57,6 +58,18 @@ bool writeFileBytes(const QString& path, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(bytes) == bytes.size();
+}
+
+unsigned otherFileGroup()
+{
+    if (::geteuid() == 0)
+        return ::getegid() + 1;
+    gid_t groups[256];
+    const int n = ::getgroups(256, groups);
+    for (int i = 0; i < n; ++i)
+        if (groups[i] != ::getegid() && groups[i] != 0)
+            return groups[i];
+    return 0;
 }
 
 bool pumpUntil(const std::function<bool()>& done, int ceilingMs)
