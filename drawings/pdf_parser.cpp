@@ -205,7 +205,11 @@ public:
     int FBlendMode = 0;
     bool FIsClippingPath = false;
 
-    void MoveTo(double x, double y) { FPath.push_back({TQMRRealPoint{x, y}, ept_Move}); }
+    void MoveTo(double x, double y)
+    {
+        fLastMove = FPath.size();
+        FPath.push_back({TQMRRealPoint{x, y}, ept_Move});
+    }
     void AddLineToPath(double x, double y) { FPath.push_back({TQMRRealPoint{x, y}, ept_Line}); }
     void AddBezierToPath(double ax, double ay, double bx, double by, double ex, double ey)
     {
@@ -213,28 +217,34 @@ public:
         FPath.push_back({TQMRRealPoint{bx, by}, ept_Curve3});
         FPath.push_back({TQMRRealPoint{ex, ey}, ept_Curve4});
     }
-    // Closes the last subpath; returns its start point.
+    // Closes the last subpath (from the last move, or from the first point
+    // when there is none); returns its start point.
     TQMRRealPoint ClosePath()
     {
         if (FPath.empty())
             return TQMRRealPoint{};
-        std::size_t start = 0;
-        for (std::size_t i = FPath.size(); i-- > 0;)
-            if (FPath[i].PointType == ept_Move) {
-                start = i;
-                break;
-            }
+        const std::size_t start = fLastMove < FPath.size() ? fLastMove : 0;
         TQMRRealPoint p = FPath[start].Point;
         if (!(FPath.back().Point == p))
             FPath.push_back({p, ept_Line});
         return p;
     }
-    void NullPath() { FPath.clear(); }
+    void NullPath()
+    {
+        FPath.clear();
+        fLastMove = kNoMove;
+    }
     void SetClippingPath(int fillMode)
     {
         FFillMode = fillMode;
         FIsClippingPath = true;
     }
+
+private:
+    // Where the last subpath starts: a close finds it without a search back
+    // through the path, which made a long run of "l h" quadratic.
+    static constexpr std::size_t kNoMove = std::size_t(-1);
+    std::size_t fLastMove = kNoMove;
 };
 
 // The working state of one page.
@@ -422,7 +432,7 @@ struct TPDFParser::TRun {
         if (TQMRPDFEntity* e = NewEntity(kind, 200)) {
             e->FFillMode = S.FillMode;
             e->fPath = std::move(C.FPath);
-            C.FPath.clear();
+            C.NullPath();
         }
         newPath = true;
     }

@@ -503,6 +503,12 @@ bool Drawing::walkBlock(Walk& w, int blockIndex, const Matrix& m, const WalkCont
         const int rows = e.kind == EntityKind::Insert ? std::max(1, e.extra->rows) : 1;
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c) {
+                // Each cell counts as a step of the walk: arrays of arrays of
+                // an empty block visit no entity but still cost a call each.
+                if (++w.visited > limits.maxExpanded) {
+                    w.stack.pop_back();
+                    return false;
+                }
                 const Matrix im = e.kind == EntityKind::Dimension ? m : insertMatrix(e, block, c, r).then(m);
                 if (!walkBlock(w, e.extra->block, im, inner)) {
                     w.stack.pop_back();

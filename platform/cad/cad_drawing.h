@@ -158,7 +158,8 @@ struct Limits {
     int maxArrayCells = 10'000;    // rows x columns of one insert
     int maxInsertDepth = 16;       // nested inserts
     int maxReferenceDepth = 4;     // nested external references
-    long long maxExpanded = 4'000'000; // entities one walk visits
+    int maxReferences = 1'000;     // reference files one drawing loads, nested ones included
+    long long maxExpanded = 4'000'000; // entities and insert cells one walk visits
 };
 
 constexpr int kMaxSegments = 100'000;

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 namespace cad {
 
 namespace {
@@ -134,8 +136,29 @@ QString ReferenceResolver::resolve(const QString& stored, const QString& drawing
     return {};
 }
 
+namespace {
+
+// What the references of one drawing may still add, nested ones included:
+// each file can name the next many times over, so the copies would grow as
+// a power of the depth.
+// Each refusal is told once.
+struct ReferenceBudget {
+    int loads;
+    long long entities;
+    bool toldLoads = false;
+    bool toldEntities = false;
+};
+
+long long entityCount(const Drawing& d)
+{
+    long long n = 0;
+    for (const Block& b : d.blocks)
+        n += (long long)b.entities.size();
+    return n;
+}
+
 void loadReferences(Drawing& drawing, const QString& canonicalPath, const ReferenceResolver& resolver,
-                    const QStringList& chain)
+                    const QStringList& chain, ReferenceBudget& budget)
 {
     const QString folder = folderOf(canonicalPath);
     QStringList reading = chain;
@@ -167,6 +190,14 @@ void loadReferences(Drawing& drawing, const QString& canonicalPath, const Refere
                                     .arg(ReferenceResolver::fileNameOf(b.xrefPath));
             continue;
         }
+        if (budget.loads <= 0) {
+            if (!std::exchange(budget.toldLoads, true))
+                drawing.warnings << QStringLiteral("The reference %1 and those after it are not loaded: the drawing "
+                                                   "names too many references")
+                                        .arg(ReferenceResolver::fileNameOf(b.xrefPath));
+            continue;
+        }
+        --budget.loads;
         QFile file(path);
         if (file.size() > kMaxReferenceBytes || !file.open(QIODevice::ReadOnly))
             continue;
@@ -175,8 +206,17 @@ void loadReferences(Drawing& drawing, const QString& canonicalPath, const Refere
             drawing.warnings << ref.error;
             continue;
         }
+        const long long entities = entityCount(*ref.drawing);
+        if (entities > budget.entities) {
+            if (!std::exchange(budget.toldEntities, true))
+                drawing.warnings << QStringLiteral("The reference %1 is not loaded: the drawing's references hold "
+                                                   "too many entities")
+                                        .arg(ReferenceResolver::fileNameOf(b.xrefPath));
+            continue;
+        }
+        budget.entities -= entities;
         ref.drawing->limits = drawing.limits;
-        loadReferences(*ref.drawing, path, resolver, reading);
+        loadReferences(*ref.drawing, path, resolver, reading, budget);
         drawing.warnings << ref.drawing->warnings;
         merge(drawing, int(i), *ref.drawing);
         Block& target = drawing.blocks[i]; // merge may have grown the list
@@ -184,6 +224,15 @@ void loadReferences(Drawing& drawing, const QString& canonicalPath, const Refere
         target.xrefResolved = path;
     }
     drawing.reindex();
+}
+
+} // namespace
+
+void loadReferences(Drawing& drawing, const QString& canonicalPath, const ReferenceResolver& resolver,
+                    const QStringList& chain)
+{
+    ReferenceBudget budget{drawing.limits.maxReferences, drawing.limits.maxExpanded};
+    loadReferences(drawing, canonicalPath, resolver, chain, budget);
 }
 
 } // namespace cad

@@ -9,7 +9,10 @@
 // canonicalising. A referenced DXF is read with the same reader and merged
 // into its block (its layers and blocks as "BLOCK|name"); references nest
 // up to Limits::maxReferenceDepth, and a reference back to a file already
-// being read is left unloaded. DWG references stay unloaded.
+// being read is left unloaded. One drawing loads at most
+// Limits::maxReferences reference files and Limits::maxExpanded entities
+// from them, nested ones included; the references past that stay unloaded
+// with a warning. DWG references stay unloaded.
 //
 // Example:
 //   cad::ReferenceResolver r;

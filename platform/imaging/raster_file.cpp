@@ -100,10 +100,12 @@ int CalsOrientation(int pelPath, int lineProgression)
     }
 }
 
+// Only a regular file opens: a FIFO or a device named as a drawing would
+// make the open or the reads wait for ever.
 QByteArray ReadHead(const QString& path, bool& opened)
 {
     QFile f(path);
-    opened = f.open(QIODevice::ReadOnly);
+    opened = QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly);
     return opened ? f.read(kHeadBytes) : QByteArray();
 }
 

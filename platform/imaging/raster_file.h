@@ -40,7 +40,7 @@ enum class FileKind { Missing, Unknown, Tiff, Cals, QtImage, Pdf, Cmp, Cgm, Drw,
 // when the file is that long), else from the extension of `path`.
 FileKind DetectFileKind(const QString& path, const QByteArray& head);
 // Reads the first bytes of the file and detects its kind; Missing when the
-// file cannot be opened.
+// file cannot be opened or is no regular file (a directory, FIFO or device).
 FileKind DetectFileKind(const QString& path);
 
 // The code a refused or unreadable kind answers (kSuccess for kinds that

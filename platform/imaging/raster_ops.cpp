@@ -1,6 +1,7 @@
 #include "platform/imaging/raster_ops.h"
 
 #include "platform/imaging/colour_reduce.h"
+#include "platform/imaging/raster_file.h"
 #include "platform/core/numbers.h"
 
 #include <QtEndian>
@@ -131,6 +132,14 @@ inline void CopyPixel(const QImage& src, int sx, int sy, QImage& dst, uchar* dli
     }
     }
     Q_UNUSED(dst);
+}
+
+// True when a w x h store of `depth` bits per pixel is within the page
+// limit; checked before a new page is allocated.
+bool WithinStoreLimit(int w, int h, int depth)
+{
+    const qint64 bytes = StoreBytes(w, h, depth);
+    return bytes >= 0 && bytes <= MaxStoreBytes();
 }
 
 QImage BlankLike(const QImage& src, int w, int h)
@@ -280,6 +289,8 @@ int RotateBitmap(BitmapHandle& page, int hundredths, QRgb fill, const ProgressFn
     const int outW = std::max(1, platform::RoundToInt(W * std::abs(c) + H * std::abs(s)));
     const int outH = std::max(1, platform::RoundToInt(W * std::abs(s) + H * std::abs(c)));
     const Kind kind = KindOf(src);
+    if (!WithinStoreLimit(outW, outH, kind == Kind::Rgb ? 24 : 8))
+        return kNoMemory;
     QImage out = NewLike(kind, outW, outH);
     if (out.isNull())
         return kNoMemory;
@@ -370,6 +381,8 @@ int SizeBitmap(BitmapHandle& page, int width, int height, int flags, const Progr
     const int W = src.width(), H = src.height();
     const Kind kind = KindOf(src);
     const bool resample = flags != 0 && kind != Kind::Palette;
+    if (!WithinStoreLimit(width, height, !resample ? src.depth() : kind == Kind::Rgb ? 24 : 8))
+        return kNoMemory;
     QImage out = resample ? NewLike(kind, width, height) : BlankLike(src, width, height);
     if (out.isNull())
         return kNoMemory;

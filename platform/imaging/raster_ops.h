@@ -32,13 +32,15 @@ QImage ToTopLeft(const QImage& src, int from);
 // pixels (Round: halves to even), sampling bilinearly for grey and colour
 // pages and nearest for palette pages; pixels the picture does not cover get
 // `fill` (its grey level on a grey page, the nearest palette entry on a
-// palette page).
+// palette page). A canvas above the page limit (MaxStoreBytes) answers
+// kNoMemory and leaves the page as it was.
 int RotateBitmap(BitmapHandle& page, int hundredths, QRgb fill, const ProgressFn& progress = {});
 
 // Resizes to `width` x `height`. flags 0: nearest pixel, the store format is
 // kept; any other value resamples (area average when shrinking, bilinear when
 // enlarging), which leaves a bilevel page 8-bit grey. Sizes below 1 answer
-// kInvalidParameter.
+// kInvalidParameter; a size above the page limit (MaxStoreBytes) kNoMemory,
+// with the page as it was.
 int SizeBitmap(BitmapHandle& page, int width, int height, int flags, const ProgressFn& progress = {});
 
 // Sharpens with strength `change` (-1000 to 1000): each pixel moves away from

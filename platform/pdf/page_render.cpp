@@ -1,6 +1,7 @@
 #include "platform/pdf/page_render.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfDocument>
 
@@ -14,6 +15,9 @@ PdfRenderStatus RenderPdfPage(const QString& path, int pageIndex, double dpiX, d
     out = PdfPageRender();
     if (!QFile::exists(path))
         return PdfRenderStatus::FileNotFound;
+    // Only a regular file is read (a FIFO or a device would be waited on).
+    if (!QFileInfo(path).isFile())
+        return PdfRenderStatus::InvalidFile;
     QPdfDocument doc;
     switch (doc.load(path)) {
     case QPdfDocument::Error::None: break;

@@ -85,8 +85,10 @@ int PdfDocumentLibrary::LoadFromFile(const QString& fileName)
         fLastErrorText = QStringLiteral("File not found: %1").arg(fileName);
         return 0;
     }
+    // Only a regular file is read: the reads of a FIFO or a device would
+    // wait or go on for ever.
     QFile file(fileName);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         fLastErrorCode = ErrorCannotOpen;
         fLastErrorText = QStringLiteral("Cannot open file: %1").arg(fileName);
         return 0;
@@ -238,13 +240,18 @@ QByteArray PdfDocumentLibrary::PageContent() const
     PdfObject contents = PageDictionary().Get("Contents");
     if (contents.IsStream())
         return contents.StreamData();
+    // An array may name one stream many times: the page's content ends at
+    // the stream limit as one stream's data does.
+    const qint64 limit = MaxPdfStreamBytes();
     QByteArray out;
     int n = contents.Count();
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && out.size() < limit; ++i) {
         if (i > 0)
             out.append('\n');
         out.append(contents.At(i).StreamData());
     }
+    if (out.size() > limit)
+        out.truncate(limit);
     return out;
 }
 

@@ -2,8 +2,10 @@
 
 #include "platform/pdf/pdf_handle_p.h"
 
-#include <qpdf/Pl_String.hh>
+#include <qpdf/Pipeline.hh>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -33,7 +35,32 @@ R Guard(const PdfObject::Handle* h, R fallback, F f)
     }
 }
 
+std::atomic<qint64> gMaxStreamBytes{kDefaultMaxPdfStreamBytes};
+
+// Collects decoded bytes up to a limit; past it, the decoding stops.
+class LimitedSink : public Pipeline {
+public:
+    struct Full {};
+
+    LimitedSink(std::string& out, qint64 limit) : Pipeline("stream data", nullptr), fOut(out), fLimit(limit) {}
+    void write(unsigned char const* data, size_t len) override
+    {
+        const size_t room = size_t(fLimit) - fOut.size();
+        fOut.append(reinterpret_cast<const char*>(data), std::min(len, room));
+        if (len > room)
+            throw Full{};
+    }
+    void finish() override {}
+
+private:
+    std::string& fOut;
+    qint64 fLimit;
+};
+
 } // namespace
+
+qint64 MaxPdfStreamBytes() { return gMaxStreamBytes.load(); }
+void SetMaxPdfStreamBytes(qint64 bytes) { gMaxStreamBytes.store(bytes > 0 ? bytes : kDefaultMaxPdfStreamBytes); }
 
 PdfObject MakePdfObject(QPDFObjectHandle object, const std::shared_ptr<QPDF>& document)
 {
@@ -170,8 +197,10 @@ QByteArray PdfObject::StreamData() const
             return QByteArray();
         std::string data;
         try {
-            Pl_String sink("stream data", nullptr, data);
+            LimitedSink sink(data, MaxPdfStreamBytes());
             o.pipeStreamData(&sink, nullptr, 0, qpdf_dl_generalized, true, false);
+        } catch (const LimitedSink::Full&) {
+            // keep the bytes up to the limit
         } catch (const std::exception&) {
             // keep what was decoded before the filter failed
         }

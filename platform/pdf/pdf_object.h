@@ -55,7 +55,8 @@ public:
     QList<QByteArray> Keys() const;
 
     // The decoded data of a stream (what could be decoded when a filter
-    // fails part way); empty for anything else.
+    // fails part way, or the first MaxPdfStreamBytes() bytes of a longer
+    // one); empty for anything else.
     QByteArray StreamData() const;
 
     // Object and generation number of an indirect object, 0 for a direct one.
@@ -69,6 +70,13 @@ public:
 private:
     std::shared_ptr<const Handle> fHandle;
 };
+
+// The most bytes one stream decodes to, and the most a page's content
+// gathers from its streams (a few compressed bytes can decode to gigabytes):
+// the data ends there. Process-wide; 0 or less restores the default.
+inline constexpr qint64 kDefaultMaxPdfStreamBytes = qint64(256) << 20;
+qint64 MaxPdfStreamBytes();
+void SetMaxPdfStreamBytes(qint64 bytes);
 
 // Decodes a PDF text string: UTF-16BE after the bytes FE FF, UTF-8 after
 // EF BB BF, else PDFDocEncoding (Latin-1 with its own characters at 18-1F

@@ -8,8 +8,13 @@
 #include <QLocale>
 #include <QThread>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -82,6 +87,24 @@ bool pumpUntil(const std::function<bool()>& done, int ceilingMs)
         QThread::yieldCurrentThread(); // leave the peer a turn
     }
     return true;
+}
+
+bool ReturnsOnFifo(const QString& path, const std::function<void()>& read)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkfifo(name.constData(), 0600) != 0)
+        return false;
+    std::future<void> done = std::async(std::launch::async, read);
+    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return true;
+    // Each open of the reading end waits for a writer: release them until
+    // the reader is through.
+    do {
+        const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    } while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
+    return false;
 }
 
 } // namespace testsupport

@@ -53,4 +53,10 @@ unsigned otherFileGroup();
 // as soon as the condition holds).
 bool pumpUntil(const std::function<bool()>& done, int ceilingMs = 30000);
 
+// Makes a FIFO at `path` and runs `read` on it: true when `read` returns
+// within a few seconds without anyone writing to the FIFO. A read still
+// blocked then is released (the other end is opened and closed, as often as
+// it opens the FIFO again) and the answer is false.
+bool ReturnsOnFifo(const QString& path, const std::function<void()>& read);
+
 } // namespace testsupport

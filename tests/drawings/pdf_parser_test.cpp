@@ -590,3 +590,30 @@ TEST(PdfParser, RandomAndTruncatedStreamsEndCleanly)
     EXPECT_GT(texts, 1000);
     EXPECT_GT(inLayer3, 500);
 }
+
+// A close goes back to the start of the last subpath (the first point when
+// the path has no move), also after many closes: a close used to search
+// back through the whole path, so a long run of "l h" after one move (2 MB
+// of content, a few kilobytes packed) took minutes.
+TEST(PdfParser, ClosesReturnToTheLastSubpathStart)
+{
+    auto all = ParseContent("0 0 m 10 0 l h 20 0 l h S 5 5 m 6 6 l 7 5 m 8 8 l h S 3 3 l 4 4 l h S").All();
+    ASSERT_EQ(all.size(), 3u);
+    const auto points = [](const TQMRPDFEntity& e) {
+        std::vector<std::pair<double, double>> out;
+        for (const auto& p : e.fPath)
+            out.emplace_back(p.Point.X, p.Point.Y);
+        return out;
+    };
+    using P = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(points(all[0]), (P{{0, 792}, {10, 792}, {0, 792}, {20, 792}, {0, 792}}));
+    EXPECT_EQ(points(all[1]), (P{{5, 787}, {6, 786}, {7, 787}, {8, 784}, {7, 787}}));
+    EXPECT_EQ(points(all[2]), (P{{3, 789}, {4, 788}, {3, 789}}));
+
+    const int n = 250'000;
+    all = ParseContent("0 0 m " + QByteArray("1 1 l h ").repeated(n) + "S").All();
+    ASSERT_EQ(all.size(), 1u);
+    ASSERT_EQ(all[0].fPath.size(), std::size_t(1 + 2 * n));
+    EXPECT_EQ(all[0].fPath.back().Point.X, 0);
+    EXPECT_EQ(all[0].fPath.back().Point.Y, 792);
+}

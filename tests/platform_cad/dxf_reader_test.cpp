@@ -497,3 +497,24 @@ TEST(DxfReader, LayerZeroEntitiesInBlocksTakeTheInsertsLayer)
     EXPECT_EQ(seen[1].color, 3);
     EXPECT_EQ(seen[2].color, 1); // by block: the insert's own colour
 }
+
+// The cells of an insert array count as steps of the walk, also when the
+// block is empty: an array of arrays of an empty block, a few hundred bytes,
+// took nearly a minute per insert (ten thousand times ten thousand calls).
+TEST(DxfReader, InsertCellsCountTowardsTheWalkLimit)
+{
+    auto dr = read(blocksAndInserts(
+        [](Dxf& d) {
+            d.block("EMPTY").endblk();
+            d.block("B");
+            d.pair(0, "INSERT").pair(8, "0").pair(2, "EMPTY").pair(10, 0.0).pair(20, 0.0).pair(70, 100).pair(71, 100);
+            d.line(0, 0, 1, 0).endblk();
+        },
+        [](Dxf& d) { d.insert("B", 0, 0).line(0, 0, 2, 0); }));
+    ASSERT_TRUE(dr);
+    for (const auto& [limit, lines] : {std::pair{20'000, 2}, std::pair{5'000, 0}}) {
+        SCOPED_TRACE(limit);
+        dr->limits.maxExpanded = limit; // 10,000 cells
+        EXPECT_EQ(walkedLines(*dr).size(), size_t(lines));
+    }
+}

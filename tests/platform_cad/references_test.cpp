@@ -180,3 +180,66 @@ TEST_F(References, LoaderPicksTheReaderByExtensionAndOpensRegularFilesOnly)
     EXPECT_FALSE(r.drawing);
     EXPECT_TRUE(r.error.contains("line")) << r.error.toStdString();
 }
+
+namespace {
+
+// A drawing with `count` reference blocks to `target` and `lines` lines.
+QByteArray fanOut(const QByteArray& target, int count, int lines)
+{
+    Dxf d;
+    d.header("AC1015").section("BLOCKS");
+    for (int i = 0; i < count; ++i)
+        d.pair(0, "BLOCK").pair(8, "0").pair(2, "R" + QByteArray::number(i)).pair(70, 4).pair(10, 0.0).pair(20, 0.0)
+            .pair(1, target).endblk();
+    d.endsec().section("ENTITIES");
+    for (int i = 0; i < lines; ++i)
+        d.line(0, i, 1, i);
+    return d.endsec().eof().bytes();
+}
+
+long long storedEntities(const Drawing& d)
+{
+    long long n = 0;
+    for (const Block& b : d.blocks)
+        n += (long long)b.entities.size();
+    return n;
+}
+
+} // namespace
+
+// Each file names the next five times: the loads and the entities a drawing
+// takes from its references are bounded, whatever the fan-out, and the
+// refusal is told once.
+TEST_F(References, FanOutStopsAtTheLoadAndEntityBudgets)
+{
+    write("a.dxf", fanOut("b.dxf", 5, 0));
+    write("b.dxf", fanOut("c.dxf", 5, 0));
+    write("c.dxf", fanOut("d.dxf", 0, 10));
+    struct Case {
+        int maxReferences;
+        long long maxExpanded;
+        long long entities; // 10 for each c.dxf loaded
+        const char* warning;
+    };
+    const Case cases[] = {
+        {1000, 4'000'000, 250, nullptr},       // 5 b.dxf and 25 c.dxf
+        {10, 4'000'000, 80, "too many references"}, // b, 5 c, b, 3 c
+        {1000, 95, 90, "too many entities"},   // 9 c
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxReferences);
+        LoadOptions o;
+        o.limits.maxReferences = c.maxReferences;
+        o.limits.maxExpanded = c.maxExpanded;
+        ReadResult r = load("a.dxf", o);
+        ASSERT_TRUE(r.drawing);
+        EXPECT_EQ(storedEntities(*r.drawing), c.entities);
+        const QStringList told = r.drawing->warnings.filter(QStringLiteral("too many"));
+        if (c.warning) {
+            ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+            EXPECT_TRUE(told[0].contains(QLatin1String(c.warning))) << told[0].toStdString();
+        } else {
+            EXPECT_TRUE(told.isEmpty());
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // packed), top-left, with its file information; refused kinds answer their
 // own code.
 #include "common/raster_fixtures.h"
+#include "common/test_support.h"
 #include "platform/imaging/raster_file.h"
 #include "platform/imaging/raster_ops.h"
 
@@ -370,6 +371,22 @@ TEST_F(RasterFileTest, RefusedKindsAnswerTheirOwnCode)
     BitmapHandle page;
     EXPECT_EQ(LoadPage(path("missing.tif"), 1, page), kFileNotFound);
     EXPECT_EQ(LoadPage(QString(), 1, page), kInvalidFilename);
+}
+
+// Only regular files are read: a FIFO (or a device) named as a drawing is not
+// waited on.
+TEST_F(RasterFileTest, AFifoIsNotWaitedOn)
+{
+    int info = -1, load = -1;
+    EXPECT_TRUE(testsupport::ReturnsOnFifo(path("plan.tif"), [&] {
+        FileInfo fileInfo;
+        info = ReadFileInfo(path("plan.tif"), 1, fileInfo);
+        BitmapHandle page;
+        load = LoadPage(path("plan.tif"), 1, page);
+    }));
+    EXPECT_EQ(info, kFileNotFound);
+    EXPECT_EQ(load, kFileNotFound);
+    EXPECT_EQ(DetectFileKind(path("plan.tif")), FileKind::Missing);
 }
 
 TEST_F(RasterFileTest, StoreLimitRefusesLargePagesBeforeDecoding)

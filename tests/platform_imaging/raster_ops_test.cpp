@@ -2,6 +2,7 @@
 // filled, resizing and sharpening, grey and colour conversions, and a
 // cancelled operation leaving the page as it was.
 #include "platform/imaging/colour_reduce.h"
+#include "platform/imaging/raster_file.h"
 #include "platform/imaging/raster_ops.h"
 #include "platform/imaging/raster_save.h"
 #include "platform/core/numbers.h"
@@ -166,6 +167,28 @@ TEST(RasterOpsTest, ResizeNearestKeepsTheStoreAndResampleAverages)
     EXPECT_EQ(SizeBitmap(larger, 0, 5, 0), kInvalidParameter);
     BitmapHandle none;
     EXPECT_EQ(SizeBitmap(none, 5, 5, 0), kNoBitmap);
+}
+
+// A size or turn from a stored factor or angle cannot make a page beyond the
+// limit of a loaded one.
+TEST(RasterOpsTest, ResizeAndTurnStopAtThePageLimit)
+{
+    struct Restore {
+        ~Restore() { SetMaxStoreBytes(0); }
+    } restore;
+    SetMaxStoreBytes(100 * 100);
+    const BitmapHandle page = MakePage(QImage::Format_Grayscale8, 80, 80, [](int x, int) { return x; });
+    BitmapHandle sized = page;
+    EXPECT_EQ(SizeBitmap(sized, 800, 80, 2), kNoMemory);
+    EXPECT_EQ(SizeBitmap(sized, 800, 80, 0), kNoMemory);
+    EXPECT_EQ(sized.Image, page.Image);
+    EXPECT_EQ(SizeBitmap(sized, 100, 100, 2), kSuccess);
+
+    BitmapHandle turned = page;
+    EXPECT_EQ(RotateBitmap(turned, 4500, qRgb(255, 255, 255)), kNoMemory); // 113 x 113
+    EXPECT_EQ(turned.Image, page.Image);
+    EXPECT_EQ(RotateBitmap(turned, 500, qRgb(255, 255, 255)), kSuccess);   // 87 x 87
+    EXPECT_EQ(RotateBitmap(turned, 9000, qRgb(255, 255, 255)), kSuccess);
 }
 
 TEST(RasterOpsTest, SharpenRaisesEdgeContrastAndNegativeBlurs)

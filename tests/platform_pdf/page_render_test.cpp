@@ -1,6 +1,7 @@
 // Rendering a PDF page at a resolution: size, white paper, page count and
 // the failures a caller must tell apart.
 #include "common/pdf_fixtures.h"
+#include "common/test_support.h"
 #include "platform/pdf/page_render.h"
 
 #include <QFile>
@@ -45,4 +46,17 @@ TEST(PageRenderTest, FailuresAreToldApart)
     junk.write("%PDF-1.4 this is not a document");
     junk.close();
     EXPECT_EQ(RenderPdfPage(junk.fileName(), 0, 150, 150, r), PdfRenderStatus::InvalidFile);
+}
+
+// Only a regular file is read: a FIFO named as a drawing is not waited on.
+TEST(PageRenderTest, AFifoIsNotWaitedOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PdfRenderStatus status = PdfRenderStatus::Ok;
+    EXPECT_TRUE(testsupport::ReturnsOnFifo(dir.filePath("plan.pdf"), [&] {
+        PdfPageRender r;
+        status = RenderPdfPage(dir.filePath("plan.pdf"), 0, 150, 150, r);
+    }));
+    EXPECT_EQ(status, PdfRenderStatus::InvalidFile);
 }

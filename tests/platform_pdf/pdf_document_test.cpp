@@ -148,6 +148,33 @@ TEST(PdfDocumentLibrary, ContentStreamsAreDecodedAndJoined)
     EXPECT_EQ(lib.PageContent().trimmed(), QByteArray("5 5 m 6 6 l S"));
 }
 
+TEST(PdfDocumentLibrary, DecodedContentEndsAtTheStreamLimit)
+{
+    // 1 MiB of content packed into about a kilobyte, named once by the first
+    // page and eight times by the second.
+    const QByteArray plain(1 << 20, ' ');
+    const QByteArray packed = qCompress(plain, 9).mid(4); // zlib data, without Qt's size prefix
+    ASSERT_LT(packed.size(), 8 * 1024);
+    PdfBuilder b;
+    const QByteArray ref = PdfBuilder::Ref(b.AddStream(packed, "/Filter /FlateDecode"));
+    const QByteArray pdf = b.Pages({"/Contents " + ref, "/Contents [" + (ref + " ").repeated(8) + "]"});
+
+    struct Restore {
+        ~Restore() { platform::SetMaxPdfStreamBytes(0); }
+    } restore;
+    platform::SetMaxPdfStreamBytes(256 * 1024);
+    PdfDocumentLibrary lib;
+    ASSERT_GT(lib.LoadFromString(pdf), 0);
+    EXPECT_EQ(lib.PageContent(), plain.left(256 * 1024));
+    EXPECT_EQ(lib.PageDictionary().Get("Contents").StreamData().size(), 256 * 1024);
+    lib.SelectPage(2);
+    EXPECT_EQ(lib.PageContent().size(), 256 * 1024);
+
+    platform::SetMaxPdfStreamBytes(0);
+    EXPECT_EQ(platform::MaxPdfStreamBytes(), platform::kDefaultMaxPdfStreamBytes);
+    EXPECT_EQ(lib.PageContent().size(), 8 * (1 << 20) + 7);
+}
+
 TEST(PdfDocumentLibrary, ResourcesAreInheritedByCategory)
 {
     PdfDocumentLibrary lib;
@@ -200,6 +227,19 @@ TEST(PdfDocumentLibrary, BadFilesGiveTheirCodesAndKeepTheLoadedOnes)
     EXPECT_EQ(open, 2);
     EXPECT_EQ(lib.LastErrorCode(), 0);
     EXPECT_EQ(lib.PageCount(), 3);
+}
+
+// Only a regular file is read: a FIFO named as a drawing is not waited on.
+TEST(PdfDocumentLibrary, AFifoIsNotWaitedOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PdfDocumentLibrary lib;
+    int id = -1;
+    EXPECT_TRUE(testsupport::ReturnsOnFifo(dir.filePath("plan.pdf"), [&] { id = lib.LoadFromFile(dir.filePath("plan.pdf")); }));
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(lib.LastErrorCode(), 401);
+    EXPECT_EQ(lib.DocumentCount(), 0);
 }
 
 TEST(PdfDocumentLibrary, ABrokenCrossReferenceTableIsRepaired)
