@@ -8,8 +8,9 @@
 // changed, over the drawing kept from its last full painting), and the whole
 // drag as the window runs it: hover, press, one step, release (which
 // repaints). The mouse move alone, the editor's part alone, the repaint
-// after a move alone and the full painting of the working copy (now done
-// only when the view changes) are timed too.
+// after another point moved each time, the release painting the window in
+// full (as before the repaint in part) and the full painting of the working
+// copy (now done only when the view changes) are timed too.
 #include "busy_takeoff_window.h"
 #include "drawings/ui/vector_viewer.h"
 #include "ratio_reporter.h"
@@ -200,6 +201,53 @@ BENCHMARK(BM_WindowDragRelease)->Unit(benchmark::kMicrosecond);
 void BM_WindowDragReleaseFull(benchmark::State& state) { windowDragRelease(state, false); }
 BENCHMARK(BM_WindowDragReleaseFull)->Unit(benchmark::kMicrosecond);
 
+// The repaint after a point moved, each time another point (every 37th
+// line in turn): the changed edges and whatever of the outline lies around
+// them are painted again, never the rest of the outline kept aside for a
+// point moved twice.
+void BM_EditRepaintOtherPoints(benchmark::State& state)
+{
+    TdlgShellOpenAdv open;
+    TfrmAdvOSTakeoffMulti w;
+    if (!benchsupport::OpenBusyTakeoff(w, open, 0)) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+    auto* dl = w.QMRDrawListOS1;
+    TQMRPointList& list = *dl->CurrentList();
+    const std::vector<TQMRRealPoint> pts = WavyOutline(kPoints);
+    for (std::size_t k = 0; k < pts.size(); ++k)
+        list.AddPoint(k == 0 ? daMove : (k + 1 == pts.size() ? daClose : daLine), pts[k]);
+    dl->setLastDrawAction(daClose);
+    dl->setShowPoints(true);
+    w.actSelectObject->setChecked(true);
+    dl->setSelectedPoint(kLine);
+    w.actTOEditExecute();
+    QApplication::processEvents();
+    TQMREditObject* e = w.EditObject();
+    const int count = e->WorkingPointList()->Count();
+    int k = 0;
+    for (auto _ : state) {
+        const int line = (++k * 37) % count;
+        const TQMRRealPoint p = e->WorkingPointList()->getPoint(line);
+        e->setSelectedPoint(line);
+        e->UpdateSelectedPoint(TQMRRealPoint{p.X + 40, p.Y});
+        w.RefreshEditObject();
+        QApplication::processEvents();
+        if (k % 1024 == 0) {
+            state.PauseTiming();
+            while (e->AllowUndo())
+                e->Undo();
+            w.RefreshEditObject();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["in_part"] = w.EditRepaintsInPart();
+    state.counters["in_full"] = w.EditRepaintsInFull();
+    w.hide();
+}
+BENCHMARK(BM_EditRepaintOtherPoints)->Unit(benchmark::kMicrosecond);
+
 void BM_EditMoveAndTestOnly(benchmark::State& state)
 {
     AreaCell cell;
@@ -262,6 +310,8 @@ int main(int argc, char** argv)
     reporter.PrintRatio("BM_WindowDragRelease", "BM_DrawListAreaAfterMove",
                         "window's drag of one step, release and its repaint included / area after the move",
                         "target at most 3");
+    reporter.PrintRatio("BM_EditRepaintOtherPoints", "BM_DrawListAreaAfterMove",
+                        "another point moved each time and the working copy repainted / area after the move");
     reporter.PrintRatio("BM_WindowDragReleaseFull", "BM_DrawListAreaAfterMove",
                         "the same with the window painted in full on release / area after the move");
     reporter.PrintRatio("BM_EditPaintOnly", "BM_DrawListAreaAfterMove",

@@ -3,7 +3,9 @@
 //
 // ScaleChange: one scale change in the preview (view rectangle, the drawing
 // region and the takeoff rendered into the page view), against rendering the
-// same drawing region alone (DrawingRegionAlone). Target: within 2x.
+// same drawing region alone (DrawingRegionAlone). Target: within 2x. The
+// preview shows the takeoff as it opens: fills, outlines and the sub-total
+// labels (measurements on).
 // PrintToFile: print to a PDF file of that page (Letter at 300), against
 // exporting the takeoff page without the drawing (TakeoffPageAlone).
 // Target: within 3x.
@@ -11,6 +13,7 @@
 #include "drawing_management/shell_open.h"
 #include "drawings/ui/vector_viewer.h"
 #include "foundation/adv_message.h"
+#include "platform/core/numbers.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/draw_list_n.h"
 #include "takeoff_model/point_list.h"
@@ -71,6 +74,8 @@ struct Scene {
     TdlgShellOpenAdv open;
     TfrmAdvOSTakeoffMulti w;
     std::unique_ptr<TfrmAdvPrintPrvwOSM> p;
+    // The scale-list entry the preview chose to fit the takeoff.
+    int fitted = -1;
     bool ok = false;
 
     // Messages are answered at once (none is expected).
@@ -118,8 +123,8 @@ struct Scene {
             return;
         p->setDrawingRect(w.LEADViewer->DrawingRectangle());
         p->FormShow();
-        p->sbMeasurements->setChecked(false);
-        ok = p->cmbScale->currentIndex() > 0;
+        fitted = p->cmbScale->currentIndex();
+        ok = fitted > 0;
     }
     ~Scene() { SetPreviewPrinterFactory(nullptr); }
 };
@@ -139,10 +144,19 @@ Scene& scene()
 }
 
 // The two scales the benchmarks switch between: the fitted one and the next.
+// Fixed when the preview opens, so every run of every benchmark shows the
+// same two regions, whatever entry an earlier run left chosen.
 std::pair<int, int> scales()
 {
-    const int i = scene().p->cmbScale->currentIndex();
+    const int i = scene().fitted;
     return {i, i + 1 < scene().p->cmbScale->count() ? i + 1 : i - 1};
+}
+
+// Chooses a scale-list entry as the user does.
+void chooseScale(Scene& s, int index)
+{
+    s.p->cmbScale->setCurrentIndex(index);
+    s.p->cmbScaleChange();
 }
 
 void ScaleChange(benchmark::State& state)
@@ -154,10 +168,12 @@ void ScaleChange(benchmark::State& state)
     }
     const auto [a, b] = scales();
     QImage view(s.p->pbCAD->size(), QImage::Format_RGB32);
+    // Every iteration changes the scale: a, then b, a, b, ...
+    chooseScale(s, a);
+    s.p->pbCAD->render(&view);
     int n = 0;
     for (auto _ : state) {
-        s.p->cmbScale->setCurrentIndex(n++ % 2 ? b : a);
-        s.p->cmbScaleChange();
+        chooseScale(s, n++ % 2 ? a : b);
         s.p->pbCAD->render(&view);
         benchmark::DoNotOptimize(view.constBits());
     }
@@ -174,13 +190,14 @@ void DrawingRegionAlone(benchmark::State& state)
     const auto [a, b] = scales();
     std::array<std::pair<TRect, TRect>, 2> regions;
     for (int k = 0; k < 2; ++k) {
-        s.p->cmbScale->setCurrentIndex(k ? b : a);
-        s.p->cmbScaleChange();
+        chooseScale(s, k ? b : a);
         const TFRect& src = s.p->pbCAD->SourceRect();
         const TRect dest = s.p->pbCAD->DestRect();
         const double f = s.p->pbCAD->CnvFactor();
-        regions[k] = {TRect{int(src.TopLeft.X), int(src.TopLeft.Y), int(src.TopLeft.X + dest.Width() / f),
-                            int(src.TopLeft.Y + dest.Height() / f)},
+        // Rounded as the preview rounds it, so both paint the same pixels.
+        regions[k] = {TRect{platform::RoundToInt(src.TopLeft.X), platform::RoundToInt(src.TopLeft.Y),
+                            platform::RoundToInt(src.TopLeft.X + dest.Width() / f),
+                            platform::RoundToInt(src.TopLeft.Y + dest.Height() / f)},
                       dest};
     }
     QImage view(s.p->pbCAD->size(), QImage::Format_RGB32);

@@ -487,7 +487,11 @@ BENCHMARK(BM_HashLookup);
 // one X range (a tall strip, a comb) or go around a centre (a star-like wavy
 // outline of short edges, as digitised; a star of long spikes). The
 // baseline is the same test at a tenth of the edges: n log n growth is about
-// 13x per 10x.
+// 13x per 10x. The strip and the comb grow with n (the strip to 50,000 tall
+// at 100,000 edges, the comb as wide), so that at 100,000 edges the margin
+// of their coordinates (up to about 4) reaches across the strip and between
+// the teeth, where at 10,000 edges it does not: their sides are then told
+// apart by lying off each other's lines, not by their distance.
 enum class Outline { Strip, Comb, Star, Spikes };
 
 TLineArray outlineEdges(Outline shape, int n)

@@ -8,7 +8,9 @@
 #include <QFontMetricsF>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -154,7 +156,28 @@ QBrush CreateFillBrush(TColor Color, int FillStyle, bool White)
     const int hatch = FillStyleToHatchStyle(FillStyle);
     if (hatch < 0)
         return QBrush(Qt::NoBrush);
-    return QBrush(HatchPatternImage(hatch, ColorToGPColor(White ? platform::clWhite : Color)));
+    // A takeoff paints many figures in few fills: the brushes made last are
+    // kept (per thread: brushes share their pattern image unguarded).
+    struct Kept {
+        int hatch;
+        QRgb colour;
+        QBrush brush;
+    };
+    constexpr std::size_t kKept = 16;
+    thread_local std::vector<Kept> kept;
+    const QColor colour = ColorToGPColor(White ? platform::clWhite : Color);
+    const QRgb rgba = colour.rgba();
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].hatch == hatch && kept[i].colour == rgba) {
+            std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i),
+                        kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return kept.front().brush;
+        }
+    QBrush brush(HatchPatternImage(hatch, colour));
+    kept.insert(kept.begin(), Kept{hatch, rgba, brush});
+    if (kept.size() > kKept)
+        kept.pop_back();
+    return brush;
 }
 
 // ---------------------------------------------------------------------------

@@ -54,6 +54,24 @@ bool copyTree(const RegistryStore& from, HKEY fromRoot, const QString& fromPath,
     return true;
 }
 
+// Replaces the values and subkeys of a key (the key keeps its own node) by
+// those of key `fromPath` of the current user's hive of `from`. False when
+// the store refuses a change.
+bool replaceContent(RegistryStore& store, HKEY root, const QString& path, const RegistryStore& from,
+                    const QString& fromPath)
+{
+    QStringList names;
+    store.GetKeyNames(root, path, names);
+    for (const QString& k : names)
+        if (store.DeleteKey(root, platform::JoinKeyPath(path, k)) != RegStatus::Ok)
+            return false;
+    store.GetValueNames(root, path, names);
+    for (const QString& n : names)
+        if (store.DeleteValue(root, path, n) != RegStatus::Ok)
+            return false;
+    return copyTree(from, HKEY_CURRENT_USER, fromPath, store, root, path);
+}
+
 // Whether a file starts with the REGEDIT4 header line (after a UTF-8 BOM).
 bool isRegeditFile(const QString& fileName)
 {
@@ -368,17 +386,19 @@ bool TQMRRegistry::RestoreKey(const QString& Key, const QString& FileName)
         return false;
     const auto file = RegistryStore::OnFiles(FileName, scratch.filePath(QStringLiteral("machine.reg")));
     file->SetAccess(HKEY_CURRENT_USER, HiveAccess::ReadOnly);
-    // The key keeps its own node; its values and subkeys are replaced.
-    QStringList names;
-    Store().GetKeyNames(RootKey(), path, names);
-    for (const QString& k : names)
-        if (Store().DeleteKey(RootKey(), platform::JoinKeyPath(path, k)) != RegStatus::Ok)
-            return false;
-    Store().GetValueNames(RootKey(), path, names);
-    for (const QString& n : names)
-        if (Store().DeleteValue(RootKey(), path, n) != RegStatus::Ok)
-            return false;
-    return copyTree(*file, HKEY_CURRENT_USER, QString(), Store(), RootKey(), path);
+    // The file's tree and the key's present content, taken before anything
+    // changes: a file holding a name no key may have is refused here, and a
+    // restore that fails half way (a full disk) puts the key back as it was.
+    const QString kept = QStringLiteral("Key");
+    const auto restored = RegistryStore::InMemory();
+    const auto previous = RegistryStore::InMemory();
+    if (!copyTree(*file, HKEY_CURRENT_USER, QString(), *restored, HKEY_CURRENT_USER, kept)
+        || !copyTree(Store(), RootKey(), path, *previous, HKEY_CURRENT_USER, kept))
+        return false;
+    if (replaceContent(Store(), RootKey(), path, *restored, kept))
+        return true;
+    replaceContent(Store(), RootKey(), path, *previous, kept);
+    return false;
 }
 
 bool TQMRRegistry::LoadKey(const QString&, const QString&)

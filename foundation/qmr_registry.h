@@ -156,8 +156,9 @@ public:
     // the saved key. SaveKey writes the key tree to a new file (false when
     // the key cannot be opened or the file exists or cannot be written);
     // RestoreKey replaces the key's values and subkeys with the file's
-    // (false when the key cannot be opened with full access or the file is
-    // not such a file).
+    // (false when the key cannot be opened with full access, the file is
+    // not such a file or holds a name no key may have, or a change is
+    // refused: the key then holds what it held before).
     bool SaveKey(const QString& Key, const QString& FileName);
     bool RestoreKey(const QString& Key, const QString& FileName);
     // The store cannot mount hive files below a root: these always answer

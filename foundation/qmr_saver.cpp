@@ -370,15 +370,30 @@ void TFormPosSaver::Loaded()
         fDefaultTop = 0;
 }
 
+namespace {
+// Runs a restore or save started by the window system: its error cannot go
+// back through the event that started it (the form would neither show its
+// stored place nor close, or the event loop would end the program), so it
+// is logged and the form goes on showing or closing.
+template <class F> void fromWindowSystem(const char* what, const QString& owner, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        qCWarning(lcSaver).noquote() << what << "of" << owner << "failed:" << QString::fromUtf8(e.what());
+    }
+}
+} // namespace
+
 bool TFormPosSaver::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == fForm) {
         // Only the form being shown restores; the window system's own Show
         // (a minimised window brought back) must keep the current placement.
         if (event->type() == QEvent::Show && !event->spontaneous()) {
-            DoFormShow(this);
+            fromWindowSystem("restoring the settings", ownerName(), [this] { DoFormShow(this); });
         } else if (event->type() == QEvent::Close) {
-            DoFormClose(this);
+            fromWindowSystem("saving the settings", ownerName(), [this] { DoFormClose(this); });
             if (qobject_cast<QDialog*>(fForm.data())) {
                 // A dialog closed this way also finishes within this close;
                 // that must not save a second time. Should the dialog refuse
@@ -395,7 +410,7 @@ void TFormPosSaver::dialogFinished()
 {
     if (std::exchange(fSavedOnClose, false))
         return;
-    DoFormClose(this);
+    fromWindowSystem("saving the settings", ownerName(), [this] { DoFormClose(this); });
 }
 
 void TFormPosSaver::DoFormShow(TObject*)

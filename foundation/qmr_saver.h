@@ -194,7 +194,9 @@ public:
 
     // Once, after the form's properties are set: hooks the form's show and
     // close (with HookShowClose) and computes the default position when
-    // DefaultCenter is set.
+    // DefaultCenter is set. A restore or save the hooks start that fails is
+    // logged; the form still shows or closes. Called directly, DoFormShow
+    // and DoFormClose raise the error as Restore and Save do.
     void Loaded();
     void DoFormShow(TObject* Sender);
     void DoFormClose(TObject* Sender);

@@ -612,12 +612,15 @@ public:
     // changed lines' edges before and after, their markers and a marker
     // TestEditPoint highlighted, each with its pen's reach, over the kept
     // canvas. The canvas ends exactly as DrawEditObject over the kept canvas
-    // would leave it, at a cost set by the changed lines (a pass over the
-    // lines' texts and screen points aside). Changed receives the rectangle
-    // painted (empty when nothing changed). False, with nothing painted, when
-    // it cannot: no outline kept, another canvas or view, other pens, a
-    // dashed line, or arcs, circles, rectangles or curves in the figure; the
-    // caller then repaints in full. Turning the layer off frees it.
+    // would leave it, at a cost set by the changed lines and what the outline
+    // holds around them (after an insertion or deletion, plus a pass over
+    // the lines' texts); the same few lines changed again cost only their
+    // own edges. Changed receives the rectangle painted (empty when nothing
+    // changed). False, with nothing painted, when it cannot: no outline
+    // kept, another canvas or view, other pens, a dashed line, an
+    // antialiased canvas, or arcs, circles, rectangles or curves in the
+    // figure; the caller then repaints in full. The layer holds four images
+    // the canvas's size; turning it off frees them.
     bool EditLayer() const;
     void setEditLayer(bool v);
     bool RepaintEditObject(QRect& Changed);

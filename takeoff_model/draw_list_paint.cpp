@@ -17,6 +17,7 @@
 
 #include <QFontMetrics>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -131,6 +132,48 @@ bool OffCanvas(const QPoint* Points, int Count, int Width, const QPainter& Canva
     return maxX < -margin || maxY < -margin || minX > device->width() + margin || minY > device->height() + margin;
 }
 
+// The points a raster canvas needs of a figure (one shown small rounds many
+// of its points onto the same pixel, and its outline into runs of pixel
+// steps): a repeat of the point before is left out, and a step of one pixel
+// (across, down or diagonal) in the direction of the step before extends
+// that step. The raster painter sets the same pixels either way, at less
+// cost, where it paints in the canvas's own pixels (moved at most). A figure
+// that rounds onto one pixel keeps its points; printers and files get every
+// point.
+const QPoint* RasterPoints(const QPainter& Canvas, const QPoint* Points, int& Count, std::vector<QPoint>& Store)
+{
+    const QPaintEngine* engine = Canvas.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || Count < 3 ||
+        Canvas.combinedTransform().type() > QTransform::TxTranslate)
+        return Points;
+    const auto isPixelStep = [](const QPoint& d) { return std::max(std::abs(d.x()), std::abs(d.y())) == 1; };
+    Store.clear();
+    Store.reserve(static_cast<std::size_t>(Count));
+    Store.push_back(Points[0]);
+    for (int i = 1; i < Count; ++i) {
+        const QPoint& p = Points[i];
+        if (p == Store.back())
+            continue;
+        const std::size_t n = Store.size();
+        if (n >= 2) {
+            const QPoint before = Store[n - 1] - Store[n - 2];
+            const QPoint step = p - Store[n - 1];
+            // Store[n - 1] - Store[n - 2] is a multiple of a pixel step when
+            // extended before: the same direction continues the run.
+            const int len = std::max(std::abs(before.x()), std::abs(before.y()));
+            if (isPixelStep(step) && before.x() == step.x() * len && before.y() == step.y() * len) {
+                Store.back() = p;
+                continue;
+            }
+        }
+        Store.push_back(p);
+    }
+    if (Store.size() == 1 || static_cast<int>(Store.size()) == Count)
+        return Points;
+    Count = static_cast<int>(Store.size());
+    return Store.data();
+}
+
 } // namespace
 
 void TQMRCustomDrawList::DrawPolyline(const std::vector<QPoint>& Points, TColor Color, TPenStyle Style, int Width,
@@ -139,10 +182,12 @@ void TQMRCustomDrawList::DrawPolyline(const std::vector<QPoint>& Points, TColor 
     Count = std::min(Count, static_cast<int>(Points.size()));
     if (!Canvas || Count < 2 || OffCanvas(Points.data(), Count, Width, *Canvas))
         return;
+    std::vector<QPoint> store;
+    const QPoint* points = RasterPoints(*Canvas, Points.data(), Count, store);
     PainterStateGuard guard(*Canvas);
     Canvas->setPen(CreateStylePenEx(Color, Width, Style, White));
     Canvas->setBrush(Qt::NoBrush);
-    Canvas->drawPolyline(Points.data(), Count);
+    Canvas->drawPolyline(points, Count);
 }
 
 void TQMRCustomDrawList::DrawPolygon(const std::vector<QPoint>& Points, TColor Color, bool White, bool Fill,
@@ -151,6 +196,8 @@ void TQMRCustomDrawList::DrawPolygon(const std::vector<QPoint>& Points, TColor C
     Count = std::min(Count, static_cast<int>(Points.size()));
     if (!Canvas || Count < 4 || OffCanvas(Points.data(), Count, Width, *Canvas))
         return;
+    std::vector<QPoint> store;
+    const QPoint* points = RasterPoints(*Canvas, Points.data(), Count, store);
     PainterStateGuard guard(*Canvas);
     if (Fill) {
         // Which fill is decided by the cell's fill style; the pattern drawn
@@ -164,12 +211,12 @@ void TQMRCustomDrawList::DrawPolygon(const std::vector<QPoint>& Points, TColor C
         if (brush.style() != Qt::NoBrush) {
             Canvas->setPen(Qt::NoPen);
             Canvas->setBrush(brush);
-            Canvas->drawPolygon(Points.data(), Count);
+            Canvas->drawPolygon(points, Count);
         }
     }
     Canvas->setPen(CreateStylePen(Color, Width, Style));
     Canvas->setBrush(Qt::NoBrush);
-    Canvas->drawPolygon(Points.data(), Count);
+    Canvas->drawPolygon(points, Count);
 }
 
 void TQMRCustomDrawList::DrawBezier(const TBezierArray& /*Points*/, TColor Color, TPenStyle Style, int Width,

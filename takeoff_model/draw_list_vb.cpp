@@ -14,13 +14,19 @@
 
 #include <QDate>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
+#include <QTextLayout>
+#include <QThread>
 #include <QLocale>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QGuiApplication>
 #include <QPainter>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <set>
 #include <utility>
 #include <algorithm>
@@ -35,26 +41,115 @@ QRect edgeRect(int l, int t, int r, int b)
     return QRect(l, t, r - l, b - t);
 }
 
-// Text with its top left at (x, y), clipped to clip when it is valid.
-void textOut(QPainter& p, int x, int y, const QString& text, const QRect& clip = QRect())
+// The metrics of the painter's font on its device, kept while they stay the
+// same: a preview or a page draws a label for each cell in one font, and
+// measuring or drawing a text shapes it. The widths and glyphs of the texts
+// are kept, a bounded number.
+struct TextMetrics {
+    struct Shaped {
+        int width = 0;
+        QList<QGlyphRun> glyphs; // placed with the baseline at y = 0
+    };
+    QFont font;
+    int dpiX = -1;
+    int dpiY = -1;
+    bool valid = false;
+    int height = 0;
+    int ascent = 0;
+    QHash<QString, Shaped> texts;
+    std::unique_ptr<QFontMetrics> metrics;
+    QPaintDevice* device = nullptr;
+
+    const Shaped& shaped(const QString& text)
+    {
+        constexpr qsizetype kTextsKept = 1024;
+        const auto it = texts.constFind(text);
+        if (it != texts.cend())
+            return *it;
+        if (texts.size() >= kTextsKept)
+            texts.clear();
+        Shaped s;
+        s.width = metrics->horizontalAdvance(text);
+        QTextLayout layout(text, font, device);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (line.isValid()) {
+            line.setPosition(QPointF(0, 0));
+            const qreal baseline = line.ascent();
+            s.glyphs = line.glyphRuns();
+            for (QGlyphRun& run : s.glyphs) {
+                QList<QPointF> positions = run.positions();
+                for (QPointF& q : positions)
+                    q.ry() -= baseline;
+                run.setPositions(positions);
+            }
+        }
+        return *texts.insert(text, std::move(s));
+    }
+};
+
+// The kept metrics of the painter's font and device (looked up once for a
+// label: a widget's resolution is asked of its screen).
+TextMetrics& textMetrics(const QPainter& p)
 {
+    thread_local std::unique_ptr<TextMetrics> held;
+    if (!held) {
+        held = std::make_unique<TextMetrics>();
+        // The fonts go before the application does.
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (app && app->thread() == QThread::currentThread())
+            qAddPostRoutine([] { held.reset(); });
+    }
+    TextMetrics& kept = *held;
+    QPaintDevice* device = p.device();
+    const int dpiX = device ? device->logicalDpiX() : -1;
+    const int dpiY = device ? device->logicalDpiY() : -1;
+    if (!kept.valid || kept.dpiX != dpiX || kept.dpiY != dpiY || kept.font != p.font()) {
+        kept.font = p.font();
+        kept.dpiX = dpiX;
+        kept.dpiY = dpiY;
+        kept.metrics = std::make_unique<QFontMetrics>(p.font(), device);
+        kept.height = kept.metrics->height();
+        kept.ascent = kept.metrics->ascent();
+        kept.texts.clear();
+        kept.valid = true;
+    }
+    // Shaping reads the device's resolution only, which is part of the key.
+    kept.device = device;
+    return kept;
+}
+
+// Text with its top left at (x, y), clipped to clip when it is valid, in
+// the metrics m of the painter's font. A raster canvas painted in its own
+// pixels (no scaling or turn) gets the kept glyphs, the pixels of the text
+// drawn anew; printers and files get the text, so that it stays text in the
+// file.
+void textOut(QPainter& p, TextMetrics& m, int x, int y, const QString& text, const QRect& clip = QRect())
+{
+    const QPaintEngine* engine = p.paintEngine();
+    const bool raster = engine && engine->type() == QPaintEngine::Raster &&
+                        p.combinedTransform().type() <= QTransform::TxTranslate;
     p.save();
     if (clip.isValid())
         p.setClipRect(clip, Qt::IntersectClip);
-    const QFontMetrics fm(p.font(), p.device());
-    p.drawText(QPoint(x, y + fm.ascent()), text);
+    if (raster) {
+        for (const QGlyphRun& run : m.shaped(text).glyphs)
+            p.drawGlyphRun(QPointF(x, y + m.ascent), run);
+    } else {
+        p.drawText(QPoint(x, y + m.ascent), text);
+    }
     p.restore();
 }
 
-int textWidth(const QPainter& p, const QString& text)
+void textOut(QPainter& p, int x, int y, const QString& text, const QRect& clip = QRect())
 {
-    return QFontMetrics(p.font(), p.device()).horizontalAdvance(text);
+    textOut(p, textMetrics(p), x, y, text, clip);
 }
 
-int textHeight(const QPainter& p, const QString& /*text*/)
-{
-    return QFontMetrics(p.font(), p.device()).height();
-}
+int textWidth(const QPainter& p, const QString& text) { return textMetrics(p).shaped(text).width; }
+
+int textHeight(const QPainter& p, const QString& /*text*/) { return textMetrics(p).height; }
 
 // The text colour of a painter (its pen's colour) kept for a scope.
 class TextColourScope {
@@ -294,8 +389,9 @@ void TQMRAdvCustomDrawListVB::DrawSubTotal()
     QPainter& c = *DrawCanvas();
     const TPoint P = RealToScreen(digAveCoord().X, digAveCoord().Y);
     const QString& text = digSubTotalString();
-    const int w = textWidth(c, text);
-    const int h = textHeight(c, text);
+    TextMetrics& m = textMetrics(c);
+    const int w = m.shaped(text).width;
+    const int h = m.height;
     const QRect box = edgeRect(P.x() - (w + 4) / 2, P.y() - (h + 4) / 2, P.x() + (w + 4) / 2, P.y() + (h + 4) / 2);
     TQMRCustomCellList* cells = currentCellList();
     const TColor colour = cells ? cells->LineColor() : LineColor();
@@ -303,7 +399,7 @@ void TQMRAdvCustomDrawListVB::DrawSubTotal()
     c.setCompositionMode(QPainter::CompositionMode_SourceOver);
     c.fillRect(box, Qt::white);
     c.setPen(platform::ColorToQColor(colour));
-    textOut(c, box.left() + 2, box.top() + 2, text, box);
+    textOut(c, m, box.left() + 2, box.top() + 2, text, box);
     c.restore();
 }
 

@@ -292,6 +292,7 @@ private:
         double ux, uy;        // the rectangle's direction (unit)
         double u0, u1, v0, v1; // its extent along (ux, uy) and along (-uy, ux)
         double largest;        // the largest coordinate magnitude of its edges
+        double shortest;       // the length of its shortest edge (0: unknown)
     };
 
     int build(int lo, int hi)
@@ -325,6 +326,7 @@ private:
         node.u0 = node.v0 = HUGE_VAL;
         node.u1 = node.v1 = -HUGE_VAL;
         node.largest = 0;
+        node.shortest = 0;
         const auto hold = [&node](const TQMRRealPoint& p) {
             const double u = p.X * node.ux + p.Y * node.uy;
             const double v = p.Y * node.ux - p.X * node.uy;
@@ -334,13 +336,18 @@ private:
             node.v1 = std::max(node.v1, v);
         };
         if (node.left < 0) {
+            double shortest2 = HUGE_VAL;
             for (int k = lo; k < hi; ++k) {
                 const TQMRLine& e = line(k);
                 hold(e.pt0);
                 hold(e.pt1);
                 node.largest = std::max({node.largest, std::abs(e.pt0.X), std::abs(e.pt1.X), std::abs(e.pt0.Y),
                                          std::abs(e.pt1.Y)});
+                const double dx = e.pt1.X - e.pt0.X;
+                const double dy = e.pt1.Y - e.pt0.Y;
+                shortest2 = std::min(shortest2, dx * dx + dy * dy);
             }
+            node.shortest = std::sqrt(shortest2);
         } else {
             // The children's rectangles hold their edges: their corners, a
             // few apart from rounding, are held with room for it.
@@ -351,6 +358,8 @@ private:
                         hold(TQMRRealPoint{s * child.ux - t * child.uy, s * child.uy + t * child.ux});
                 node.largest = std::max(node.largest, child.largest);
             }
+            node.shortest = std::min(fNodes[static_cast<std::size_t>(node.left)].shortest,
+                                     fNodes[static_cast<std::size_t>(node.right)].shortest);
             const double room = 1e-12 * (1 + 2 * node.largest);
             node.u0 -= room;
             node.v0 -= room;
@@ -366,8 +375,38 @@ private:
         return fLines[static_cast<std::size_t>(fEdges[static_cast<std::size_t>(position)])];
     }
 
-    // B's rectangle lies further than `apart` from A's along one of A's sides.
-    bool apartAlong(const Node& a, const Node& b, double apart) const
+    // B's rectangle seen along A's directions: the ranges of its corners.
+    struct Spread {
+        double lowU, highU, lowV, highV;
+    };
+
+    // B's rectangle lies further than `off` from the line of every edge of A
+    // (see apart).
+    static bool offTheLines(const Node& a, const Spread& b, double off, double r)
+    {
+        // Off A's band by that much, first: most runs that do not lie apart
+        // are not.
+        if (!(b.lowV > a.v1 + off || b.highV < a.v0 - off))
+            return false;
+        // A's edges have their ends in its rectangle, read with room r for
+        // the rounding of the projections: each edge leaves A's direction by
+        // an angle of sine at most sigma, taken up to 1/2 (tangent and
+        // secant at most 1.16 sigma and 1.16). Over the stretch along A's
+        // direction that holds both rectangles, each edge's line stays within
+        // dev of A's band; a point further than 1.16 off across A's direction
+        // from the line lies further than off from it.
+        const double width = a.v1 - a.v0 + 2 * r;
+        if (!(a.shortest > 0 && width <= 0.5 * a.shortest))
+            return false;
+        const double sigma = width / a.shortest;
+        const double stretch = std::max(b.highU, a.u1) - std::min(b.lowU, a.u0) + 2 * r;
+        const double reach = r + 1.16 * (sigma * stretch + off);
+        return b.lowV > a.v1 + reach || b.highV < a.v0 - reach;
+    }
+
+    // B's rectangle lies further than `apart` from A's along one of A's sides;
+    // if not, its spread along A's directions.
+    static bool apartAlong(const Node& a, const Node& b, double apart, Spread& spread)
     {
         // B's corners are s (b.ux, b.uy) + t (-b.uy, b.ux); along A's
         // directions they read s * (u . a) + t * (v . a).
@@ -375,30 +414,46 @@ private:
         const double vu = b.ux * a.uy - b.uy * a.ux; // (-b.uy, b.ux) . (a.ux, a.uy)
         const double uv = b.uy * a.ux - b.ux * a.uy; // (b.ux, b.uy) . (-a.uy, a.ux)
         const double vv = b.ux * a.ux + b.uy * a.uy;
-        const auto spread = [](double c, double lo, double hi, double& low, double& high) {
+        const auto add = [](double c, double lo, double hi, double& low, double& high) {
             low += std::min(c * lo, c * hi);
             high += std::max(c * lo, c * hi);
         };
-        double lowU = 0;
-        double highU = 0;
-        spread(uu, b.u0, b.u1, lowU, highU);
-        spread(vu, b.v0, b.v1, lowU, highU);
-        if (lowU > a.u1 + apart || highU < a.u0 - apart)
+        spread = Spread{0, 0, 0, 0};
+        add(uu, b.u0, b.u1, spread.lowU, spread.highU);
+        add(vu, b.v0, b.v1, spread.lowU, spread.highU);
+        if (spread.lowU > a.u1 + apart || spread.highU < a.u0 - apart)
             return true;
-        double lowV = 0;
-        double highV = 0;
-        spread(uv, b.u0, b.u1, lowV, highV);
-        spread(vv, b.v0, b.v1, lowV, highV);
-        return lowV > a.v1 + apart || highV < a.v0 - apart;
+        add(uv, b.u0, b.u1, spread.lowV, spread.highV);
+        add(vv, b.v0, b.v1, spread.lowV, spread.highV);
+        return spread.lowV > a.v1 + apart || spread.highV < a.v0 - apart;
     }
 
+    // Runs that hold no pair the pair test finds meeting: boxes apart, or
+    // rectangles apart by 1.5 margins (see runTreeApplies), or each
+    // rectangle off the lines of the other's edges by more than 1.5 times
+    // the tolerance plus 1e-11 (1 + c). Then every end of either edge of a
+    // pair lies over 1.5 tolerances off the other's line, and so off the
+    // other's ends by more than the tolerance on some axis (no shared end),
+    // and over the rounding of the orientations (3 2^-53 |C - B|, under
+    // 1e-15 c) off the other's line: each edge's orientations of the other's
+    // ends are right and not 0, and each edge has both of the other's ends on
+    // one side (a line an edge crosses holds a point of it). Neither a
+    // crossing nor an end on the other edge is found, however near the edges
+    // lie (parallel sides of a strip narrower than the margin, the teeth of
+    // a comb).
     bool apart(const Node& a, const Node& b) const
     {
         if (a.box.minX > b.box.maxX || b.box.minX > a.box.maxX || a.box.minY > b.box.maxY || b.box.minY > a.box.maxY)
             return true;
-        // 1.5 margins of the pair's largest coordinate (see runTreeApplies).
-        const double apart = 1.5 * edgeBoxMargin(std::max(a.largest, b.largest));
-        return apartAlong(a, b, apart) || apartAlong(b, a, apart);
+        const double largest = std::max(a.largest, b.largest);
+        const double apart = 1.5 * edgeBoxMargin(largest);
+        Spread ba;
+        Spread ab;
+        if (apartAlong(a, b, apart, ba) || apartAlong(b, a, apart, ab))
+            return true;
+        const double r = 1e-12 * (1 + 2 * largest);
+        const double off = 1.5 * std::abs(GKernel.Tolerance2) + 1e-11 * (1 + largest);
+        return offTheLines(a, ba, off, r) && offTheLines(b, ab, off, r);
     }
 
     template <class Meets>
@@ -456,7 +511,8 @@ private:
 // Whether any pair of edges meets; I < J is then such a pair. Only pairs
 // whose boxes (widened by more than any tolerance the pair test applies)
 // overlap can meet, and only pairs lying within 1.5 times that tolerance of
-// each other, so only those are tested: the same answer as testing every pair.
+// each other and not each off the other's line (see EdgeRunTree::apart), so
+// only those are tested: the same answer as testing every pair.
 // Each box is widened by the margin of its own coordinates, so that edges
 // near the origin are not widened as much as the largest coordinate of the
 // outline would call for. The pairs are found by the run tree: about

@@ -4,11 +4,13 @@
 // again over the drawing it kept at the last full painting, so a release on
 // a figure of thousands of points costs what its few changed edges cost.
 // Every other change of the view (zoom, scroll, resize, another drawing)
-// paints the viewer in full, which keeps the drawing afresh.
+// paints the viewer in full, which keeps the drawing afresh. The raster and
+// PDF viewer paints its drawing only in those full paintings; the CAD
+// viewer is always repainted in full.
 #include "takeoff_windows/os_takeoff_multi.h"
 
 #include "drawing_management/shell_open.h"
-#include "drawings/ui/custom_viewer.h"
+#include "drawings/ui/vector_viewer.h"
 #include "takeoff_model/draw_list_n.h"
 
 void TfrmAdvOSTakeoffMulti::RefreshEditObject()
@@ -17,7 +19,7 @@ void TfrmAdvOSTakeoffMulti::RefreshEditObject()
     TQMRCustomViewer* v = SelectedViewer();
     if (!v)
         return;
-    if (QMRDrawListOS1->EditObject() && QMRDrawListOS1->EditLayer()) {
+    if (v == LEADViewer && QMRDrawListOS1->EditObject() && QMRDrawListOS1->EditLayer()) {
         // A painting still due comes first: it keeps the drawing afresh.
         v->FlushPaint();
         QMRDrawListOS1->SetDrawCanvas(v->DrawCanvas());

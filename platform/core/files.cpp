@@ -65,11 +65,12 @@ QString tempPrefixFor(const QString& target)
 
 // Creates a new, unique file next to `target`, holds it (see HoldTempFile)
 // and returns its descriptor.
-int createTempBeside(const QString& target, QString& tempPath, QString* error)
+int createTempBeside(const QString& target, QString& tempPath, QString* error,
+                     NewFileAccess access = NewFileAccess::Shared)
 {
     const QFileInfo info(target);
     const QString dir = info.absolutePath();
-    if (!QDir().mkpath(dir)) {
+    if (!MakeFolderPath(dir, access)) {
         setError(error, QStringLiteral("Cannot create the folder %1").arg(dir));
         return -1;
     }
@@ -136,6 +137,18 @@ void syncFolder(const QString& dir)
     }
 }
 
+// Gives the new file `fd` the group and permissions of the file it
+// replaces (`old`): a file shared through its group stays so. The group is
+// kept where this user may give it (a group it belongs to); the permissions
+// are set after it, as a change of group may clear the set-group-ID bit.
+void keepAccess(int fd, const struct stat& old)
+{
+    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        // Not a group of this user: the file takes the writer's group.
+    }
+    ::fchmod(fd, old.st_mode & 07777);
+}
+
 // Whether `fd` and `path` are the same file.
 bool sameFile(int fd, const QString& path)
 {
@@ -156,6 +169,29 @@ bool isTempSuffix(QStringView rest)
 }
 
 } // namespace
+
+bool MakeFolderPath(const QString& folder, NewFileAccess access)
+{
+    if (access == NewFileAccess::Shared)
+        return QDir().mkpath(folder);
+    // The missing folders, innermost first, up to the nearest one there.
+    QStringList missing;
+    QString dir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    for (;;) {
+        const QFileInfo info(dir);
+        if (info.exists())
+            break;
+        missing.prepend(dir);
+        const QString parent = info.path();
+        if (parent == dir)
+            break;
+        dir = parent;
+    }
+    for (const QString& d : missing)
+        if (::mkdir(encoded(d).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    return QFileInfo(folder).isDir();
+}
 
 bool HoldTempFile(int fd, const QString& path)
 {
@@ -181,7 +217,8 @@ int RemoveStaleTempFiles(const QString& folder, const QString& prefix)
     return removed;
 }
 
-bool AtomicWriteFile(const QString& path, const std::function<bool(QIODevice&)>& writer, QString* error)
+bool AtomicWriteFile(const QString& path, const std::function<bool(QIODevice&)>& writer, QString* error,
+                     NewFileAccess access)
 {
     if (path.isEmpty()) {
         setError(error, QStringLiteral("No file name"));
@@ -197,12 +234,18 @@ bool AtomicWriteFile(const QString& path, const std::function<bool(QIODevice&)>&
         return false;
     }
     QString temp;
-    const int fd = createTempBeside(target, temp, error);
+    const int fd = createTempBeside(target, temp, error, access);
     if (fd < 0)
         return false;
     struct stat st {};
     if (::stat(encoded(target).constData(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777); // keep the old file's permissions
+        keepAccess(fd, st);
+    else if (access == NewFileAccess::Private && ::fchmod(fd, 0600) != 0) {
+        setError(error, QStringLiteral("Cannot write %1: %2").arg(target, errnoText(errno)));
+        ::close(fd);
+        ::unlink(encoded(temp).constData());
+        return false;
+    }
     // The lock on the temporary file lives as long as one descriptor of it:
     // keep one open until the file is renamed or removed.
     const int hold = ::dup(fd);
@@ -226,10 +269,10 @@ bool AtomicWriteFile(const QString& path, const std::function<bool(QIODevice&)>&
     return true;
 }
 
-bool AtomicWriteFile(const QString& path, const QByteArray& content, QString* error)
+bool AtomicWriteFile(const QString& path, const QByteArray& content, QString* error, NewFileAccess access)
 {
     return AtomicWriteFile(
-        path, [&content](QIODevice& out) { return out.write(content) == content.size(); }, error);
+        path, [&content](QIODevice& out) { return out.write(content) == content.size(); }, error, access);
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& content, QString* error)

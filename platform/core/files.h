@@ -8,20 +8,35 @@
 
 namespace platform {
 
+// Who a file that AtomicWriteFile creates is for: everyone the umask lets
+// read it (0666 less the umask), or this user only: the file 0600 and the
+// folders created on its way 0700, as for data that is the user's own.
+enum class NewFileAccess { Shared, Private };
+
+// Creates a folder with its missing parents; with Private each folder it
+// creates is 0700 (less the umask). Folders that exist are left as they are.
+// False when a part cannot be created or is not a folder.
+// Example: MakeFolderPath("/home/u/.config/Quorvane/registry", NewFileAccess::Private).
+bool MakeFolderPath(const QString& folder, NewFileAccess access = NewFileAccess::Shared);
+
 // Writes the file's new content through `writer` into a unique temporary file
 // in the same folder, flushes it to disk (fsync) and renames it over `path`,
 // then syncs the folder. When `path` is a symbolic link, the whole chain of
 // links is followed and the file it ends at is replaced (or created); the
-// links stay. Links that loop fail the write. Missing parent folders are created. When anything
+// links stay. Links that loop fail the write. Missing parent folders are
+// created (MakeFolderPath with `access`). When anything
 // fails (including `writer` returning false) the temporary file is removed,
 // the old file stays untouched, the function returns false and `error` (when
-// given) says what failed. An existing file's permissions are kept; a new file
-// gets 0666 less the umask. The temporary file is ".<name>.<8 hex digits>.tmp"
+// given) says what failed. An existing file's permissions are kept, and its
+// group where this user belongs to it; a new file
+// gets 0666 less the umask, or 0600 with NewFileAccess::Private. The temporary
+// file is ".<name>.<8 hex digits>.tmp"
 // and is held (HoldTempFile) while it exists; each write first removes the
 // temporary files of its own target that a killed writer left behind.
 bool AtomicWriteFile(const QString& path, const std::function<bool(QIODevice&)>& writer,
-                     QString* error = nullptr);
-bool AtomicWriteFile(const QString& path, const QByteArray& content, QString* error = nullptr);
+                     QString* error = nullptr, NewFileAccess access = NewFileAccess::Shared);
+bool AtomicWriteFile(const QString& path, const QByteArray& content, QString* error = nullptr,
+                     NewFileAccess access = NewFileAccess::Shared);
 
 // Takes an exclusive lock (flock) on a temporary file just created as `path`
 // and open as `fd`, which marks it as held by a live writer: the lock lasts

@@ -405,7 +405,13 @@ void Registry::MoveKey(const QString& oldName, const QString& newName, bool dele
     // A tree moved into itself would copy forever.
     if (to.startsWith(from + u'\\', Qt::CaseInsensitive))
         return;
-    copyTree(from, to); // raises on failure, before anything is deleted
+    try {
+        copyTree(from, to); // raises on failure, before anything is deleted
+    } catch (const RegistryError&) {
+        // No half copy stays behind: it would make the move refuse a retry.
+        store_->DeleteKey(root_, to);
+        throw;
+    }
     if (deleteOld)
         DeleteKey(QLatin1Char('\\') + from);
 }

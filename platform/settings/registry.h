@@ -143,7 +143,7 @@ public:
     // Copies a key tree to a new key (values first, then subkeys) and with
     // `deleteOld` removes the old one; nothing when `oldName` is missing or
     // `newName` exists or lies inside `oldName`. A copy that fails raises
-    // RegistryError and leaves the old key in place.
+    // RegistryError, leaves the old key in place and removes what it copied.
     void MoveKey(const QString& oldName, const QString& newName, bool deleteOld);
 
 private:

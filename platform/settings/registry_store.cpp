@@ -89,6 +89,10 @@ struct RegistryStore::Hive {
     QByteArray bytes; // the file content `root` was read from
     bool loaded = false;
     bool unreadable = false; // the file is there but could not be read
+    // A new hive file and its new folders: the user's hive is for this user
+    // only, as the user's part of a registry is; the machine hive is read
+    // by every user.
+    NewFileAccess newFiles = NewFileAccess::Shared;
 };
 
 namespace {
@@ -502,6 +506,7 @@ std::shared_ptr<RegistryStore>& defaultSlot()
 RegistryStore::RegistryStore() : user_(std::make_unique<Hive>()), machine_(std::make_unique<Hive>())
 {
     user_->rootName = QStringLiteral("HKEY_CURRENT_USER");
+    user_->newFiles = NewFileAccess::Private;
     machine_->rootName = QStringLiteral("HKEY_LOCAL_MACHINE");
 }
 
@@ -612,6 +617,9 @@ template <class Change> RegStatus RegistryStore::change(Hive& h, Change&& fn)
         bool changed = false;
         return fn(*h.root, changed);
     }
+    // The folder first, before the lock file is made in it.
+    if (!MakeFolderPath(QFileInfo(h.file).absolutePath(), h.newFiles))
+        return RegStatus::WriteFailed;
     FileLock lock(h.file);
     if (!lock.lock(10000))
         return RegStatus::WriteFailed;
@@ -623,7 +631,7 @@ template <class Change> RegStatus RegistryStore::change(Hive& h, Change&& fn)
     if (status != RegStatus::Ok || !changed)
         return status;
     const QByteArray bytes = serializeHive(*h.root, h.rootName);
-    if (!AtomicWriteFile(h.file, bytes)) {
+    if (!AtomicWriteFile(h.file, bytes, nullptr, h.newFiles)) {
         h.loaded = false; // undo: read the unchanged file again
         refresh(h);
         return RegStatus::WriteFailed;

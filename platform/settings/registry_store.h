@@ -27,7 +27,9 @@
 // Every operation first re-reads a hive file that another store or process
 // has changed; every change re-reads the hive under a lock on the file,
 // applies the change and replaces the file atomically. When the file cannot
-// be written the change is undone and refused.
+// be written the change is undone and refused. A user hive file the store
+// creates is for this user only (0600, its new folders 0700); a new machine
+// hive file gets 0666 less the umask. An existing file keeps its permissions.
 //
 // Access: each hive is open read-write or read-only. A read-only hive refuses
 // every change and refuses opening a key with rights to create subkeys,

@@ -65,6 +65,18 @@ bool writeFileBytes(const QString& path, const QByteArray& bytes)
     return f.write(bytes) == bytes.size();
 }
 
+unsigned otherFileGroup()
+{
+    if (::geteuid() == 0)
+        return ::getegid() + 1;
+    gid_t groups[256];
+    const int n = ::getgroups(256, groups);
+    for (int i = 0; i < n; ++i)
+        if (groups[i] != ::getegid() && groups[i] != 0)
+            return groups[i];
+    return 0;
+}
+
 bool pumpUntil(const std::function<bool()>& done, int ceilingMs)
 {
     const QDeadlineTimer deadline(ceilingMs);

@@ -43,6 +43,11 @@ QByteArray readFileBytes(const QString& path);
 // Writes bytes to a file, creating folders; returns false on failure.
 bool writeFileBytes(const QString& path, const QByteArray& bytes);
 
+// A group other than this process's own that it may give its files
+// (any group for root, else one of its supplementary groups); 0 when there
+// is none, and the test of a shared file's group is skipped.
+unsigned otherFileGroup();
+
 // Processes events until `done` holds; false when it still does not after
 // `ceilingMs` (a guard against a hang, never a wait: a passing test returns
 // as soon as the condition holds).

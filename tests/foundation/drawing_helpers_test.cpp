@@ -163,6 +163,21 @@ TEST(DrawingHelpers, EveryHatchCodePaintsItsPatternInTheColourOnATransparentBack
     EXPECT_EQ(HatchPattern(12), (THatchPattern{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55})); // 50 %
 }
 
+// Brushes made before are handed out again: more fills and colours than are
+// kept, asked for in turn, each keep their own pattern and colour.
+TEST(DrawingHelpers, HatchBrushesAskedAgainKeepTheirPatternAndColour)
+{
+    for (int round = 0; round < 2; ++round)
+        for (int code = 2; code <= 25; ++code)
+            for (TColor colour : {TColor(0x0000FF), TColor(0x00FF00)}) {
+                SCOPED_TRACE(code);
+                const QImage pattern = CreateFillBrush(colour, code, round == 1 && code % 2).textureImage();
+                EXPECT_EQ(pattern, HatchPatternImage(FillStyleToHatchStyle(code),
+                                                     round == 1 && code % 2 ? QColor(Qt::white)
+                                                                            : ColorToGPColor(colour)));
+            }
+}
+
 TEST(DrawingHelpers, WhiteHatchBrushPaintsOpaqueWhite)
 {
     QImage img = transparentImage(8, 8);

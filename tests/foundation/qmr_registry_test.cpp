@@ -1,6 +1,7 @@
 #include "foundation/qmr_registry.h"
 
 #include "common/test_support.h"
+#include "platform_settings/file_size_limit.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -389,6 +390,59 @@ TEST_F(RegistryTest, SaveKeyAndRestoreKeyRoundTripThroughAFile)
     ASSERT_TRUE(reg.OpenKey(S("\\Target"), false));
     EXPECT_FALSE(reg.HasSubKeys());
     EXPECT_FALSE(reg.ValueExists(S("n")));
+}
+
+// A restore that cannot be completed leaves the key as it was: here the
+// hand-edited file holds a key named with a blank, which no key may be.
+TEST_F(RegistryTest, ARestoreThatFailsHalfWayLeavesTheKeyAsItWas)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(S("edited.reg"));
+    ASSERT_TRUE(testsupport::writeFileBytes(file, "REGEDIT4\r\n\r\n"
+                                                  "[HKEY_CURRENT_USER]\r\n"
+                                                  "\"n\"=dword:00000002\r\n\r\n"
+                                                  "[HKEY_CURRENT_USER\\Good]\r\n"
+                                                  "\"v\"=\"1\"\r\n\r\n"
+                                                  "[HKEY_CURRENT_USER\\ ]\r\n"
+                                                  "\"v\"=\"2\"\r\n"));
+    FillTree(reg);
+    EXPECT_FALSE(reg.RestoreKey(S("Src"), file));
+
+    ASSERT_TRUE(reg.OpenKey(S("\\Src"), false));
+    EXPECT_EQ(reg.ReadString(QString()), S("default"));
+    EXPECT_EQ(reg.ReadInteger(S("n")), 1);
+    StringList keys;
+    reg.GetKeyNames(keys);
+    ASSERT_EQ(keys.Count(), 2);
+    EXPECT_EQ(keys[0], S("Sub"));
+    EXPECT_EQ(keys[1], S("Other"));
+    ASSERT_TRUE(reg.OpenKey(S("Sub\\Deep"), false));
+    EXPECT_EQ(reg.ReadString(S("leaf")), S("x"));
+    EXPECT_FALSE(reg.KeyExists(S("\\Src\\Good")));
+}
+
+// A disk that fills while the saved values go in: the key gets its old
+// values and subkeys back, and the restore answers false.
+TEST(RegistryOnFiles, ARestoreThatRunsOutOfDiskPutsTheKeyBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto store = RegistryStore::OnFiles(dir.filePath(S("user.reg")), dir.filePath(S("machine.reg")));
+    TQMRRegistry reg(store);
+    const QString file = dir.filePath(S("big.reg"));
+    ASSERT_TRUE(reg.OpenKey(S("\\Big"), true));
+    for (int i = 0; i < 8; ++i)
+        reg.WriteString(QStringLiteral("v%1").arg(i), QString(400, u'b'));
+    ASSERT_TRUE(reg.SaveKey(S("\\Big"), file));
+    ASSERT_TRUE(reg.DeleteKey(S("\\Big")));
+    FillTree(reg);
+    const QByteArray before = testsupport::readFileBytes(dir.filePath(S("user.reg")));
+    {
+        FileSizeLimit diskFull(static_cast<rlim_t>(before.size()) + 1000);
+        EXPECT_FALSE(reg.RestoreKey(S("\\Src"), file));
+    }
+    EXPECT_EQ(testsupport::readFileBytes(dir.filePath(S("user.reg"))), before);
 }
 
 TEST_F(RegistryTest, RestoreKeyRefusesAFileThatHoldsNoSavedKey)

@@ -496,6 +496,39 @@ TEST_F(QMRSaverTest, HookedFormRestoresOnShowAndSavesOnClose)
     EXPECT_EQ(calls, 0);
 }
 
+// A form shown or closed by the window system cannot take an error of its
+// saver: a save that fails (here a folder name holding a line break, which
+// no settings line can) is logged and the form still closes; the values
+// written before the failure stay.
+TEST_F(QMRSaverTest, AHookedFormClosesWhenItsSaveOrRestoreFails)
+{
+    platform::ScreenMetricsOverride screen({96, 1000, 800, 1.0});
+    FormFixture f(ini);
+    f.saver->Restoring = [&](TObject*) { throw Exception(QStringLiteral("restoring failed")); };
+    f.saver->Saving = [&](TObject* sender) {
+        static_cast<TQMRSaver*>(sender)->saveString("Drawing File Path", "/home/u/plans\nrev 2");
+    };
+    f.saver->Loaded();
+    EXPECT_NO_THROW(f.form.show());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.form.isVisible());
+    EXPECT_NO_THROW(f.form.close());
+    EXPECT_FALSE(f.form.isVisible());
+    EXPECT_TRUE(platform::IniFile(ini).ValueExists("dlgForm", "Top"));
+    EXPECT_FALSE(platform::IniFile(ini).ValueExists("dlgForm", "Drawing File Path"));
+
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("dlgForm"));
+    auto* saver = new TFormPosSaver(&dialog);
+    saver->setIniName(ini);
+    saver->Saving = [&](TObject*) { throw Exception(QStringLiteral("saving failed")); };
+    saver->Loaded();
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_NO_THROW(dialog.accept());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
 TEST_F(QMRSaverTest, SizesThatOverflowOrAreNotPositiveFallBackToTheDefaultRectangle)
 {
     // A damaged or hand-edited file: the right or bottom edge would not fit

@@ -52,6 +52,29 @@ TEST_F(FilesTest, AtomicWriteCreatesAndReplacesKeepingPermissions)
         << "no temporary file may stay behind";
 }
 
+// A file shared through its group (a shared style set, a machine hive its
+// administrators' group writes) keeps that group when it is replaced: the
+// replacement would otherwise take the writer's own group and shut the
+// others out.
+TEST_F(FilesTest, AtomicWriteKeepsTheGroupOfTheFileItReplaces)
+{
+    const gid_t other = testsupport::otherFileGroup();
+    if (other == 0)
+        GTEST_SKIP() << "this user belongs to no second group";
+    const QString file = path(QStringLiteral("shared.ini"));
+    const QByteArray native = QFile::encodeName(file);
+    ASSERT_TRUE(writeFileBytes(file, "first"));
+    ASSERT_EQ(::chown(native.constData(), static_cast<uid_t>(-1), other), 0);
+    ASSERT_EQ(::chmod(native.constData(), 0664), 0);
+    QString error;
+    ASSERT_TRUE(AtomicWriteFile(file, QByteArray("second"), &error)) << error.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(native.constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, other);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(readFileBytes(file), "second");
+}
+
 TEST_F(FilesTest, WriterFailingHalfWayLeavesTheOldFileIntact)
 {
     const QString file = path(QStringLiteral("data.txt"));

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace platform;
 using testsupport::readFileBytes;
 using testsupport::writeFileBytes;
@@ -370,6 +372,25 @@ TEST_F(RegistryTest, RenameDeleteAndMoveValuesAndKeys)
     EXPECT_EQ(reg.ReadString(QStringLiteral("Folder")), QStringLiteral("%HOME%"));
 }
 
+// A move whose copy fails (here a hand-edited hive names a subkey with a
+// blank, which no key may be) leaves no half copy behind: the same move can
+// be tried again once the cause is mended.
+TEST_F(RegistryTest, AMoveThatFailsLeavesNoHalfCopy)
+{
+    ASSERT_TRUE(writeFileBytes(userFile(), "REGEDIT4\r\n\r\n"
+                                           "[HKEY_CURRENT_USER\\Old]\r\n"
+                                           "\"a\"=\"1\"\r\n\r\n"
+                                           "[HKEY_CURRENT_USER\\Old\\Sub]\r\n"
+                                           "\"b\"=\"2\"\r\n\r\n"
+                                           "[HKEY_CURRENT_USER\\Old\\ ]\r\n"
+                                           "\"c\"=\"3\"\r\n"));
+    Registry reg(openStore());
+    EXPECT_EQ(errorOf([&] { reg.MoveKey(QStringLiteral("Old"), QStringLiteral("New"), true); }),
+              QStringLiteral("Failed to create key New\\ "));
+    EXPECT_TRUE(reg.KeyExists(QStringLiteral("Old\\Sub")));
+    EXPECT_FALSE(reg.KeyExists(QStringLiteral("New")));
+}
+
 TEST_F(RegistryTest, DeleteKeyRemovesTheWholeTreeAndPersists)
 {
     {
@@ -517,6 +538,43 @@ TEST_F(RegistryTest, AFailedHiveWriteChangesNothing)
     EXPECT_FALSE(reg.KeyExists(QStringLiteral("Sub key with a long name to outgrow the limit")));
     EXPECT_EQ(QDir(QFileInfo(userFile()).path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("user.reg"), QStringLiteral("user.reg.lock")}));
+}
+
+// The user's hive holds the user's own settings: created for this user
+// only, like the folders made for it, whatever the umask lets others read.
+// The machine hive is read by every user.
+TEST_F(RegistryTest, ANewUserHiveIsThisUsersOnlyAndTheMachineHiveIsShared)
+{
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    const mode_t previous = ::umask(022);
+    const QString config = tmp_.path() + QStringLiteral("/config");
+    const QString user = config + QStringLiteral("/Quorvane/registry/user.reg");
+    const QString machine = tmp_.path() + QStringLiteral("/etc/machine.reg");
+    {
+        Registry reg(RegistryStore::OnFiles(user, machine));
+        ASSERT_TRUE(reg.OpenKey(kProductKey, true));
+        reg.WriteString(QStringLiteral("Last Drawing"), QStringLiteral("/home/u/plans/a.pdf"));
+        reg.setRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(reg.OpenKey(kProductKey, true));
+    }
+    EXPECT_EQ(modeOf(user), 0600);
+    for (const QString& folder : {config, config + QStringLiteral("/Quorvane"), config + QStringLiteral("/Quorvane/registry")})
+        EXPECT_EQ(modeOf(folder), 0700) << folder.toStdString();
+    EXPECT_EQ(modeOf(machine), 0644);
+    EXPECT_EQ(modeOf(tmp_.path() + QStringLiteral("/etc")), 0755);
+
+    // A hive file the user made readable stays so.
+    ASSERT_EQ(::chmod(QFile::encodeName(user).constData(), 0640), 0);
+    {
+        Registry reg(RegistryStore::OnFiles(user, machine));
+        ASSERT_TRUE(reg.OpenKey(kProductKey, false));
+        reg.WriteInteger(QStringLiteral("Count"), 2);
+    }
+    EXPECT_EQ(modeOf(user), 0640);
+    ::umask(previous);
 }
 
 TEST_F(RegistryTest, TwoStoresOnOneFileSeeEachOthersChanges)

@@ -170,8 +170,14 @@ const std::vector<Step>& steps()
     static const std::vector<Step> list = {
         {"an inner point dragged", [](Scene& f) { f.edit.setPoint(17, {250, 40}); }},
         {"dragged again a little", [](Scene& f) { f.edit.setPoint(17, {253, 42}); }},
+        {"and again", [](Scene& f) { f.edit.setPoint(17, {240, 60}); }},
+        {"and back", [](Scene& f) { f.edit.setPoint(17, {250, 40}); }},
         {"the first point dragged", [](Scene& f) { f.edit.setPoint(0, {330, 170}); }},
+        {"the first point dragged again", [](Scene& f) { f.edit.setPoint(0, {320, 160}); }},
+        {"and again", [](Scene& f) { f.edit.setPoint(0, {340, 150}); }},
         {"the last point dragged", [](Scene& f) { f.edit.setPoint(f.edit.Count() - 1, {305, 100}); }},
+        {"the last point dragged again", [](Scene& f) { f.edit.setPoint(f.edit.Count() - 1, {300, 90}); }},
+        {"and again", [](Scene& f) { f.edit.setPoint(f.edit.Count() - 1, {290, 95}); }},
         {"a point inserted", [](Scene& f) { f.edit.InsertPoint(daLine, {150, 20}, 9); }},
         {"a point inserted first",
          [](Scene& f) {
@@ -191,8 +197,16 @@ const std::vector<Step>& steps()
              f.edit.setPoint(3, {60, 60});
              f.edit.setPoint(30, {90, 250});
          }},
+        {"both again",
+         [](Scene& f) {
+             f.edit.setPoint(3, {70, 50});
+             f.edit.setPoint(30, {95, 240});
+         }},
+        {"one of them again", [](Scene& f) { f.edit.setPoint(30, {80, 245}); }},
+        {"a neighbour of it", [](Scene& f) { f.edit.setPoint(31, {85, 255}); }},
         {"a point dragged off the canvas", [](Scene& f) { f.edit.setPoint(12, {-500, 900}); }},
         {"and back", [](Scene& f) { f.edit.setPoint(12, {120, 130}); }},
+        {"and on", [](Scene& f) { f.edit.setPoint(12, {125, 135}); }},
         {"a line written again unchanged",
          [](Scene& f) {
              const QString& s = f.edit.Strings(5);
@@ -209,11 +223,12 @@ struct Look {
     TTabletAction kind;
     int width;
     double zoom;
+    int points = 40; // 600: markers and edges overlap all along
 };
 
 void PrintTo(const Look& l, std::ostream* os)
 {
-    *os << "kind " << l.kind << ", width " << l.width << ", zoom " << l.zoom;
+    *os << "kind " << int(l.kind) << ", width " << l.width << ", zoom " << l.zoom << ", " << l.points << " points";
 }
 
 class EditLayerLooks : public EditLayer, public ::testing::WithParamInterface<Look> {};
@@ -221,7 +236,7 @@ class EditLayerLooks : public EditLayer, public ::testing::WithParamInterface<Lo
 TEST_P(EditLayerLooks, EveryChangeRepaintedInPartMatchesTheFullPainting)
 {
     const Look look = GetParam();
-    start(look.kind, look.width, wavy(40), look.zoom);
+    start(look.kind, look.width, wavy(look.points), look.zoom);
     ASSERT_TRUE(matchesFull());
     for (const Step& s : steps()) {
         s.change(*this);
@@ -233,7 +248,9 @@ TEST_P(EditLayerLooks, EveryChangeRepaintedInPartMatchesTheFullPainting)
 INSTANTIATE_TEST_SUITE_P(PensAndFigures, EditLayerLooks,
                          ::testing::Values(Look{taArea, 1, 100}, Look{taArea, 0, 100}, Look{taArea, 2, 100},
                                            Look{taArea, 5, 100}, Look{taArea, 3, 800}, Look{taContLine, 1, 100},
-                                           Look{taContLine, 4, 300}, Look{taHighlight, 2, 100}));
+                                           Look{taContLine, 4, 300}, Look{taHighlight, 2, 100},
+                                           Look{taArea, 0, 100, 600}, Look{taArea, 1, 100, 600},
+                                           Look{taArea, 3, 250, 600}, Look{taContLine, 1, 100, 600}));
 
 TEST_F(EditLayer, ADragRepaintsOnlyAroundTheMovedPointsEdges)
 {
@@ -318,12 +335,18 @@ TEST_F(EditLayer, WhatCannotBeRepaintedInPartIsRefused)
         QRect changed;
         EXPECT_FALSE(scene.dl.RepaintEditObject(changed)) << text.toStdString();
     }
-    // A dashed line: its dashes run on along the whole outline.
-    Scene scene;
-    scene.start(taArea, 1, wavy(40), 100, platform::psDash);
-    scene.edit.setPoint(3, {20, 20});
+    // A dashed line: its dashes run on along the whole outline. An
+    // antialiased one: edges blend where they overlap.
+    Scene dashed;
+    dashed.start(taArea, 1, wavy(40), 100, platform::psDash);
+    dashed.edit.setPoint(3, {20, 20});
     QRect changed;
-    EXPECT_FALSE(scene.dl.RepaintEditObject(changed));
+    EXPECT_FALSE(dashed.dl.RepaintEditObject(changed));
+    Scene smooth;
+    smooth.painter->setRenderHint(QPainter::Antialiasing);
+    smooth.start(taArea, 1, wavy(40));
+    smooth.edit.setPoint(3, {20, 20});
+    EXPECT_FALSE(smooth.dl.RepaintEditObject(changed));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "common/paint_recorder.h"
 #include "common/kernel_state_guard.h"
 #include "takeoff_model/draw_list.h"
+#include "foundation/drawing_helpers.h"
 #include "tests/takeoff_model/stub_draw_list.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -392,6 +394,66 @@ TEST_F(PaintFixture, RenderedAreaHasItsFillAndItsNegativeHole)
     EXPECT_EQ(image.pixelColor(120, 120), QColor(255, 255, 255)); // inside the negative rectangle
     EXPECT_EQ(image.pixelColor(160, 120), QColor(255, 0, 0));     // its outline keeps the colour
     EXPECT_EQ(image.pixelColor(300, 250), QColor(255, 255, 255)); // outside
+}
+
+// Figures shown small round many points onto one pixel and their outlines
+// into runs of pixel steps; on a raster canvas repeats are left out and runs
+// joined, and the pixels stay those of every point.
+TEST_F(PaintFixture, RepeatedPointsAndPixelRunsPaintTheSamePixelsAsEveryPoint)
+{
+    struct Case {
+        int radius;
+        int width;
+        TPenStyle style;
+        int fill;
+        bool white;
+    };
+    const Case cases[] = {{6, 1, platform::psSolid, 4, false}, {9, 1, platform::psSolid, 0, false},
+                          {12, 3, platform::psSolid, 7, false}, {20, 1, platform::psDash, 4, false},
+                          {7, 2, platform::psDot, 0, true}, {60, 1, platform::psSolid, 4, false},
+                          {0, 1, platform::psSolid, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius * 100 + c.width * 10 + c.fill);
+        cell(taArea, "1,20,20\r\n3,220,20\r\n4,220,220\r\n", kRed, c.width, c.fill);
+        std::vector<QPoint> points;
+        for (int i = 0; i <= 150; ++i) {
+            const double a = i * 2 * M_PI / 150;
+            points.emplace_back(100 + std::lround(c.radius * std::cos(a)), 80 + std::lround(c.radius * std::sin(a)));
+        }
+        // Runs of pixel steps across, down and diagonally, some repeated.
+        for (int i = 0; i < 30; ++i)
+            points.emplace_back(100 + c.radius + i / 2, 80 + (i < 10 ? 0 : i < 20 ? i - 10 : 10 + (i - 20) / 3));
+        const int count = static_cast<int>(points.size());
+        QImage painted(200, 160, QImage::Format_RGB32);
+        painted.fill(Qt::white);
+        QImage expected = painted;
+        {
+            QPainter p(&painted);
+            dl.DrawPolygon(points, kRed, c.white, true, c.style, c.fill, c.width, count, &p);
+            std::vector<QPoint> line(points.begin(), points.begin() + count / 2);
+            line.insert(line.end(), 3, line.back());
+            for (QPoint& q : line)
+                q += QPoint(0, 40);
+            dl.DrawPolyline(line, kBlue, c.style, c.width, static_cast<int>(line.size()), &p, false);
+        }
+        {
+            QPainter p(&expected);
+            const QBrush brush = c.fill == 0 ? CreateGPSolidBrush(kRed, c.white) : CreateFillBrush(kRed, c.fill, c.white);
+            p.setPen(Qt::NoPen);
+            p.setBrush(brush);
+            p.drawPolygon(points.data(), count);
+            p.setPen(CreateStylePen(kRed, c.width, c.style));
+            p.setBrush(Qt::NoBrush);
+            p.drawPolygon(points.data(), count);
+            std::vector<QPoint> line(points.begin(), points.begin() + count / 2);
+            line.insert(line.end(), 3, line.back());
+            for (QPoint& q : line)
+                q += QPoint(0, 40);
+            p.setPen(CreateStylePenEx(kBlue, c.width, c.style, false));
+            p.drawPolyline(line.data(), static_cast<int>(line.size()));
+        }
+        EXPECT_EQ(painted, expected);
+    }
 }
 
 // --- markers, cursor, edit object ---------------------------------------------

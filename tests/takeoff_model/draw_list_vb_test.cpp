@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 
 #include <gtest/gtest.h>
 
@@ -533,6 +534,38 @@ TEST_F(LegendFixture, FullPageColumnIsCentredInTheRectangle)
 }
 
 // --- the title block ---------------------------------------------------------------
+
+// Texts on a raster canvas are drawn from glyphs kept per text: the pixels
+// are those of the text drawn anew (here: recorded as text in a picture and
+// played onto the same canvas), also with the font changed between texts
+// and the painter moved.
+TEST_F(VBFixture, KeptTextGlyphsPaintThePixelsOfTheText)
+{
+    dl.setJob(QStringLiteral("Job 7 fi fl \u00C4\u00D6"));
+    dl.setReportTitle1(QStringLiteral("Project:"));
+    dl.setAppProgram(QStringLiteral("Planquill XL"));
+    const auto paint = [this](QPaintDevice& device) {
+        QPainter p(&device);
+        for (int round = 0; round < 2; ++round) {
+            QRect r(0, round * 110, 400, 100);
+            p.setFont(QFont(p.font().family(), round ? 11 : 9));
+            if (round)
+                p.translate(3, 0);
+            dl.PrintTitleBlock(&p, r, 4, QStringLiteral("1/4\" = 1'"));
+        }
+    };
+    QImage direct = whitePage(420, 220);
+    paint(direct);
+    QPicture picture;
+    paint(picture);
+    QImage played = whitePage(420, 220);
+    {
+        QPainter p(&played);
+        picture.play(&p);
+    }
+    EXPECT_TRUE(inked(direct, QRect(4, 2, 100, 20)));
+    EXPECT_EQ(direct, played);
+}
 
 TEST_F(VBFixture, TitleBlockHasFourRowsAndTwoDividers)
 {

@@ -20,15 +20,23 @@ namespace {
 
 using Outline = std::vector<TQMRRealPoint>;
 
-// A tall strip one unit wide: up the left side in steps of one, down the
+// A tall strip `width` wide: up the left side in steps of one, down the
 // right side.
-Outline strip(int steps)
+Outline strip(int steps, double width = 1)
 {
     Outline pts;
     for (int k = 0; k <= steps; ++k)
         pts.push_back({0, double(k)});
     for (int k = steps; k >= 0; --k)
-        pts.push_back({1, double(k)});
+        pts.push_back({width, double(k)});
+    return pts;
+}
+
+// The outline moved by (by, by).
+Outline moved(Outline pts, double by)
+{
+    for (TQMRRealPoint& p : pts)
+        p = TQMRRealPoint{p.X + by, p.Y + by};
     return pts;
 }
 
@@ -191,6 +199,19 @@ TEST(EdgeSweep, StripsCombsAndSpiralsAsTheFullPairTest)
         s[2 * 100] = s[2 * 101]; // a tip on the next tip
         shapes.push_back({"dense star tips touching", s, false});
     }
+    // Far out, where the margin of the coordinates (about 2.4) reaches
+    // across the strip and between the teeth (their tolerance, 0.6, not yet
+    // from one edge past the next on one line): sides within it of each
+    // other that do not meet, and a corner on the other side that does.
+    shapes.push_back({"far strip", moved(strip(600), 30000), true});
+    {
+        Outline s = moved(strip(600), 30000);
+        s[900].X = 30000; // a right-side corner on the left side
+        shapes.push_back({"far strip touching", s, false});
+        s[900].X = 30000 - 1e-3; // across it
+        shapes.push_back({"far strip crossing", s, false});
+    }
+    shapes.push_back({"far comb", moved(comb(150, 400), 30000), true});
     // Edges whose boxes lie apart, by less than the tolerance of their
     // coordinates far out and by more near the origin.
     shapes.push_back({"notch within the tolerance", notch(40000, 0.3), false});
@@ -209,7 +230,8 @@ TEST(EdgeSweep, MovedCornersAsTheFullPairTest)
     const testsupport::KernelStateGuard kernel(1e-5);
     const std::vector<std::pair<const char*, Outline>> shapes{
         {"strip", strip(200)}, {"comb", comb(50, 60)}, {"spiral", spiral(4, 50)}, {"star", star(60)},
-        {"wide spiral", wideSpiral()}, {"dense star", star(300, 4)}};
+        {"wide spiral", wideSpiral()}, {"dense star", star(300, 4)}, {"far strip", moved(strip(200), 30000)},
+        {"far comb", moved(comb(50, 60), 30000)}};
     std::mt19937 rng(11);
     int meetSeen = 0;
     int simpleSeen = 0;
@@ -274,6 +296,54 @@ TEST(EdgeSweep, TurnedNotchesNearTheWidestMeetingGap)
     }
     EXPECT_GT(meetSeen, 1000);
     EXPECT_GT(simpleSeen, 1000);
+}
+
+// Runs of edges along each other, nearer than the margin of their
+// coordinates but off each other's lines, which the run tree passes over:
+// strips narrower and wider than the tolerance (opposite edges within it of
+// each other are one edge both ways), and a run whose last edge, bent off
+// the run's line, points at the end of another run just beyond its own end
+// (within the tolerance of coordinates of 30,000, 0.6), the two runs either
+// way round.
+TEST(EdgeSweep, RunsOffEachOthersLines)
+{
+    const testsupport::KernelStateGuard kernel(1e-5);
+    const double tolerance = 2e-5;
+    for (const double at : {0.0, 30000.0}) {
+        for (const double width : {0.5, 0.9, 1.0, 1.1, 1.4, 1.6, 2.0, 4.0}) {
+            bool meets = false;
+            const std::string what = "strip " + std::to_string(width) + " tolerances wide at " + std::to_string(at);
+            sweepAgrees(edgesOf(moved(strip(40, width * tolerance), at)), what, meets);
+            EXPECT_EQ(meets, width <= 1.0) << what;
+        }
+    }
+    const double x0 = 30000;
+    const double y0 = 30000;
+    // Up in steps of one, the last step bent right by 2^-8.
+    const TLineArray bent{{{x0, y0}, {x0, y0 + 1}},
+                          {{x0, y0 + 1}, {x0, y0 + 2}},
+                          {{x0, y0 + 2}, {x0, y0 + 3}},
+                          {{x0, y0 + 3}, {x0 + 0x1p-8, y0 + 4}}};
+    struct Case {
+        const char* name;
+        double beyond; // how far beyond the bent edge's end the other run starts, along it
+        bool meets;
+    };
+    for (const Case& c : {Case{"within the tolerance", 0.25, true}, Case{"beyond it", 0.875, false}}) {
+        const TQMRRealPoint p{x0 + 0x1p-8 * (1 + c.beyond), y0 + 4 + c.beyond};
+        const TLineArray across{
+            {p, {p.X + 1, p.Y}}, {{p.X + 1, p.Y}, {p.X + 2, p.Y}}, {{p.X + 2, p.Y}, {p.X + 3, p.Y}},
+            {{p.X + 3, p.Y}, {p.X + 4, p.Y}}};
+        for (const bool bentFirst : {true, false}) {
+            TLineArray lines = bentFirst ? bent : across;
+            for (const TQMRLine& e : bentFirst ? across : bent)
+                lines.push_back(e);
+            bool meets = false;
+            const std::string what = std::string(c.name) + (bentFirst ? ", bent run first" : ", bent run last");
+            sweepAgrees(lines, what, meets);
+            EXPECT_EQ(meets, c.meets) << what;
+        }
+    }
 }
 
 // Two edges on one line, a short one near the origin and a long one reaching

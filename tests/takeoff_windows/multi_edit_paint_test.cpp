@@ -34,15 +34,19 @@ struct MultiEditPaint : MultiFixture {
         viewer().InvalidateControl();
         return picture();
     }
-    // An area of n points, a wavy ring about the screen point (400, 280).
+    // An area of n points, a wavy ring in the middle of the viewer.
     void setArea(int n)
     {
         QStringList lines;
+        const QSize size = viewer().DrawingSurface()->size();
+        const double cx = size.width() / 2.0;
+        const double cy = size.height() / 2.0;
+        const double radius = std::min(cx, cy) - 60;
         for (int k = 0; k <= n; ++k) {
             const double a = 2 * std::numbers::pi * (k % n) / n;
-            const double r = 200 + 25 * std::sin(6 * a);
+            const double r = radius + 25 * std::sin(6 * a);
             const TQMRRealPoint p = viewer().PointScreenToDrawing(
-                TPoint(int(std::lround(400 + r * std::cos(a))), int(std::lround(280 + r * std::sin(a)))));
+                TPoint(int(std::lround(cx + r * std::cos(a))), int(std::lround(cy + r * std::sin(a)))));
             lines << dl().CurrentList()->MakePointLine(k == 0 ? daMove : (k == n ? daClose : daLine), p);
         }
         dl().CurrentList()->setText(lines.join(u'\n'));
@@ -93,6 +97,15 @@ struct MultiEditPaint : MultiFixture {
         mouseAt(QEvent::MouseButtonRelease, s, Qt::NoButton, Qt::AltModifier);
     }
     int count() { return w().EditObject()->WorkingPointList()->Count(); }
+    // The painted picture is larger than the figure.
+    bool figureInView()
+    {
+        const QRect view(QPoint(0, 0), viewer().DrawingSurface()->size());
+        for (int i = 0; i < count(); ++i)
+            if (!view.contains(QPoint(screenOf(i).x(), screenOf(i).y())))
+                return false;
+        return true;
+    }
 };
 
 struct Edit {
@@ -104,13 +117,15 @@ const std::vector<Edit>& edits()
 {
     static const std::vector<Edit> list = {
         {"a point dragged", [](MultiEditPaint& f) { f.drag(10, 9, -7); }},
+        {"dragged again", [](MultiEditPaint& f) { f.drag(10, -4, 6); }},
+        {"and again", [](MultiEditPaint& f) { f.drag(10, 3, 3); }},
         {"the first point dragged", [](MultiEditPaint& f) { f.drag(0, -12, 5); }},
         {"the last point dragged", [](MultiEditPaint& f) { f.drag(f.count() - 1, 6, 14); }},
         {"a point inserted and dragged", [](MultiEditPaint& f) { f.insert(30, 8, 20); }},
-        {"a point deleted", [](MultiEditPaint& f) { f.altDelete(45); }},
+        {"a point deleted", [](MultiEditPaint& f) { f.altDelete(40); }},
         {"undone", [](MultiEditPaint& f) { f.w().actTOEditUndo->trigger(); }},
         {"undone again", [](MultiEditPaint& f) { f.w().actTOEditUndo->trigger(); }},
-        {"a point dragged far", [](MultiEditPaint& f) { f.drag(60, -150, 90); }},
+        {"a point dragged far", [](MultiEditPaint& f) { f.drag(44, -150, 90); }},
         {"the first point deleted", [](MultiEditPaint& f) { f.altDelete(0); }},
     };
     return list;
@@ -123,9 +138,11 @@ TEST_F(MultiEditPaint, EditsRepaintedInPartLeaveThePictureOfAFullPainting)
     int inFull = -1;
     duringModal([&] {
         zoomOneToOne();
-        setArea(90);
+        setArea(48);
         startEdit(5);
         QApplication::processEvents();
+        if (!figureInView())
+            failures << QStringLiteral("the figure is not all in view");
         const int part0 = w().EditRepaintsInPart();
         const int full0 = w().EditRepaintsInFull();
         // One after another with no full painting between them.
@@ -159,7 +176,7 @@ TEST_F(MultiEditPaint, AZoomOrScrollBetweenEditsPaintsAfresh)
     QStringList failures;
     duringModal([&] {
         zoomOneToOne();
-        setArea(90);
+        setArea(48);
         startEdit(5);
         QApplication::processEvents();
         const std::vector<std::pair<const char*, std::function<void()>>> views = {
@@ -194,7 +211,7 @@ TEST_F(MultiEditPaint, ACancelledEditLeavesThePictureAsBefore)
     QStringList linesAfter;
     duringModal([&] {
         zoomOneToOne();
-        setArea(90);
+        setArea(48);
         dl().setShowPoints(true);
         dl().setSelectedPoint(-1);
         const QImage before = paintedInFull();
@@ -204,7 +221,7 @@ TEST_F(MultiEditPaint, ACancelledEditLeavesThePictureAsBefore)
         const int part0 = w().EditRepaintsInPart();
         drag(10, 9, -7);
         insert(30, 8, 20);
-        altDelete(50);
+        altDelete(40);
         drawnInPart = w().EditRepaintsInPart() - part0 >= 3;
         w().actTOEditCancel->trigger();
         QApplication::processEvents();
