@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kMaxDepth = 8;
 constexpr qint64 kMaxSamples = 1 << 24;
+constexpr int kMaxFunctions = 1000; // in one tree of functions
 
 std::vector<double> Numbers(const PdfObject& a)
 {
@@ -141,7 +142,7 @@ public:
         if (k < 1 || fDomain.size() < 2)
             return false;
         for (int i = 0; i < k; ++i) {
-            auto fn = TPDFFunction::Read(fns.At(i), depth + 1);
+            auto fn = TPDFFunction::Read(fns.At(i), depth + 1, *fBudget);
             if (!fn)
                 return false;
             fFunctions.push_back(std::move(fn));
@@ -193,7 +194,13 @@ void TPDFFunction::ClipOut(std::vector<double>& out) const
 
 std::unique_ptr<TPDFFunction> TPDFFunction::Read(const PdfObject& obj, int depth)
 {
-    if (depth > kMaxDepth || !obj.IsDictionary())
+    int budget = kMaxFunctions;
+    return Read(obj, depth, budget);
+}
+
+std::unique_ptr<TPDFFunction> TPDFFunction::Read(const PdfObject& obj, int depth, int& budget)
+{
+    if (depth > kMaxDepth || !obj.IsDictionary() || --budget < 0)
         return nullptr;
     std::unique_ptr<TPDFFunction> fn;
     switch (int(obj.Get("FunctionType").Number(-1))) {
@@ -217,7 +224,10 @@ std::unique_ptr<TPDFFunction> TPDFFunction::Read(const PdfObject& obj, int depth
         return nullptr;
     fn->fDomain = Numbers(obj.Get("Domain"));
     fn->fRange = Numbers(obj.Get("Range"));
-    return fn->Init(obj, depth) ? std::move(fn) : nullptr;
+    fn->fBudget = &budget;
+    const bool ok = fn->Init(obj, depth);
+    fn->fBudget = nullptr;
+    return ok ? std::move(fn) : nullptr;
 }
 
 std::shared_ptr<const TPDFColourSpace> TPDFColourSpace::Device(TKind kind)

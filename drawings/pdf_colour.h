@@ -24,6 +24,8 @@ class TPDFFunction {
 public:
     // Null when the object is no function this reader knows (type 0, 2, 3 or
     // 4) or it is malformed.
+    // One read makes at most 1,000 functions: the functions of a stitching
+    // function may name the same function many times at every level.
     static std::unique_ptr<TPDFFunction> Read(const platform::PdfObject& obj, int depth = 0);
     virtual ~TPDFFunction() = default;
     // False for a calculator function, which is never run.
@@ -33,6 +35,10 @@ protected:
     // Reads the function's own entries after Domain and Range; false when
     // they are malformed.
     virtual bool Init(const platform::PdfObject&, int /*depth*/) { return true; }
+    // Reads a function of the tree being read, from its budget.
+    static std::unique_ptr<TPDFFunction> Read(const platform::PdfObject& obj, int depth, int& budget);
+    // The functions the tree being read may still make; set while Init runs.
+    int* fBudget = nullptr;
     std::vector<double> fDomain, fRange;
     void ClipIn(std::vector<double>& in) const;
     void ClipOut(std::vector<double>& out) const;

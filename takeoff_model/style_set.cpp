@@ -145,9 +145,10 @@ private:
 
 // Writes bytes to a new, unique file beside `target` (created exclusively,
 // never through a link) and flushes it to disk. Returns 0 and the file's
-// name, or the error number. `mode`: the permissions to give it (-1: the
-// default less the umask).
-int writeUniqueTemp(const QString& target, const QByteArray& bytes, int mode, QString& tempPath,
+// name, or the error number. `old`: the file it replaces, whose group (where
+// this user may give it) and permissions it takes; none: the default
+// permissions less the umask.
+int writeUniqueTemp(const QString& target, const QByteArray& bytes, const struct stat* old, QString& tempPath,
                     TempFileGuard& guard)
 {
     const QFileInfo info(target);
@@ -165,8 +166,14 @@ int writeUniqueTemp(const QString& target, const QByteArray& bytes, int mode, QS
     if (fd < 0)
         return EEXIST;
     guard.set(tempPath);
-    if (mode >= 0)
-        ::fchmod(fd, static_cast<mode_t>(mode));
+    if (old) {
+        // A set shared through its group stays so; the permissions go on
+        // after the group, whose change may clear the set-group-ID bit.
+        if (::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+            // Not a group of this user: the file takes the writer's group.
+        }
+        ::fchmod(fd, old->st_mode & 07777);
+    }
     qint64 done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
@@ -457,11 +464,11 @@ void TStyleStringList::SaveToFile(const QString& FileName)
 
     struct stat st {};
     const bool exists = ::stat(encodedName(target).constData(), &st) == 0;
-    const int mode = exists ? static_cast<int>(st.st_mode & 07777) : -1;
+    const struct stat* old = exists ? &st : nullptr;
 
     TempFileGuard tempGuard;
     QString temp;
-    if (const int err = writeUniqueTemp(target, bytes, mode, temp, tempGuard))
+    if (const int err = writeUniqueTemp(target, bytes, old, temp, tempGuard))
         throw Exception(QStringLiteral("Unable to write temp file - ") + temp + errorNumber(err));
     SaveStepDone(TSaveStep::TempWritten);
 
@@ -473,7 +480,7 @@ void TStyleStringList::SaveToFile(const QString& FileName)
             throw Exception(QStringLiteral("Unable to create backup file - ") + backup + errorNumber(errno));
         TempFileGuard backupGuard;
         QString backupTemp;
-        int err = writeUniqueTemp(backup, previous, mode, backupTemp, backupGuard);
+        int err = writeUniqueTemp(backup, previous, old, backupTemp, backupGuard);
         if (err == 0 && ::rename(encodedName(backupTemp).constData(), encodedName(backup).constData()) != 0)
             err = errno;
         if (err != 0)

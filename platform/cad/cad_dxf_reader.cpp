@@ -959,6 +959,10 @@ private:
     {
         QString out;
         out.reserve(in.size());
+        // The first semicolon at or after the last search (-1: none is
+        // left, -2: not searched yet): each part of the text is searched
+        // once, however many codes lack their semicolon.
+        qsizetype semi = -2;
         for (qsizetype i = 0; i < in.size(); ++i) {
             const QChar c = in[i];
             if (c == QLatin1Char('{') || c == QLatin1Char('}'))
@@ -981,7 +985,8 @@ private:
             case 'L': case 'l': case 'O': case 'o': case 'K': case 'k':
                 break;
             default: { // \f...; \H...; \C...; and the like run to a semicolon
-                const qsizetype semi = in.indexOf(QLatin1Char(';'), i);
+                if (semi == -2 || (semi >= 0 && semi < i))
+                    semi = in.indexOf(QLatin1Char(';'), i);
                 if (semi >= 0)
                     i = semi;
                 break;

@@ -35,8 +35,9 @@ QString defaultPath(KnownFolder folder)
 {
     switch (folder) {
     case KnownFolder::LocalAppData: {
+        // A relative value is invalid and ignored (XDG base directories).
         const QString xdg = fromEnv("XDG_DATA_HOME");
-        return xdg.isEmpty() ? homeFolder() + QStringLiteral("/.local/share") : xdg;
+        return xdg.isEmpty() || !QDir::isAbsolutePath(xdg) ? homeFolder() + QStringLiteral("/.local/share") : xdg;
     }
     case KnownFolder::Documents: {
         const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

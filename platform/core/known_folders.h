@@ -3,7 +3,7 @@
 //
 // Each folder can be redirected by an environment variable so tests and
 // special installs never touch the real home folder:
-//   LocalAppData     PLANQUILL_LOCALAPPDATA     default $XDG_DATA_HOME (~/.local/share)
+//   LocalAppData     PLANQUILL_LOCALAPPDATA     default $XDG_DATA_HOME (~/.local/share when unset or relative)
 //   Documents        PLANQUILL_DOCUMENTS        default the XDG documents folder (~/Documents)
 //   CommonDocuments  PLANQUILL_COMMONDOCUMENTS  default /srv/public/Documents
 //   CommonAppData    PLANQUILL_COMMONAPPDATA    default /var/lib

@@ -9,6 +9,10 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 constexpr std::size_t kMaxItems = 100000;
+// Arrays and items one walk of the order looks at: arrays may name the same
+// array many times at every level, so the visits grow as a power of the
+// depth while the list stays short.
+constexpr long long kMaxSteps = 1'000'000;
 
 class Reader {
 public:
@@ -40,13 +44,13 @@ public:
 
     void Walk(const PdfObject& array, int depth)
     {
-        if (depth > kMaxDepth)
+        if (depth > kMaxDepth || ++fSteps > kMaxSteps)
             return;
         int number = array.ObjectNumber();
         if (number != 0 && !fOnPath.insert({number, array.Generation()}).second)
             return; // an array that contains itself
         int n = array.Count();
-        for (int i = 0; i < n && fOc.Order.size() < kMaxItems; ++i) {
+        for (int i = 0; i < n && fOc.Order.size() < kMaxItems && fSteps <= kMaxSteps; ++i, ++fSteps) {
             PdfObject item = array.At(i);
             if (item.IsArray()) {
                 Walk(item, depth + 1);
@@ -72,6 +76,7 @@ public:
 private:
     PdfOptionalContent& fOc;
     std::set<std::pair<int, int>> fOnPath;
+    long long fSteps = 0;
 };
 
 } // namespace

@@ -529,7 +529,10 @@ std::shared_ptr<RegistryStore> RegistryStore::OnFiles(const QString& userHiveFil
 
 QString RegistryStore::DefaultUserHiveFile()
 {
-    const QString config = envOr("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
+    // A relative value is invalid and ignored (XDG base directories).
+    QString config = envOr("XDG_CONFIG_HOME", QString());
+    if (!QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/Quorvane/registry/user.reg");
 }
 

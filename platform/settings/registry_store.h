@@ -123,7 +123,7 @@ public:
     // user cannot write (or cannot create) opens read-only.
     static std::shared_ptr<RegistryStore> OnFiles(const QString& userHiveFile, const QString& machineHiveFile);
     // The hives at their standard places:
-    //   $XDG_CONFIG_HOME (~/.config)/Quorvane/registry/user.reg
+    //   $XDG_CONFIG_HOME (~/.config when unset or relative)/Quorvane/registry/user.reg
     //   $PLANQUILL_MACHINE_REGISTRY (/etc/xdg/Quorvane/registry)/machine.reg
     static std::shared_ptr<RegistryStore> FromEnvironment();
     static QString DefaultUserHiveFile();

@@ -1,6 +1,7 @@
 #include "drawings/pdf_parser.h"
 
 #include "common/pdf_builder.h"
+#include "drawings/pdf_colour.h"
 #include "platform/pdf/pdf_document.h"
 
 #include <gtest/gtest.h>
@@ -616,4 +617,31 @@ TEST(PdfParser, ClosesReturnToTheLastSubpathStart)
     ASSERT_EQ(all[0].fPath.size(), std::size_t(1 + 2 * n));
     EXPECT_EQ(all[0].fPath.back().Point.X, 0);
     EXPECT_EQ(all[0].fPath.back().Point.Y, 792);
+}
+
+// A stitching function whose functions all name one function, level after
+// level: four names on each of eight levels were 87,000 functions read (ten
+// names: a hundred million); one read now stops at a thousand.
+TEST(PdfParser, StitchedFunctionTreesEndAtTheFunctionLimit)
+{
+    for (const auto& [levels, names, read] : {std::tuple{3, 2, true}, std::tuple{8, 4, false}}) {
+        SCOPED_TRACE(levels);
+        PdfBuilder b;
+        int next = b.Add("<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>");
+        for (int level = 0; level < levels; ++level) {
+            QByteArray bounds, encode, functions;
+            for (int i = 0; i < names; ++i) {
+                if (i > 0)
+                    bounds += QByteArray::number(double(i) / names) + " ";
+                encode += "0 1 ";
+                functions += PdfBuilder::Ref(next) + " ";
+            }
+            next = b.Add("<< /FunctionType 3 /Domain [0 1] /Bounds [" + bounds + "] /Encode [" + encode +
+                         "] /Functions [" + functions + "] >>");
+        }
+        PdfDocumentLibrary lib;
+        ASSERT_GT(lib.LoadFromString(b.Pages({"/F " + PdfBuilder::Ref(next)})), 0);
+        const auto fn = TPDFFunction::Read(lib.PageDictionary().Get("F"));
+        EXPECT_EQ(fn != nullptr, read);
+    }
 }

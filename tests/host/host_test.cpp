@@ -377,11 +377,13 @@ TEST(HostWindowTest, ClosingTheWindowDuringACallKeepsTheObjectUntilTheCallReturn
             }
         });
         poll.start(5);
-        type(QStringLiteral("call srv.Spin 1500"));
+        // The call runs long enough that the CLOSE is handled inside it even
+        // when the machine is so busy that the test is held up for seconds.
+        type(QStringLiteral("call srv.Spin 5000"));
         poll.stop();
         ASSERT_TRUE(closedDuringCall) << "the CLOSE request arrived while the call ran";
         EXPECT_EQ(duringCall, platform::com::S_FALSE) << "the object was destroyed inside its own call";
-        EXPECT_TRUE(log.contains(QStringLiteral("call srv.Spin(1500): S_OK"))) << log.join(u'\n').toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("call srv.Spin(5000): S_OK"))) << log.join(u'\n').toStdString();
         EXPECT_EQ(platform::com::ServerCanUnloadNow(library), platform::com::S_OK);
     }
     platform::com::SetClassStore(nullptr);

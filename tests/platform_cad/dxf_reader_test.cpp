@@ -518,3 +518,36 @@ TEST(DxfReader, InsertCellsCountTowardsTheWalkLimit)
         EXPECT_EQ(walkedLines(*dr).size(), size_t(lines));
     }
 }
+
+// Formatting codes of an MTEXT run to their semicolon; a code without one
+// drops only its letter. A long run of codes without a semicolon searched to
+// the end of the text for each (200 KB: 0.7 s; 2 MB: over a minute).
+TEST(DxfReader, MTextCodesEndAtTheirSemicolon)
+{
+    auto mtext = [](const QList<QByteArray>& chunks) {
+        Dxf d;
+        d.header("AC1015").section("ENTITIES");
+        d.pair(0, "MTEXT").pair(8, "0").pair(10, 0.0).pair(20, 0.0).pair(40, 1.0);
+        for (qsizetype i = 0; i + 1 < chunks.size(); ++i)
+            d.pair(3, chunks[i]);
+        d.pair(1, chunks.back());
+        auto dr = read(d.endsec().eof().bytes());
+        return dr ? only(*dr).extra->text : QString();
+    };
+    struct Case {
+        QByteArray text;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"a\\H2.5;b\\C1;c", "abc"},
+        {"x\\Hy", "xy"},
+        {"\\H1;\\Hz\\A;w", "w"},
+        {"p\\;q\\Pr", "pq\nr"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mtext({c.text}), QString::fromLatin1(c.plain)) << c.text.toStdString();
+
+    QList<QByteArray> chunks(8000, QByteArray("\\H").repeated(125)); // 2 MB
+    chunks.append("end");
+    EXPECT_EQ(mtext(chunks), QStringLiteral("end"));
+}

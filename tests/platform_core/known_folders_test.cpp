@@ -71,6 +71,15 @@ TEST(KnownFolders, DefaultsComeFromXdgLocations)
     EXPECT_EQ(KnownFolderPath(KnownFolder::ProgramDir), QStringLiteral("/opt/Quorvane"));
 }
 
+// A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say:
+// it would put the user's data wherever the process happens to run.
+TEST(KnownFolders, ARelativeXdgDataHomeIsIgnored)
+{
+    ScopedEnv noLocal(KnownFolderEnvVar(KnownFolder::LocalAppData), nullptr);
+    ScopedEnv data("XDG_DATA_HOME", QStringLiteral("relative/data"));
+    EXPECT_EQ(KnownFolderPath(KnownFolder::LocalAppData), QDir::homePath() + QStringLiteral("/.local/share"));
+}
+
 TEST(KnownFolders, SystemFolderIsTheMultiarchLibraryFolder)
 {
     ScopedEnv noSystem(KnownFolderEnvVar(KnownFolder::System), nullptr);

@@ -124,3 +124,27 @@ TEST(OptionalContent, AnOrderArrayThatContainsItselfEnds)
                                                 "] /D << /Order " + PdfBuilder::Ref(order) + " >> >>"));
     EXPECT_EQ(lib.OptionalContent().Order, Items({{1, "G"}}));
 }
+
+// Arrays that name the same array twice, level after level: a walk of the
+// order visits each array as often as it is named, so 21 levels of
+// empty arrays are two million steps and 64 levels would never end. The
+// walk stops at a million steps; what it has listed stays.
+TEST(OptionalContent, AnOrderOfSharedArraysEndsAtTheStepLimit)
+{
+    for (const auto& [levels, listed] : {std::pair{10, true}, std::pair{21, false}}) {
+        SCOPED_TRACE(levels);
+        PdfBuilder b;
+        int g = b.Add("<< /Type /OCG /Name (G) >>");
+        int h = b.Add("<< /Type /OCG /Name (H) >>");
+        int next = b.Add("[]");
+        for (int i = 0; i < levels; ++i)
+            next = b.Add("[" + PdfBuilder::Ref(next) + " " + PdfBuilder::Ref(next) + "]");
+        PdfDocumentLibrary lib;
+        lib.LoadFromString(b.SinglePage("", "", "/OCProperties << /OCGs [" + PdfBuilder::Ref(g) + " " +
+                                                    PdfBuilder::Ref(h) + "] /D << /Order [" + PdfBuilder::Ref(g) +
+                                                    " " + PdfBuilder::Ref(next) + " " + PdfBuilder::Ref(h) +
+                                                    "] >> >>"));
+        EXPECT_EQ(lib.OptionalContent().Order,
+                  listed ? Items({{1, "G"}, {2, "H"}}) : Items({{1, "G"}}));
+    }
+}

@@ -592,6 +592,13 @@ TEST_F(RegistryTest, TwoStoresOnOneFileSeeEachOthersChanges)
     EXPECT_EQ(c.GetValueNames(), (QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}));
 }
 
+// A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules say.
+TEST_F(RegistryTest, ARelativeXdgConfigHomeIsIgnored)
+{
+    testsupport::ScopedEnv config("XDG_CONFIG_HOME", QStringLiteral("relative/config"));
+    EXPECT_EQ(RegistryStore::DefaultUserHiveFile(), QDir::homePath() + QStringLiteral("/.config/Quorvane/registry/user.reg"));
+}
+
 TEST_F(RegistryTest, DefaultStoreUsesTheStandardHiveFiles)
 {
     const QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));

@@ -17,6 +17,9 @@
 #include <random>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // A set as the Windows product writes it: CR LF, two leading blanks, -1 for
@@ -417,6 +420,26 @@ TEST_F(StyleSetFileTest, SaveReplacesTheOldBackupByThePreviousFile)
     EXPECT_EQ(testsupport::readFileBytes(backup), kWindowsSet);
     EXPECT_EQ(testsupport::readFileBytes(file), kWindowsSet + "  New=1,0,0,1,4,10,4,\r\n");
     EXPECT_EQ(folderFiles(dir.path()), (QStringList{"StyleSets.ini", "StyleSets.~ini"}));
+}
+
+// A set the estimators share through a group stays theirs after one of
+// them saves it: the file and its backup keep the group and permissions.
+TEST_F(StyleSetFileTest, ASharedSetKeepsItsGroupAndPermissionsThroughASave)
+{
+    const gid_t other = testsupport::otherFileGroup();
+    if (other == 0)
+        GTEST_SKIP() << "this user belongs to no second group";
+    ASSERT_TRUE(testsupport::writeFileBytes(file, kWindowsSet));
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), static_cast<uid_t>(-1), other), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0664), 0);
+    set.LoadStyleSets();
+    set.SaveStyleSets();
+    for (const QString& f : {file, backup}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &st), 0) << f.toStdString();
+        EXPECT_EQ(st.st_gid, other) << f.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0664u) << f.toStdString();
+    }
 }
 
 TEST_F(StyleSetFileTest, SaveRemovesTheTemporariesAKilledSaveLeft)
