@@ -100,7 +100,7 @@ int TTakeoffInterfaceOSM::AbsoluteToVisible(int Index) const { return fComponent
 bool TTakeoffInterfaceOSM::getDrawingListItemChange() const { return fComponent->getDrawingListItemChange(); }
 bool TTakeoffInterfaceOSM::IsSameDrawingType(int& OldType) { return fComponent->IsSameDrawingType(OldType); }
 bool TTakeoffInterfaceOSM::ReplaceDrawing() { return fComponent->ReplaceDrawing(); }
-// Without a window the component answers 0; the form reads -1 as "none chosen".
+// -1: none chosen (also without a window).
 int TTakeoffInterfaceOSM::digitize_SelectDrawing(int Drawing)
 {
     return fComponent->Window() ? fComponent->digitize_SelectDrawing(Drawing) : -1;

@@ -506,7 +506,7 @@ int TQMRAdvDigitizer_InterfaceOSM::VisibleToAbsolute(int iDrawing)
 }
 int TQMRAdvDigitizer_InterfaceOSM::digitize_SelectDrawing(int Drawing)
 {
-    return Window() ? Window()->SelectDrawing(Drawing) : 0;
+    return Window() ? Window()->SelectDrawing(Drawing) : -1;
 }
 TShortCut TQMRAdvDigitizer_InterfaceOSM::GetShortCut(const QString& AName)
 {

@@ -274,7 +274,9 @@ public:
     void ZoomAt(int X, int Y, double AZoom);
     int VisibleToAbsolute(int i);
     int AbsoluteToVisible(int i);
-    int SelectDrawing(int) { return 0; }
+    // The window offers no choice of drawing: -1, nothing chosen (a 0 would
+    // read as the first drawing picked).
+    int SelectDrawing(int) { return -1; }
 
     // --- virtual operations introduced here --------------------------------------------
     virtual QString GetDrawingInfoText();

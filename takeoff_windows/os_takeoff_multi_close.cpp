@@ -160,7 +160,11 @@ bool TfrmAdvOSTakeoffMulti::SaveDialog(QString& FileName)
 
 void TfrmAdvOSTakeoffMulti::actFileSaveAsExecute()
 {
-    if (!fOpenDialog)
+    // The actions stay enabled from the window's preparation and answer their
+    // shortcut without the File menu's check: a CAD drawing on screen would
+    // be replaced by the open dialog's last raster page, a read-only file
+    // would be saved after all.
+    if (!fOpenDialog || !CanSaveDrawing())
         return;
     QString file = fOpenDialog->LoadedDrawing();
     if (SaveDialog(file) && fHaveSaved)
@@ -169,7 +173,7 @@ void TfrmAdvOSTakeoffMulti::actFileSaveAsExecute()
 
 void TfrmAdvOSTakeoffMulti::actFileSaveExecute()
 {
-    if (!fOpenDialog)
+    if (!fOpenDialog || !CanSaveDrawing())
         return;
     if (!fHaveSaved) {
         QString file = fOpenDialog->LoadedDrawing();

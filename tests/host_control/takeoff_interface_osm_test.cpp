@@ -11,6 +11,7 @@
 #include "drawing_management/shell_open.h"
 #include "platform/settings/registry_store.h"
 #include "platform/ui/file_dialogs.h"
+#include "takeoff_model/cell_info.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/draw_list_os.h"
 #include "takeoff_model/drawing_list.h"
@@ -291,3 +292,19 @@ TEST_F(TakeoffInterfaceOSMTest, APrintShowsThePreviewWithTheProjectsTitlesAndFre
 }
 
 } // namespace
+
+// The takeoff window offers no choice of drawing: the form's pick answers
+// "not chosen" and the current cell stays on its drawing, instead of a
+// success that silently moved the cell to the first drawing.
+TEST_F(TakeoffInterfaceOSMTest, SelectingADrawingThatTheWindowCannotOfferChangesNothing)
+{
+    adapter->SetFileNamePaged(QStringLiteral("/plans/A.tif"), 1);
+    adapter->SetFileNamePaged(QStringLiteral("/plans/B.tif"), 1);
+    ASSERT_EQ(adapter->DrawingCount(), 2);
+    form->CurrentCellInfo()->setDrawingIndex(1);
+    int drawing = 5;
+    EXPECT_FALSE(form->digitize_SelectDrawing(drawing));
+    EXPECT_EQ(drawing, 5);
+    EXPECT_EQ(form->CurrentCellInfo()->DrawingIndex(), 1);
+    EXPECT_TRUE(messages.log().empty());
+}

@@ -3,10 +3,12 @@
 // the window closes.
 #include "multi_support.h"
 
+#include "drawings/cad_viewer_fixture.h"
 #include "platform/ui/file_dialogs.h"
 #include "setup_dialog_support.h"
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -160,4 +162,49 @@ TEST_F(MultiSave, ClosingOffersTheSaveOnlyForAWritableChangedRaster)
     w.RotateDrawing(9000);
     w.actCancel->trigger();
     EXPECT_EQ(requests.size(), 1u);
+}
+
+// Save and Save As by their shortcut or a stale menu state: a drawing the
+// File menu would not offer for saving (a CAD drawing on screen, a read-only
+// raster file) is neither written as a PNG nor replaced in its entry.
+TEST_F(MultiSave, SaveRefusesADrawingTheMenuWouldNotOffer)
+{
+    auto& w = window();
+    const QString dxf = dir.filePath(QStringLiteral("plan.dxf"));
+    {
+        QFile f(dxf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cadfixture::planDxf());
+    }
+    const QString ro = tiff(QStringLiteral("ro.tif"), 1, 200, 100);
+    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    struct Case {
+        const char* name;
+        std::function<bool()> show;
+        QString file;
+    };
+    const QString raster = tiff(QStringLiteral("raster.tif"), 1, 200, 100);
+    const std::vector<Case> cases = {
+        // A raster first: the open dialog's image holds that page while
+        // the CAD drawing is shown.
+        {"CAD drawing", [&] { return show(raster, 1) && show(dxf, 1); }, dxf},
+        {"read-only raster", [&] { return show(ro, 1); }, ro},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.show());
+        const int entry = w.QMRDrawListOS1->DrawingIndex();
+        for (TAction* action : {w.actFileSave, w.actFileSaveAs}) {
+            const QString png = dir.filePath(QStringLiteral("written.png"));
+            answers.clear();
+            answers.push_back(png);
+            requests.clear();
+            action->setEnabled(true);
+            action->trigger();
+            EXPECT_TRUE(requests.empty()) << "no save dialog";
+            EXPECT_FALSE(QFile::exists(png));
+            EXPECT_EQ(list()->getDrawingAndPath(entry), c.file);
+            EXPECT_FALSE(w.HaveSaved());
+        }
+    }
 }
