@@ -50,6 +50,29 @@ struct AreaCell {
 
 constexpr int kLine = kPoints / 2;
 
+// The takeoff window over a large raster page with the wavy area as its
+// current cell, points shown and line kLine's point selected, its edit
+// started from the popup action; false (the run skipped) when the page did
+// not load.
+bool startEdit(benchmark::State& state, TfrmAdvOSTakeoffMulti& w, TdlgShellOpenAdv& open)
+{
+    if (!benchsupport::OpenBusyTakeoff(w, open, 0)) {
+        state.SkipWithError("the page did not load");
+        return false;
+    }
+    auto* dl = w.QMRDrawListOS1;
+    TQMRPointList& list = *dl->CurrentList();
+    const std::vector<TQMRRealPoint> pts = WavyOutline(kPoints);
+    for (std::size_t k = 0; k < pts.size(); ++k)
+        list.AddPoint(k == 0 ? daMove : (k + 1 == pts.size() ? daClose : daLine), pts[k]);
+    dl->setLastDrawAction(daClose);
+    dl->setShowPoints(true);
+    w.actSelectObject->setChecked(true);
+    dl->setSelectedPoint(kLine);
+    w.actTOEditExecute();
+    return true;
+}
+
 // The window's own drag: a 5,000-point area as the current cell of the
 // multi-drawing takeoff window (shown on the offscreen platform at 1200 x 900
 // over a large raster page), its edit started from the popup action, a point
@@ -64,20 +87,9 @@ void windowDrag(benchmark::State& state, bool withEditor, bool repainted = false
 {
     TdlgShellOpenAdv open;
     TfrmAdvOSTakeoffMulti w;
-    if (!benchsupport::OpenBusyTakeoff(w, open, 0)) {
-        state.SkipWithError("the page did not load");
+    if (!startEdit(state, w, open))
         return;
-    }
-    auto* dl = w.QMRDrawListOS1;
-    TQMRPointList& list = *dl->CurrentList();
     const std::vector<TQMRRealPoint> pts = WavyOutline(kPoints);
-    for (std::size_t k = 0; k < pts.size(); ++k)
-        list.AddPoint(k == 0 ? daMove : (k + 1 == pts.size() ? daClose : daLine), pts[k]);
-    dl->setLastDrawAction(daClose);
-    dl->setShowPoints(true);
-    w.actSelectObject->setChecked(true);
-    dl->setSelectedPoint(kLine);
-    w.actTOEditExecute();
     QApplication::processEvents();
     QWidget* surface = w.LEADViewer->DrawingSurface();
     auto mouse = [&](QEvent::Type t, int x, int y, Qt::MouseButtons buttons) {
@@ -144,20 +156,10 @@ void windowDragRelease(benchmark::State& state, bool inPart)
 {
     TdlgShellOpenAdv open;
     TfrmAdvOSTakeoffMulti w;
-    if (!benchsupport::OpenBusyTakeoff(w, open, 0)) {
-        state.SkipWithError("the page did not load");
+    if (!startEdit(state, w, open))
         return;
-    }
     auto* dl = w.QMRDrawListOS1;
-    TQMRPointList& list = *dl->CurrentList();
     const std::vector<TQMRRealPoint> pts = WavyOutline(kPoints);
-    for (std::size_t k = 0; k < pts.size(); ++k)
-        list.AddPoint(k == 0 ? daMove : (k + 1 == pts.size() ? daClose : daLine), pts[k]);
-    dl->setLastDrawAction(daClose);
-    dl->setShowPoints(true);
-    w.actSelectObject->setChecked(true);
-    dl->setSelectedPoint(kLine);
-    w.actTOEditExecute();
     if (!inPart)
         dl->setEditLayer(false);
     QApplication::processEvents();
@@ -209,20 +211,8 @@ void BM_EditRepaintOtherPoints(benchmark::State& state)
 {
     TdlgShellOpenAdv open;
     TfrmAdvOSTakeoffMulti w;
-    if (!benchsupport::OpenBusyTakeoff(w, open, 0)) {
-        state.SkipWithError("the page did not load");
+    if (!startEdit(state, w, open))
         return;
-    }
-    auto* dl = w.QMRDrawListOS1;
-    TQMRPointList& list = *dl->CurrentList();
-    const std::vector<TQMRRealPoint> pts = WavyOutline(kPoints);
-    for (std::size_t k = 0; k < pts.size(); ++k)
-        list.AddPoint(k == 0 ? daMove : (k + 1 == pts.size() ? daClose : daLine), pts[k]);
-    dl->setLastDrawAction(daClose);
-    dl->setShowPoints(true);
-    w.actSelectObject->setChecked(true);
-    dl->setSelectedPoint(kLine);
-    w.actTOEditExecute();
     QApplication::processEvents();
     TQMREditObject* e = w.EditObject();
     const int count = e->WorkingPointList()->Count();
