@@ -12,19 +12,7 @@
 
 namespace {
 
-struct MultiEditPaint : MultiFixture {
-    MultiEditPaint()
-    {
-        const QString plan = tiff(QStringLiteral("plan.tif"), 1, 1000, 800, 100);
-        duringModal([this] {
-            if (window().Running())
-                window().actClose->trigger();
-        });
-        EXPECT_TRUE(iface->Digitize_OpenDrawingFile(plan, 1, false));
-        iface->setSRC(QStringLiteral("B2"));
-        iface->setUnits(1);
-        iface->setFactor(48);
-    }
+struct MultiEditPaint : MultiPlanFixture {
     TfrmAdvOSTakeoffMulti& w() { return window(); }
     TQMRAdvDrawListN& dl() { return *window().QMRDrawListOS1; }
     QImage picture() { return static_cast<TQMRDrawSurface*>(viewer().DrawingSurface())->BackImage().copy(); }

@@ -19,19 +19,7 @@ namespace {
 
 const QStringList kSquare = {"1,100,100", "3,300,100", "3,300,300", "3,100,300", "4,100,100"};
 
-struct MultiEdit : MultiFixture {
-    MultiEdit()
-    {
-        const QString plan = tiff(QStringLiteral("plan.tif"), 1, 1000, 800, 100);
-        duringModal([this] {
-            if (window().Running())
-                window().actClose->trigger();
-        });
-        EXPECT_TRUE(iface->Digitize_OpenDrawingFile(plan, 1, false));
-        iface->setSRC(QStringLiteral("B2"));
-        iface->setUnits(1);
-        iface->setFactor(48);
-    }
+struct MultiEdit : MultiPlanFixture {
     TfrmAdvOSTakeoffMulti& w() { return window(); }
     // The drawing point under a screen point, and its point line.
     TQMRRealPoint D(int x, int y) { return viewer().PointScreenToDrawing(TPoint(x, y)); }

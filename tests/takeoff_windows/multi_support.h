@@ -167,3 +167,20 @@ struct MultiFixture : ::testing::Test {
         return out;
     }
 };
+
+// A one-page 1000 x 800 plan at 100 dpi opened for cell B2 in feet at a factor
+// of 48, any modal run on the way closed by the window's Close.
+struct MultiPlanFixture : MultiFixture {
+    MultiPlanFixture()
+    {
+        const QString plan = tiff(QStringLiteral("plan.tif"), 1, 1000, 800, 100);
+        duringModal([this] {
+            if (window().Running())
+                window().actClose->trigger();
+        });
+        EXPECT_TRUE(iface->Digitize_OpenDrawingFile(plan, 1, false));
+        iface->setSRC(QStringLiteral("B2"));
+        iface->setUnits(1);
+        iface->setFactor(48);
+    }
+};
