@@ -9,6 +9,7 @@
 // PrintToFile: print to a PDF file of that page (Letter at 300), against
 // exporting the takeoff page without the drawing (TakeoffPageAlone).
 // Target: within 3x.
+#include "busy_takeoff_window.h"
 #include "common/raster_fixtures.h"
 #include "drawing_management/shell_open.h"
 #include "drawings/ui/vector_viewer.h"
@@ -51,23 +52,7 @@ QTemporaryDir& folder()
     return dir;
 }
 
-QString pagePath()
-{
-    static QString path;
-    if (path.isEmpty()) {
-        path = folder().filePath(QStringLiteral("large.tif"));
-        testsupport::TiffPage p;
-        p.width = 10800;
-        p.height = 14400;
-        p.bitsPerSample = 1;
-        p.photometric = PHOTOMETRIC_MINISWHITE;
-        p.compression = COMPRESSION_CCITTFAX4;
-        p.dpiX = p.dpiY = 400;
-        p.pixel = [](int x, int y) { return (x % 400 < 3 || y % 400 < 3) ? qRgb(0, 0, 0) : qRgb(255, 255, 255); };
-        testsupport::WriteTiff(path, {p});
-    }
-    return path;
-}
+QString pagePath() { return benchsupport::LargeTakeoffPage(); }
 
 // The takeoff window with the page and 200 cells, and a preview of them.
 struct Scene {
