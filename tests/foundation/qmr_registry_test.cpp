@@ -259,12 +259,10 @@ void FillTree(TQMRRegistry& reg)
     reg.CloseKey();
 }
 
-TEST_F(RegistryTest, MoveKeyCopiesTheWholeTreeAndDeletesTheOld)
+// The key that is open holds what FillTree wrote under Src (Sub\Deep is
+// left open).
+void ExpectFilledTree(TQMRRegistry& reg)
 {
-    FillTree(reg);
-    reg.MoveKey(S("Src"), S("Dst"), true);
-    EXPECT_FALSE(reg.KeyExists(S("Src")));
-    ASSERT_TRUE(reg.OpenKey(S("Dst"), false));
     EXPECT_EQ(reg.ReadString(QString()), S("default"));
     EXPECT_EQ(reg.ReadInteger(S("n")), 1);
     StringList keys;
@@ -274,6 +272,15 @@ TEST_F(RegistryTest, MoveKeyCopiesTheWholeTreeAndDeletesTheOld)
     EXPECT_EQ(keys[1], S("Other"));
     ASSERT_TRUE(reg.OpenKey(S("Sub\\Deep"), false));
     EXPECT_EQ(reg.ReadString(S("leaf")), S("x"));
+}
+
+TEST_F(RegistryTest, MoveKeyCopiesTheWholeTreeAndDeletesTheOld)
+{
+    FillTree(reg);
+    reg.MoveKey(S("Src"), S("Dst"), true);
+    EXPECT_FALSE(reg.KeyExists(S("Src")));
+    ASSERT_TRUE(reg.OpenKey(S("Dst"), false));
+    ExpectFilledTree(reg);
 }
 
 TEST_F(RegistryTest, MoveKeyWithoutDeleteKeepsTheOldAndNeverOverwrites)
@@ -410,15 +417,7 @@ TEST_F(RegistryTest, ARestoreThatFailsHalfWayLeavesTheKeyAsItWas)
     EXPECT_FALSE(reg.RestoreKey(S("Src"), file));
 
     ASSERT_TRUE(reg.OpenKey(S("\\Src"), false));
-    EXPECT_EQ(reg.ReadString(QString()), S("default"));
-    EXPECT_EQ(reg.ReadInteger(S("n")), 1);
-    StringList keys;
-    reg.GetKeyNames(keys);
-    ASSERT_EQ(keys.Count(), 2);
-    EXPECT_EQ(keys[0], S("Sub"));
-    EXPECT_EQ(keys[1], S("Other"));
-    ASSERT_TRUE(reg.OpenKey(S("Sub\\Deep"), false));
-    EXPECT_EQ(reg.ReadString(S("leaf")), S("x"));
+    ExpectFilledTree(reg);
     EXPECT_FALSE(reg.KeyExists(S("\\Src\\Good")));
 }
 
