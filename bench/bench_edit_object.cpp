@@ -50,6 +50,15 @@ struct AreaCell {
 
 constexpr int kLine = kPoints / 2;
 
+// A mouse event at (x, y) of the viewer's drawing surface, sent at once: a
+// move carries the buttons held, a press or release the left button.
+void sendMouse(QWidget* surface, QEvent::Type t, int x, int y, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton b = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(t, QPointF(x, y), surface->mapToGlobal(QPointF(x, y)), b, buttons, Qt::NoModifier);
+    QApplication::sendEvent(surface, &e);
+}
+
 // The takeoff window over a large raster page with the wavy area as its
 // current cell, points shown and line kLine's point selected, its edit
 // started from the popup action; false (the run skipped) when the page did
@@ -92,10 +101,8 @@ void windowDrag(benchmark::State& state, bool withEditor, bool repainted = false
     const std::vector<TQMRRealPoint> pts = WavyOutline(kPoints);
     QApplication::processEvents();
     QWidget* surface = w.LEADViewer->DrawingSurface();
-    auto mouse = [&](QEvent::Type t, int x, int y, Qt::MouseButtons buttons) {
-        const Qt::MouseButton b = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(t, QPointF(x, y), surface->mapToGlobal(QPointF(x, y)), b, buttons, Qt::NoModifier);
-        QApplication::sendEvent(surface, &e);
+    auto mouse = [surface](QEvent::Type t, int x, int y, Qt::MouseButtons buttons) {
+        sendMouse(surface, t, x, y, buttons);
     };
     const TPoint s = w.LEADViewer->PointDrawingToScreen(pts[kLine]);
     mouse(QEvent::MouseMove, s.x(), s.y(), Qt::NoButton);
@@ -164,10 +171,8 @@ void windowDragRelease(benchmark::State& state, bool inPart)
         dl->setEditLayer(false);
     QApplication::processEvents();
     QWidget* surface = w.LEADViewer->DrawingSurface();
-    auto mouse = [&](QEvent::Type t, int x, int y, Qt::MouseButtons buttons) {
-        const Qt::MouseButton b = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(t, QPointF(x, y), surface->mapToGlobal(QPointF(x, y)), b, buttons, Qt::NoModifier);
-        QApplication::sendEvent(surface, &e);
+    auto mouse = [surface](QEvent::Type t, int x, int y, Qt::MouseButtons buttons) {
+        sendMouse(surface, t, x, y, buttons);
     };
     TQMREditObject* e = w.EditObject();
     const TPoint s = w.LEADViewer->PointDrawingToScreen(pts[kLine]);
