@@ -1,0 +1,490 @@
+#include "platform/ui/thin_raster.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+bool isWhole(qreal v) { return std::isfinite(v) && v == std::floor(v) && std::abs(v) < (1 << 24); }
+
+// A clip path QPainter reports exactly as a region: only straight, axis-parallel
+// sides on whole pixels (rectangles and regions give such paths).
+bool isPixelPath(const QPainterPath& Path)
+{
+    QPointF last;
+    for (int i = 0; i < Path.elementCount(); ++i) {
+        const QPainterPath::Element e = Path.elementAt(i);
+        if (!isWhole(e.x) || !isWhole(e.y))
+            return false;
+        if (e.isLineTo()) {
+            if (e.x != last.x() && e.y != last.y())
+                return false;
+        } else if (!e.isMoveTo()) {
+            return false;
+        }
+        last = QPointF(e.x, e.y);
+    }
+    return true;
+}
+
+bool isPatternStyle(Qt::BrushStyle s)
+{
+    return (s >= Qt::Dense1Pattern && s <= Qt::DiagCrossPattern);
+}
+
+// One 8x8 brush pattern as Qt paints it: a bit per pixel, indexed by the device
+// position's low three bits, and the painted pixel value.
+struct TPatternTile {
+    Qt::BrushStyle Style;
+    QRgb Colour;
+    int PhaseX;
+    int PhaseY;
+    quint8 Rows[8];
+    quint32 Pixel;
+};
+
+// The tile is painted by QPainter itself, moved like the target so that the
+// pattern lines fall on the same device pixels.
+std::optional<TPatternTile> makeTile(Qt::BrushStyle Style, const QColor& Colour, int PhaseX, int PhaseY)
+{
+    QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    {
+        QPainter p(&tile);
+        p.translate(PhaseX, PhaseY);
+        p.fillRect(QRect(-PhaseX, -PhaseY, 8, 8), QBrush(Colour, Style));
+    }
+    TPatternTile t{Style, Colour.rgba(), PhaseX, PhaseY, {}, 0};
+    bool any = false;
+    for (int y = 0; y < 8; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
+        for (int x = 0; x < 8; ++x) {
+            const QRgb v = row[x];
+            if (qAlpha(v) == 0)
+                continue;
+            if (qAlpha(v) != 255 || (any && v != t.Pixel))
+                return std::nullopt;
+            t.Pixel = v;
+            any = true;
+            t.Rows[y] |= quint8(1u << x);
+        }
+    }
+    return t;
+}
+
+const TPatternTile* patternTile(Qt::BrushStyle Style, const QColor& Colour, int PhaseX, int PhaseY)
+{
+    // Per thread: images may be painted on from worker threads.
+    thread_local std::vector<TPatternTile> cache;
+    for (const TPatternTile& t : cache)
+        if (t.Style == Style && t.Colour == Colour.rgba() && t.PhaseX == PhaseX && t.PhaseY == PhaseY)
+            return &t;
+    std::optional<TPatternTile> t = makeTile(Style, Colour, PhaseX, PhaseY);
+    if (!t)
+        return nullptr;
+    if (cache.size() >= 64)
+        cache.clear();
+    cache.push_back(*t);
+    return &cache.back();
+}
+
+struct TCrossing {
+    int Row;
+    int X; // first pixel right of the edge on this row
+    int Dir;
+};
+
+} // namespace
+
+struct TThinRaster::TPaint {
+    quint32 Pixel = 0;
+    const TPatternTile* Tile = nullptr;
+};
+
+std::optional<TThinRaster> TThinRaster::of(QPainter& Painter)
+{
+    if (!Painter.isActive())
+        return std::nullopt;
+    QPaintEngine* engine = Painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return std::nullopt;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return std::nullopt;
+    QImage* image = static_cast<QImage*>(device);
+    switch (image->format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (Painter.renderHints() & QPainter::Antialiasing)
+        return std::nullopt;
+    if (Painter.opacity() != 1.0)
+        return std::nullopt;
+    const QPainter::CompositionMode mode = Painter.compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source)
+        return std::nullopt;
+    // deviceTransform holds the world transform and the engine's own offset
+    // (a widget rendered into an image at some position).
+    const QTransform t = Painter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || !isWhole(t.dx()) || !isWhole(t.dy()))
+        return std::nullopt;
+
+    TThinRaster r;
+    // The engine writes into the image's own buffer; so do we (bits() could
+    // detach a shared image from the buffer being painted).
+    r.Bits = const_cast<uchar*>(image->constBits());
+    r.Stride = image->bytesPerLine();
+    r.Width = image->width();
+    r.Height = image->height();
+    r.Dx = int(t.dx());
+    r.Dy = int(t.dy());
+    r.BrushPhase = Painter.brushOrigin() + QPoint(r.Dx, r.Dy);
+    r.SourceMode = mode == QPainter::CompositionMode_Source;
+    r.OpaqueBackground = Painter.backgroundMode() == Qt::OpaqueMode;
+
+    QRegion clip(r.imageRect());
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty())
+        clip &= system;
+    if (Painter.hasClipping()) {
+        // A clip off the pixel grid (a rectangle of fractions) is reported
+        // rounded by clipPath and clipRegion but not by clipBoundingRect.
+        const QRectF bounds = Painter.clipBoundingRect();
+        if (!isWhole(bounds.left()) || !isWhole(bounds.top()) || !isWhole(bounds.right()) ||
+            !isWhole(bounds.bottom()) || !isPixelPath(Painter.clipPath()))
+            return std::nullopt;
+        clip &= Painter.clipRegion().translated(r.Dx, r.Dy);
+    }
+    r.Clips.assign(clip.begin(), clip.end());
+    r.ClipBounds = clip.boundingRect();
+    return r;
+}
+
+bool TThinRaster::solidColour(const QColor& Colour, bool AllowSource, quint32& Pixel) const
+{
+    if (!Colour.isValid() || Colour.alpha() != 255)
+        return false;
+    if (SourceMode && !AllowSource)
+        return false;
+    Pixel = Colour.rgba() | 0xff000000u;
+    return true;
+}
+
+bool TThinRaster::fillPolygon(const QPoint* Points, int Count, const QBrush& Brush, Qt::FillRule Rule)
+{
+    if (!Points || Count < 0)
+        return false;
+    if (!Brush.transform().isIdentity())
+        return false;
+    TPaint paint;
+    const Qt::BrushStyle style = Brush.style();
+    if (style == Qt::SolidPattern) {
+        if (!solidColour(Brush.color(), true, paint.Pixel))
+            return false;
+    } else if (isPatternStyle(style)) {
+        // Pattern gaps are left alone only in transparent mode, and Source
+        // would write them as transparent pixels.
+        if (OpaqueBackground || !solidColour(Brush.color(), false, paint.Pixel))
+            return false;
+        paint.Tile = patternTile(style, Brush.color(), BrushPhase.x() & 7, BrushPhase.y() & 7);
+        if (!paint.Tile)
+            return false;
+        paint.Pixel = paint.Tile->Pixel;
+    } else {
+        return false;
+    }
+
+    thread_local std::vector<QPoint> device;
+    device.clear();
+    for (int i = 0; i < Count; ++i) {
+        const qint64 x = qint64(Points[i].x()) + Dx, y = qint64(Points[i].y()) + Dy;
+        if (std::abs(x) > CoordinateLimit || std::abs(y) > CoordinateLimit)
+            return false;
+        device.emplace_back(int(x), int(y));
+    }
+    if (Count < 3 || Clips.empty())
+        return true;
+    fillSpans(device, Rule, paint);
+    return true;
+}
+
+// Scan conversion: the crossings of every edge with the rows it spans (rows y
+// with top <= y < bottom), sorted by row and then by position; pixels from one
+// crossing up to the next are inside by the fill rule.
+void TThinRaster::fillSpans(const std::vector<QPoint>& Device, Qt::FillRule Rule, const TPaint& Paint)
+{
+    int top = Device[0].y(), bottom = top;
+    for (const QPoint& p : Device) {
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    top = std::max(top, ClipBounds.top());
+    bottom = std::min(bottom, ClipBounds.bottom() + 1); // exclusive
+    if (top >= bottom)
+        return;
+    const int left = ClipBounds.left() - 1, right = ClipBounds.right() + 1;
+
+    thread_local std::vector<TCrossing> crossings;
+    thread_local std::vector<TCrossing> sorted;
+    thread_local std::vector<int> rowStart;
+    crossings.clear();
+    const int n = int(Device.size());
+    for (int i = 0; i < n; ++i) {
+        QPoint a = Device[i], b = Device[(i + 1) % n];
+        if (a.y() == b.y())
+            continue;
+        int dir = 1;
+        if (a.y() > b.y()) {
+            std::swap(a, b);
+            dir = -1;
+        }
+        const int r0 = std::max(a.y(), top), r1 = std::min(b.y(), bottom);
+        if (r0 >= r1)
+            continue;
+        const qint64 step = (qint64(b.x() - a.x()) * 65536) / (b.y() - a.y());
+        qint64 x = qint64(a.x()) * 65536 + (r0 - a.y()) * step + step / 2;
+        for (int y = r0; y < r1; ++y, x += step) {
+            const qint64 c = ((x - 32768) >> 16) + 1;
+            crossings.push_back({y, int(std::clamp<qint64>(c, left, right)), dir});
+        }
+    }
+    if (crossings.empty())
+        return;
+
+    // Counting sort by row, then each row's few crossings by position.
+    const int rows = bottom - top;
+    rowStart.assign(rows + 1, 0);
+    for (const TCrossing& c : crossings)
+        ++rowStart[c.Row - top + 1];
+    for (int r = 0; r < rows; ++r)
+        rowStart[r + 1] += rowStart[r];
+    sorted.resize(crossings.size());
+    {
+        thread_local std::vector<int> next;
+        next.assign(rowStart.begin(), rowStart.end() - 1);
+        for (const TCrossing& c : crossings)
+            sorted[next[c.Row - top]++] = c;
+    }
+
+    const bool winding = Rule == Qt::WindingFill;
+    for (int r = 0; r < rows; ++r) {
+        TCrossing* first = sorted.data() + rowStart[r];
+        TCrossing* last = sorted.data() + rowStart[r + 1];
+        if (last - first < 2)
+            continue;
+        for (TCrossing* i = first + 1; i < last; ++i) // insertion sort: rows hold a few
+            for (TCrossing* j = i; j > first && (j - 1)->X > j->X; --j)
+                std::swap(*(j - 1), *j);
+        const int y = top + r;
+        quint32* line = reinterpret_cast<quint32*>(Bits + y * Stride);
+        const quint8 mask = Paint.Tile ? Paint.Tile->Rows[y & 7] : 0;
+        int wind = 0;
+        for (TCrossing* i = first; i + 1 < last; ++i) {
+            wind += i->Dir;
+            const bool inside = winding ? wind != 0 : ((i - first) & 1) == 0;
+            if (!inside || i->X >= (i + 1)->X)
+                continue;
+            for (const QRect& clip : Clips) {
+                if (y < clip.top() || y > clip.bottom())
+                    continue;
+                const int x0 = std::max(i->X, clip.left()), x1 = std::min((i + 1)->X, clip.right() + 1);
+                if (x0 >= x1)
+                    continue;
+                if (!Paint.Tile) {
+                    std::fill(line + x0, line + x1, Paint.Pixel);
+                } else if (mask) {
+                    for (int x = x0; x < x1; ++x)
+                        if (mask & (1u << (x & 7)))
+                            line[x] = Paint.Pixel;
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// 0 x grows, 1 x falls, 2 y grows, 3 y falls (along the major axis; a
+// diagonal counts as x).
+int direction(QPoint a, QPoint b)
+{
+    const int dx = b.x() - a.x(), dy = b.y() - a.y();
+    if (std::abs(dx) >= std::abs(dy))
+        return dx > 0 ? 0 : 1;
+    return dy > 0 ? 2 : 3;
+}
+
+// The segment's deltas along its major and minor axis.
+struct TAxes {
+    int Major;
+    int Minor;
+};
+TAxes axes(QPoint a, QPoint b)
+{
+    const int dx = b.x() - a.x(), dy = b.y() - a.y();
+    if (std::abs(dx) >= std::abs(dy))
+        return {dx, dy};
+    return {dy, dx};
+}
+
+// Nearly along its axis: |minor| / |major| below a quarter.
+bool shallow(TAxes a) { return 4 * std::abs(qint64(a.Minor)) < std::abs(qint64(a.Major)); }
+
+// One segment's pixels. CapA/CapB: the end is capped (a square or round cap
+// at a path end, or a join where the path turns back); BareA/BareB: the end is
+// a path end without a cap.
+template <class Put>
+void segmentPixels(QPoint a, QPoint b, bool capA, bool capB, bool bareA, bool bareB, Put&& put)
+{
+    int dx = b.x() - a.x(), dy = b.y() - a.y();
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    if (xMajor ? dx < 0 : dy < 0) {
+        std::swap(a, b);
+        std::swap(capA, capB);
+        std::swap(bareA, bareB);
+        dx = -dx;
+        dy = -dy;
+    }
+    // A diagonal rising to the right keeps its right end but at a bare path end.
+    if (dx == -dy && !bareB)
+        capB = true;
+    const int major0 = xMajor ? a.x() : a.y();
+    const qint64 minor0 = xMajor ? a.y() : a.x();
+    const qint64 dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+    const qint64 step = (dMinor * 65536) / dMajor;
+    qint64 m = minor0 * 65536 + (dMinor > 0 ? (capA ? step - step / 2 : step / 2) : 0);
+    if (xMajor) {
+        for (int i = 0; i < dMajor; ++i, m += step)
+            put(major0 + i, int(m >> 16));
+    } else {
+        for (int i = 0; i < dMajor; ++i, m += step)
+            put(int(m >> 16), major0 + i);
+    }
+    if (capB)
+        put(b.x(), b.y());
+}
+
+// The pixels QPainter adds at a join from a->v to v->b beyond the two
+// segments' own.
+template <class Put>
+void joinPixels(QPoint a, QPoint v, QPoint b, Put&& put)
+{
+    const int d1 = direction(a, v), d2 = direction(v, b);
+    const TAxes s1 = axes(a, v), s2 = axes(v, b);
+    if (!shallow(s1) || !shallow(s2))
+        return;
+    // Right (down) then up (left), both nearly axis-parallel, the first not
+    // bending towards the second's side, the second not back: the corner pixel.
+    if ((d1 == 0 && d2 == 3) || (d1 == 2 && d2 == 1)) {
+        if (s1.Minor <= 0 && s2.Minor >= 0)
+            put(v.x(), v.y());
+        return;
+    }
+    // Right (down) bending down (right), then back or down-left (up-right):
+    // the second segment reaches one step back past the corner.
+    if (s1.Minor <= 0 || (d1 != 0 && d1 != 2))
+        return;
+    const bool back = (d1 == 0 && d2 == 1) || (d1 == 2 && d2 == 3);
+    const bool turn = ((d1 == 0 && d2 == 2) || (d1 == 2 && d2 == 0)) && s2.Minor <= 0;
+    if (!back && !turn)
+        return;
+    // One major step back from v along v->b, the minor coordinate floored.
+    const int backMajor = s2.Major > 0 ? -1 : 1;
+    const qint64 num = -qint64(s2.Minor), den = std::abs(s2.Major);
+    const int backMinor = int(num >= 0 ? num / den : -((-num + den - 1) / den));
+    if (d2 <= 1)
+        put(v.x() + backMajor, v.y() + backMinor);
+    else
+        put(v.x() + backMinor, v.y() + backMajor);
+}
+
+} // namespace
+
+bool TThinRaster::strokePolyline(const QPoint* Points, int Count, bool Closed, const QPen& Pen)
+{
+    if (!Points || Count < 0)
+        return false;
+    if (Pen.style() != Qt::SolidLine || Pen.brush().style() != Qt::SolidPattern)
+        return false;
+    if (Pen.widthF() != 0 && Pen.widthF() != 1)
+        return false;
+    quint32 pixel = 0;
+    if (!solidColour(Pen.color(), true, pixel))
+        return false;
+
+    thread_local std::vector<QPoint> q;
+    q.clear();
+    for (int i = 0; i < Count; ++i) {
+        const qint64 x = qint64(Points[i].x()) + Dx, y = qint64(Points[i].y()) + Dy;
+        if (x < 0 || y < 0 || x >= Width || y >= Height)
+            return false;
+        const QPoint p{int(x), int(y)};
+        if (q.empty() || q.back() != p)
+            q.push_back(p);
+    }
+    if (Closed && q.size() > 1 && q.front() == q.back())
+        q.pop_back();
+    const int m = int(q.size());
+    if (m < 2 || Clips.empty())
+        return true; // QPainter paints nothing for a figure of one point
+
+    thread_local std::vector<QPoint> pixels;
+    pixels.clear();
+    auto put = [](int x, int y) { pixels.emplace_back(x, y); };
+    // A cap belongs to the path's first and last segment: none where those
+    // have no length.
+    const bool capped = !Closed && Pen.capStyle() != Qt::FlatCap;
+    const bool capFirst = capped && Points[0] != Points[1];
+    const bool capLast = capped && Points[Count - 1] != Points[Count - 2];
+    const int segments = Closed ? m : m - 1;
+    // The path turns back along the same axis at vertex k.
+    auto turnsBack = [&](int k) {
+        if (!Closed && (k == 0 || k == m - 1))
+            return false;
+        const int d1 = direction(q[(k - 1 + m) % m], q[k]), d2 = direction(q[k], q[(k + 1) % m]);
+        return (d1 ^ d2) == 1;
+    };
+    for (int k = 0; k < segments; ++k) {
+        const QPoint a = q[k], b = q[(k + 1) % m];
+        const bool capA = (capFirst && k == 0) || turnsBack(k);
+        const bool capB = (capLast && k == segments - 1) || turnsBack((k + 1) % m);
+        const bool bareA = !Closed && !capFirst && k == 0, bareB = !Closed && !capLast && k == segments - 1;
+        segmentPixels(a, b, capA, capB, bareA, bareB, put);
+    }
+    for (int k = Closed ? 0 : 1; k < (Closed ? m : m - 1); ++k)
+        joinPixels(q[(k - 1 + m) % m], q[k], q[(k + 1) % m], put);
+    plotPixels(pixels, pixel);
+    return true;
+}
+
+void TThinRaster::plotPixels(const std::vector<QPoint>& Pixels, quint32 Pixel)
+{
+    if (Clips.size() == 1) {
+        const QRect& c = Clips.front();
+        for (const QPoint& p : Pixels)
+            if (c.contains(p))
+                reinterpret_cast<quint32*>(Bits + p.y() * Stride)[p.x()] = Pixel;
+        return;
+    }
+    for (const QPoint& p : Pixels)
+        for (const QRect& c : Clips)
+            if (c.contains(p)) {
+                reinterpret_cast<quint32*>(Bits + p.y() * Stride)[p.x()] = Pixel;
+                break;
+            }
+}
+
+} // namespace platform
