@@ -6,6 +6,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -96,12 +97,6 @@ const TPatternTile* patternTile(Qt::BrushStyle Style, const QColor& Colour, int 
     cache.push_back(*t);
     return &cache.back();
 }
-
-struct TCrossing {
-    int Row;
-    int X; // first pixel right of the edge on this row
-    int Dir;
-};
 
 } // namespace
 
@@ -207,24 +202,38 @@ bool TThinRaster::fillPolygon(const QPoint* Points, int Count, const QBrush& Bru
         return false;
     }
 
-    thread_local std::vector<QPoint> device;
-    device.clear();
+    Device.clear();
     for (int i = 0; i < Count; ++i) {
         const qint64 x = qint64(Points[i].x()) + Dx, y = qint64(Points[i].y()) + Dy;
         if (std::abs(x) > CoordinateLimit || std::abs(y) > CoordinateLimit)
             return false;
-        device.emplace_back(int(x), int(y));
+        Device.emplace_back(int(x), int(y));
     }
     if (Count < 3 || Clips.empty())
         return true;
-    fillSpans(device, Rule, paint);
+    fillSpans(Rule, paint);
     return true;
 }
+
+namespace {
+
+// The slope in 16.16 fixed point, truncated (as the engine computes it),
+// with the cheaper division where the numbers allow it.
+inline qint64 fixedSlope(int num, int den)
+{
+    if (den == 1)
+        return qint64(num) * 65536;
+    if (num > -32768 && num < 32768)
+        return (num * 65536) / den;
+    return (qint64(num) * 65536) / den;
+}
+
+} // namespace
 
 // Scan conversion: the crossings of every edge with the rows it spans (rows y
 // with top <= y < bottom), sorted by row and then by position; pixels from one
 // crossing up to the next are inside by the fill rule.
-void TThinRaster::fillSpans(const std::vector<QPoint>& Device, Qt::FillRule Rule, const TPaint& Paint)
+void TThinRaster::fillSpans(Qt::FillRule Rule, const TPaint& Paint)
 {
     int top = Device[0].y(), bottom = top;
     for (const QPoint& p : Device) {
@@ -236,14 +245,18 @@ void TThinRaster::fillSpans(const std::vector<QPoint>& Device, Qt::FillRule Rule
     if (top >= bottom)
         return;
     const int left = ClipBounds.left() - 1, right = ClipBounds.right() + 1;
+    const int rows = bottom - top;
 
-    thread_local std::vector<TCrossing> crossings;
-    thread_local std::vector<TCrossing> sorted;
-    thread_local std::vector<int> rowStart;
-    crossings.clear();
+    // Each edge's crossings with the rows it spans (top <= y < bottom), put
+    // in their row's slots; a row with more crossings than slots sends the
+    // figure through a counting sort instead.
+    constexpr int Slots = 6;
+    RowCount.assign(rows, 0);
+    RowSlots.resize(size_t(rows) * Slots);
+    bool overflow = false;
     const int n = int(Device.size());
     for (int i = 0; i < n; ++i) {
-        QPoint a = Device[i], b = Device[(i + 1) % n];
+        QPoint a = Device[i], b = Device[i + 1 < n ? i + 1 : 0];
         if (a.y() == b.y())
             continue;
         int dir = 1;
@@ -254,64 +267,111 @@ void TThinRaster::fillSpans(const std::vector<QPoint>& Device, Qt::FillRule Rule
         const int r0 = std::max(a.y(), top), r1 = std::min(b.y(), bottom);
         if (r0 >= r1)
             continue;
-        const qint64 step = (qint64(b.x() - a.x()) * 65536) / (b.y() - a.y());
+        const qint64 step = fixedSlope(b.x() - a.x(), b.y() - a.y());
         qint64 x = qint64(a.x()) * 65536 + (r0 - a.y()) * step + step / 2;
         for (int y = r0; y < r1; ++y, x += step) {
             const qint64 c = ((x - 32768) >> 16) + 1;
-            crossings.push_back({y, int(std::clamp<qint64>(c, left, right)), dir});
+            const int row = y - top, k = RowCount[row]++;
+            if (k < Slots)
+                RowSlots[size_t(row) * Slots + k] = {int(std::clamp<qint64>(c, left, right)), dir};
+            else
+                overflow = true;
         }
     }
-    if (crossings.empty())
+    if (overflow) {
+        fillSpansSorted(top, bottom, Rule, Paint);
         return;
-
-    // Counting sort by row, then each row's few crossings by position.
-    const int rows = bottom - top;
-    rowStart.assign(rows + 1, 0);
-    for (const TCrossing& c : crossings)
-        ++rowStart[c.Row - top + 1];
-    for (int r = 0; r < rows; ++r)
-        rowStart[r + 1] += rowStart[r];
-    sorted.resize(crossings.size());
-    {
-        thread_local std::vector<int> next;
-        next.assign(rowStart.begin(), rowStart.end() - 1);
-        for (const TCrossing& c : crossings)
-            sorted[next[c.Row - top]++] = c;
     }
-
-    const bool winding = Rule == Qt::WindingFill;
     for (int r = 0; r < rows; ++r) {
-        TCrossing* first = sorted.data() + rowStart[r];
-        TCrossing* last = sorted.data() + rowStart[r + 1];
-        if (last - first < 2)
-            continue;
-        for (TCrossing* i = first + 1; i < last; ++i) // insertion sort: rows hold a few
-            for (TCrossing* j = i; j > first && (j - 1)->X > j->X; --j)
-                std::swap(*(j - 1), *j);
-        const int y = top + r;
-        quint32* line = reinterpret_cast<quint32*>(Bits + y * Stride);
-        const quint8 mask = Paint.Tile ? Paint.Tile->Rows[y & 7] : 0;
-        int wind = 0;
-        for (TCrossing* i = first; i + 1 < last; ++i) {
-            wind += i->Dir;
-            const bool inside = winding ? wind != 0 : ((i - first) & 1) == 0;
-            if (!inside || i->X >= (i + 1)->X)
-                continue;
-            for (const QRect& clip : Clips) {
-                if (y < clip.top() || y > clip.bottom())
-                    continue;
-                const int x0 = std::max(i->X, clip.left()), x1 = std::min((i + 1)->X, clip.right() + 1);
-                if (x0 >= x1)
-                    continue;
-                if (!Paint.Tile) {
-                    std::fill(line + x0, line + x1, Paint.Pixel);
-                } else if (mask) {
-                    for (int x = x0; x < x1; ++x)
-                        if (mask & (1u << (x & 7)))
-                            line[x] = Paint.Pixel;
-                }
-            }
+        const int count = RowCount[r];
+        if (count >= 2) {
+            TSlot* first = RowSlots.data() + size_t(r) * Slots;
+            fillRow(top + r, first, first + count, Rule, Paint);
         }
+    }
+}
+
+// The general case: all crossings sorted by row (counting sort), then each
+// row's by position.
+void TThinRaster::fillSpansSorted(int Top, int Bottom, Qt::FillRule Rule, const TPaint& Paint)
+{
+    const int left = ClipBounds.left() - 1, right = ClipBounds.right() + 1;
+    const int rows = Bottom - Top;
+    RowStart.assign(rows + 1, 0);
+    Crossings.clear();
+    const int n = int(Device.size());
+    for (int i = 0; i < n; ++i) {
+        QPoint a = Device[i], b = Device[i + 1 < n ? i + 1 : 0];
+        if (a.y() == b.y())
+            continue;
+        int dir = 1;
+        if (a.y() > b.y()) {
+            std::swap(a, b);
+            dir = -1;
+        }
+        const int r0 = std::max(a.y(), Top), r1 = std::min(b.y(), Bottom);
+        if (r0 >= r1)
+            continue;
+        const qint64 step = fixedSlope(b.x() - a.x(), b.y() - a.y());
+        qint64 x = qint64(a.x()) * 65536 + (r0 - a.y()) * step + step / 2;
+        for (int y = r0; y < r1; ++y, x += step) {
+            const qint64 c = ((x - 32768) >> 16) + 1;
+            Crossings.push_back({y - Top, {int(std::clamp<qint64>(c, left, right)), dir}});
+            ++RowStart[y - Top + 1];
+        }
+    }
+    for (int r = 0; r < rows; ++r)
+        RowStart[r + 1] += RowStart[r];
+    Sorted.resize(Crossings.size());
+    RowNext.assign(RowStart.begin(), RowStart.end() - 1);
+    for (const TCrossing& c : Crossings)
+        Sorted[RowNext[c.Row]++] = c.Slot;
+    for (int r = 0; r < rows; ++r)
+        if (RowStart[r + 1] - RowStart[r] >= 2)
+            fillRow(Top + r, Sorted.data() + RowStart[r], Sorted.data() + RowStart[r + 1], Rule, Paint);
+}
+
+// One row: its crossings sorted by position, the pixels between them that are
+// inside by the fill rule painted within the clip.
+void TThinRaster::fillRow(int Y, TSlot* First, TSlot* Last, Qt::FillRule Rule, const TPaint& Paint)
+{
+    for (TSlot* i = First + 1; i < Last; ++i) // insertion sort: rows hold a few
+        for (TSlot* j = i; j > First && (j - 1)->X > j->X; --j)
+            std::swap(*(j - 1), *j);
+    const unsigned mask = Paint.Tile ? Paint.Tile->Rows[Y & 7] : 0xffu;
+    if (!mask)
+        return;
+    quint32* line = reinterpret_cast<quint32*>(Bits + Y * Stride);
+    const quint32 pixel = Paint.Pixel;
+    auto span = [&](int x0, int x1) {
+        if (x0 >= x1)
+            return;
+        if (mask == 0xffu) {
+            std::fill(line + x0, line + x1, pixel);
+            return;
+        }
+        // Each of the pattern's columns in this row, every 8th pixel.
+        for (unsigned bits = mask; bits; bits &= bits - 1) {
+            const int column = std::countr_zero(bits);
+            for (int x = x0 + ((column - x0) & 7); x < x1; x += 8)
+                line[x] = pixel;
+        }
+    };
+    const bool winding = Rule == Qt::WindingFill;
+    const bool oneClip = Clips.size() == 1;
+    int wind = 0;
+    for (TSlot* i = First; i + 1 < Last; ++i) {
+        wind += i->Dir;
+        const bool inside = winding ? wind != 0 : ((i - First) & 1) == 0;
+        if (!inside || i->X >= (i + 1)->X)
+            continue;
+        if (oneClip) { // the rows are already within it
+            span(std::max(i->X, ClipBounds.left()), std::min((i + 1)->X, ClipBounds.right() + 1));
+            continue;
+        }
+        for (const QRect& clip : Clips)
+            if (Y >= clip.top() && Y <= clip.bottom())
+                span(std::max(i->X, clip.left()), std::min((i + 1)->X, clip.right() + 1));
     }
 }
 
@@ -363,8 +423,8 @@ void segmentPixels(QPoint a, QPoint b, bool capA, bool capB, bool bareA, bool ba
         capB = true;
     const int major0 = xMajor ? a.x() : a.y();
     const qint64 minor0 = xMajor ? a.y() : a.x();
-    const qint64 dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
-    const qint64 step = (dMinor * 65536) / dMajor;
+    const int dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+    const qint64 step = dMinor ? fixedSlope(dMinor, dMajor) : 0;
     qint64 m = minor0 * 65536 + (dMinor > 0 ? (capA ? step - step / 2 : step / 2) : 0);
     if (xMajor) {
         for (int i = 0; i < dMajor; ++i, m += step)
@@ -425,66 +485,77 @@ bool TThinRaster::strokePolyline(const QPoint* Points, int Count, bool Closed, c
     if (!solidColour(Pen.color(), true, pixel))
         return false;
 
-    thread_local std::vector<QPoint> q;
-    q.clear();
+    Device.clear();
+    int left = Width, right = -1, top = Height, bottom = -1;
     for (int i = 0; i < Count; ++i) {
         const qint64 x = qint64(Points[i].x()) + Dx, y = qint64(Points[i].y()) + Dy;
         if (x < 0 || y < 0 || x >= Width || y >= Height)
             return false;
         const QPoint p{int(x), int(y)};
-        if (q.empty() || q.back() != p)
-            q.push_back(p);
+        if (!Device.empty() && Device.back() == p)
+            continue;
+        Device.push_back(p);
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
     }
-    if (Closed && q.size() > 1 && q.front() == q.back())
-        q.pop_back();
-    const int m = int(q.size());
-    if (m < 2 || Clips.empty())
+    if (Closed && Device.size() > 1 && Device.front() == Device.back())
+        Device.pop_back();
+    if (Device.size() < 2 || Clips.empty())
         return true; // QPainter paints nothing for a figure of one point
 
-    thread_local std::vector<QPoint> pixels;
-    pixels.clear();
-    auto put = [](int x, int y) { pixels.emplace_back(x, y); };
     // A cap belongs to the path's first and last segment: none where those
     // have no length.
     const bool capped = !Closed && Pen.capStyle() != Qt::FlatCap;
     const bool capFirst = capped && Points[0] != Points[1];
     const bool capLast = capped && Points[Count - 1] != Points[Count - 2];
+    // Every pixel lies within the points' bounds: no clip test where one
+    // clip rectangle holds them all.
+    if (Clips.size() == 1 && Clips.front().contains(QRect(QPoint(left, top), QPoint(right, bottom)))) {
+        uchar* bits = Bits;
+        const qsizetype stride = Stride;
+        strokePixels(Closed, capFirst, capLast, [bits, stride, pixel](int x, int y) {
+            reinterpret_cast<quint32*>(bits + y * stride)[x] = pixel;
+        });
+        return true;
+    }
+    Pixels.clear();
+    strokePixels(Closed, capFirst, capLast, [this](int x, int y) { Pixels.emplace_back(x, y); });
+    for (const QPoint& p : Pixels)
+        for (const QRect& c : Clips)
+            if (c.contains(p)) {
+                reinterpret_cast<quint32*>(Bits + p.y() * Stride)[p.x()] = pixel;
+                break;
+            }
+    return true;
+}
+
+template <class Put>
+void TThinRaster::strokePixels(bool Closed, bool CapFirst, bool CapLast, Put&& put)
+{
+    const std::vector<QPoint>& q = Device;
+    const int m = int(q.size());
     const int segments = Closed ? m : m - 1;
     // The path turns back along the same axis at vertex k.
     auto turnsBack = [&](int k) {
         if (!Closed && (k == 0 || k == m - 1))
             return false;
-        const int d1 = direction(q[(k - 1 + m) % m], q[k]), d2 = direction(q[k], q[(k + 1) % m]);
+        const int d1 = direction(q[k > 0 ? k - 1 : m - 1], q[k]), d2 = direction(q[k], q[k + 1 < m ? k + 1 : 0]);
         return (d1 ^ d2) == 1;
     };
+    bool backAtStart = turnsBack(0);
     for (int k = 0; k < segments; ++k) {
-        const QPoint a = q[k], b = q[(k + 1) % m];
-        const bool capA = (capFirst && k == 0) || turnsBack(k);
-        const bool capB = (capLast && k == segments - 1) || turnsBack((k + 1) % m);
-        const bool bareA = !Closed && !capFirst && k == 0, bareB = !Closed && !capLast && k == segments - 1;
-        segmentPixels(a, b, capA, capB, bareA, bareB, put);
+        const int next = k + 1 < m ? k + 1 : 0;
+        const bool backAtEnd = turnsBack(next);
+        const bool capA = (CapFirst && k == 0) || backAtStart;
+        const bool capB = (CapLast && k == segments - 1) || backAtEnd;
+        const bool bareA = !Closed && !CapFirst && k == 0, bareB = !Closed && !CapLast && k == segments - 1;
+        segmentPixels(q[k], q[next], capA, capB, bareA, bareB, put);
+        backAtStart = backAtEnd;
     }
     for (int k = Closed ? 0 : 1; k < (Closed ? m : m - 1); ++k)
-        joinPixels(q[(k - 1 + m) % m], q[k], q[(k + 1) % m], put);
-    plotPixels(pixels, pixel);
-    return true;
-}
-
-void TThinRaster::plotPixels(const std::vector<QPoint>& Pixels, quint32 Pixel)
-{
-    if (Clips.size() == 1) {
-        const QRect& c = Clips.front();
-        for (const QPoint& p : Pixels)
-            if (c.contains(p))
-                reinterpret_cast<quint32*>(Bits + p.y() * Stride)[p.x()] = Pixel;
-        return;
-    }
-    for (const QPoint& p : Pixels)
-        for (const QRect& c : Clips)
-            if (c.contains(p)) {
-                reinterpret_cast<quint32*>(Bits + p.y() * Stride)[p.x()] = Pixel;
-                break;
-            }
+        joinPixels(q[k > 0 ? k - 1 : m - 1], q[k], q[k + 1 < m ? k + 1 : 0], put);
 }
 
 } // namespace platform

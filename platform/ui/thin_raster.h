@@ -75,9 +75,20 @@ private:
     TThinRaster() = default;
 
     struct TPaint;
+    struct TSlot {
+        int X; // the first pixel right of an edge on a row
+        int Dir; // +1 for an edge going down, -1 up
+    };
+    struct TCrossing {
+        int Row;
+        TSlot Slot;
+    };
     bool solidColour(const QColor& Colour, bool AllowSource, quint32& Pixel) const;
-    void fillSpans(const std::vector<QPoint>& Device, Qt::FillRule Rule, const TPaint& Paint);
-    void plotPixels(const std::vector<QPoint>& Pixels, quint32 Pixel);
+    void fillSpans(Qt::FillRule Rule, const TPaint& Paint);
+    void fillSpansSorted(int Top, int Bottom, Qt::FillRule Rule, const TPaint& Paint);
+    void fillRow(int Y, TSlot* First, TSlot* Last, Qt::FillRule Rule, const TPaint& Paint);
+    template <class Put>
+    void strokePixels(bool Closed, bool CapFirst, bool CapLast, Put&& put);
 
     uchar* Bits = nullptr;
     qsizetype Stride = 0; // bytes per line
@@ -90,6 +101,16 @@ private:
     QRect ClipBounds;
     bool SourceMode = false;
     bool OpaqueBackground = false;
+
+    // Scratch space kept between calls.
+    std::vector<QPoint> Device;
+    std::vector<int> RowCount;
+    std::vector<TSlot> RowSlots;
+    std::vector<TCrossing> Crossings;
+    std::vector<TSlot> Sorted;
+    std::vector<int> RowStart;
+    std::vector<int> RowNext;
+    std::vector<QPoint> Pixels;
 };
 
 } // namespace platform

@@ -182,6 +182,29 @@ TEST(ThinRasterFill, RectanglesCoverTheirPixelsAndPatternsLineUpWithQts)
     EXPECT_EQ(cases, 13 * 9);
 }
 
+TEST(ThinRasterFill, CombsWithManyCrossingsPerRowMatchQt)
+{
+    // Rows crossed by many edges take the general path.
+    Figure comb{QPoint(2, 40)};
+    for (int i = 0; i < 12; ++i) {
+        comb.emplace_back(4 + 8 * i, 3 + (i % 3));
+        comb.emplace_back(8 + 8 * i, 38 - (i % 4));
+    }
+    comb.emplace_back(100, 40);
+    for (Qt::FillRule rule : {Qt::OddEvenFill, Qt::WindingFill})
+        for (const QBrush& brush : {QBrush(Ink), QBrush(Ink, Qt::DiagCrossPattern)}) {
+            const Pair r = fillBoth(comb, brush, rule, paper(104, 44));
+            ASSERT_TRUE(r.painted);
+            EXPECT_EQ(differing(r.qt, r.thin), 0);
+        }
+    // A star crossing itself, where the rules differ.
+    const Figure star{QPoint(20, 2), QPoint(32, 38), QPoint(2, 14), QPoint(38, 14), QPoint(8, 38)};
+    for (Qt::FillRule rule : {Qt::OddEvenFill, Qt::WindingFill}) {
+        const Pair r = fillBoth(star, QBrush(Ink), rule, paper(40, 40));
+        EXPECT_EQ(differing(r.qt, r.thin), 0);
+    }
+}
+
 TEST(ThinRasterFill, PatternPolygonsMatchQtInEveryFormat)
 {
     std::mt19937 rng(3);
@@ -231,8 +254,9 @@ TEST(ThinRasterFill, KeepsToTheClipAndTheImageWhateverTheCoordinates)
     }
     for (int y = 0; y < h + 2 * border; ++y)
         for (int x = 0; x < stride; ++x)
-            if (y < border || y >= border + h || x < border || x >= border + w)
+            if (y < border || y >= border + h || x < border || x >= border + w) {
                 ASSERT_EQ(buffer[size_t(y) * stride + x], 0xdeadbeefu) << x << "," << y;
+            }
 
     // Beyond the coordinate limit: refused, nothing painted.
     img.fill(Paper);
@@ -363,8 +387,9 @@ TEST(ThinRasterStroke, KeepsToTheClipAndRefusesFiguresLeavingTheImage)
         ASSERT_TRUE(r.painted);
         // Only where the unclipped strokes agree, the clipped ones must.
         const Pair whole = strokeBoth(f, true, QPen(Ink, 1, Qt::SolidLine, Qt::FlatCap), paper(100, 100));
-        if (differing(whole.qt, whole.thin) == 0)
+        if (differing(whole.qt, whole.thin) == 0) {
             ASSERT_EQ(differing(r.qt, r.thin), 0) << "case " << t;
+        }
     }
     // A point outside the image: Qt clips the line itself there; refused.
     QImage img = paper(50, 40);
