@@ -29,6 +29,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 #include <algorithm>
 #include <cstdint>
 
@@ -104,32 +105,45 @@ struct TextMetrics {
 };
 
 // The kept metrics of the painter's font and device (looked up once for a
-// label: a widget's resolution is asked of its screen).
+// label: a widget's resolution is asked of its screen). A few fonts are
+// kept, the least recently used given up first: a page paints its labels
+// in one font and its title block in others, and each would otherwise
+// shape its texts again on every page.
 TextMetrics& textMetrics(const QPainter& p)
 {
-    thread_local std::unique_ptr<TextMetrics> held;
-    if (!held) {
-        held = std::make_unique<TextMetrics>();
+    constexpr std::size_t kFontsKept = 4;
+    thread_local std::vector<std::unique_ptr<TextMetrics>> held;
+    if (held.empty()) {
+        for (std::size_t i = 0; i < kFontsKept; ++i)
+            held.push_back(std::make_unique<TextMetrics>());
         // The fonts go before the application does.
         const QCoreApplication* app = QCoreApplication::instance();
         if (app && app->thread() == QThread::currentThread())
-            qAddPostRoutine([] { held.reset(); });
+            qAddPostRoutine([] { held.clear(); });
     }
-    TextMetrics& kept = *held;
     QPaintDevice* device = p.device();
     const int dpiX = device ? device->logicalDpiX() : -1;
     const int dpiY = device ? device->logicalDpiY() : -1;
-    if (!kept.valid || kept.dpiX != dpiX || kept.dpiY != dpiY || kept.font != p.font()) {
-        kept.font = p.font();
+    const QFont& font = p.font();
+    auto it = std::find_if(held.begin(), held.end(), [&](const std::unique_ptr<TextMetrics>& m) {
+        return m->valid && m->dpiX == dpiX && m->dpiY == dpiY && m->font == font;
+    });
+    if (it == held.end()) {
+        it = held.end() - 1;
+        TextMetrics& kept = **it;
+        kept.font = font;
         kept.dpiX = dpiX;
         kept.dpiY = dpiY;
-        kept.metrics = std::make_unique<QFontMetrics>(p.font(), device);
+        kept.metrics = std::make_unique<QFontMetrics>(font, device);
         kept.height = kept.metrics->height();
         kept.ascent = kept.metrics->ascent();
         kept.texts.clear();
         kept.labels.clear();
         kept.valid = true;
     }
+    // The most recently used first.
+    std::rotate(held.begin(), it, it + 1);
+    TextMetrics& kept = *held.front();
     // Shaping reads the device's resolution only, which is part of the key.
     kept.device = device;
     return kept;
