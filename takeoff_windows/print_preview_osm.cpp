@@ -676,7 +676,9 @@ void TfrmAdvPrintPrvwOSM::PaintPage()
     QPainter* canvas = pbCAD->Canvas();
     if (!canvas)
         return;
-    canvas->fillRect(pbCAD->rect(), Qt::white);
+    // The page is white; the box has filled itself in its colour.
+    if (pbCAD->Color() != 0xFFFFFF)
+        canvas->fillRect(pbCAD->rect(), Qt::white);
     canvas->setFont(platform::FontToQFont(fPrintFont));
     const bool drawing = sbDrawing->isChecked() && sbDrawing->isEnabled();
     if (drawing)
