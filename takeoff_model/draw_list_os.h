@@ -284,6 +284,7 @@ protected:
     PreviewKey previewKey() const;
     void readPreviewCell(PreviewCell& Cell);
     void paintPreviewCell(const PreviewCell& Cell);
+    bool paintPlainPreviewArea(const PreviewCell& Cell, QPainter& Canvas, const struct TCanvasFacts& Facts);
     std::shared_ptr<PreviewReading> fPreviewReading;
     bool fReusePreviewReading = false;
     bool fPreviewReadingReused = false;

@@ -6,10 +6,12 @@
 // changed, the next painting maps and paints the kept reading alone.
 #include "takeoff_model/draw_list_os.h"
 #include "takeoff_model/arc_expansion.h"
+#include "takeoff_model/canvas_points.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/figure_reader.h"
 #include "takeoff_model/style_set.h"
+#include "foundation/drawing_helpers.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/screen.h"
 
@@ -39,6 +41,8 @@ struct TQMRAdvDrawListOS::PreviewCell {
     std::vector<TFigureStep> Steps; // annotation lines left out
     QStringList AnnotationLines;
     bool Curves = false;
+    // An area of closed plain figures only: each a move, lines and a close.
+    bool Plain = false;
     std::vector<PreviewLabel> Labels;
 };
 
@@ -152,9 +156,11 @@ void TQMRAdvDrawListOS::NewPreview(bool bRotate)
             const PreviewCell*& cell;
             ~Painted() { cell = nullptr; }
         } painted{fPaintedCell};
+        QPainter& canvas = *DrawCanvas();
+        const TCanvasFacts facts = CanvasFactsOf(canvas);
         for (const PreviewCell& c : fPreviewReading->Cells) {
             fPaintedCell = &c;
-            if (c.Paint)
+            if (c.Paint && !(c.Plain && paintPlainPreviewArea(c, canvas, facts)))
                 paintPreviewCell(c);
             for (const PreviewLabel& label : c.Labels)
                 paintSubTotal(label);
@@ -232,6 +238,78 @@ void TQMRAdvDrawListOS::readPreviewCell(PreviewCell& Cell)
     });
     if (points && !Cell.Area && OnGetPointText)
         OnGetPointText(cells->Style(), Cell.PointText, this);
+    if (Cell.Area && !Cell.Steps.empty() && Cell.Steps.back().Role == TFigureRole::Close) {
+        Cell.Plain = true;
+        bool open = false;
+        for (const TFigureStep& s : Cell.Steps) {
+            const bool fits = s.Role == TFigureRole::Start ? !open : s.Role == TFigureRole::LineTo ? open
+                            : s.Role == TFigureRole::Close ? open : false;
+            if (!fits) {
+                Cell.Plain = false;
+                break;
+            }
+            open = s.Role != TFigureRole::Close;
+        }
+    }
+}
+
+// A plain area (closed figures of lines) on a raster canvas: the pixels
+// paintPreviewCell paints, with the cell's pen and brushes made once and
+// the canvas asked once for the cell, not for each figure. False, having
+// painted nothing, where the canvas is not painted in its pixels.
+bool TQMRAdvDrawListOS::paintPlainPreviewArea(const PreviewCell& Cell, QPainter& Canvas, const TCanvasFacts& Facts)
+{
+    if (!Facts.RasterPixels)
+        return false;
+    const double ppi = std::max(1, platform::ScreenPixelsPerInch());
+    const int PW = std::max(1, roundInt(Cell.Width * FPrintUnitLength / ppi));
+    const QPen pen = CreateStylePen(Cell.Colour, PW, Cell.Style);
+    // The fill of a figure, by whether it is taken off; made when first
+    // needed. The cell's fill style decides whether it is filled.
+    QBrush brushes[2];
+    bool made[2] = {false, false};
+    const auto brushFor = [&](bool negative) -> const QBrush& {
+        QBrush& b = brushes[negative];
+        if (!made[negative]) {
+            made[negative] = true;
+            if (Cell.CellFill == 0)
+                b = CreateGPSolidBrush(Cell.Colour, negative);
+            else if (Cell.CellFill != 1)
+                b = CreateFillBrush(Cell.Colour, Cell.Fill, negative);
+        }
+        return b;
+    };
+    thread_local std::vector<QPoint> figure;
+    thread_local std::vector<QPoint> store;
+    bool painted = false;
+    bool negative = false;
+    for (const TFigureStep& s : Cell.Steps) {
+        if (s.Role == TFigureRole::Start) {
+            figure.clear();
+            negative = s.Negative;
+        }
+        figure.push_back(RealToScreen(s.Point.X, s.Point.Y));
+        if (s.Role != TFigureRole::Close)
+            continue;
+        int n = static_cast<int>(figure.size());
+        if (n < 4 || OffCanvas(figure.data(), n, PW, Facts))
+            continue;
+        const QPoint* points = RasterPoints(Facts, figure.data(), n, store);
+        const QBrush& brush = brushFor(negative);
+        if (brush.style() != Qt::NoBrush) {
+            Canvas.setPen(Qt::NoPen);
+            Canvas.setBrush(brush);
+            Canvas.drawPolygon(points, n);
+        }
+        Canvas.setPen(pen);
+        Canvas.setBrush(Qt::NoBrush);
+        Canvas.drawPolygon(points, n);
+        painted = true;
+    }
+    // The canvas as each figure's painting leaves it.
+    if (painted)
+        ResetCanvasTools(&Canvas);
+    return true;
 }
 
 void TQMRAdvDrawListOS::paintPreviewCell(const PreviewCell& Cell)
