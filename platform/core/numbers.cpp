@@ -496,27 +496,8 @@ int clampInt(std::int64_t v)
 }
 } // namespace
 
-std::int64_t Round(double value)
-{
-    // Below 2^52 every double with a fraction converts to an integer
-    // exactly, so the floor is found without the library call; screen
-    // mapping rounds every point of every figure this way.
-    constexpr double kExact = 4503599627370496.0; // 2^52
-    if (value > -kExact && value < kExact) {
-        std::int64_t fl = static_cast<std::int64_t>(value);
-        if (static_cast<double>(fl) > value)
-            --fl;
-        const double diff = value - static_cast<double>(fl);
-        // Halves to even, independent of the floating-point rounding mode.
-        if (diff > 0.5 || (diff == 0.5 && (fl & 1) != 0))
-            ++fl;
-        return fl;
-    }
-    // Whole numbers, infinities and NaN: nothing to round.
-    return saturate(value);
-}
-
-int RoundToInt(double value) { return clampInt(Round(value)); }
+// Whole numbers at this size, infinities and NaN: nothing to round.
+std::int64_t RoundOutside(double value) { return saturate(value); }
 
 std::int64_t Trunc(double value) { return saturate(std::trunc(value)); }
 
