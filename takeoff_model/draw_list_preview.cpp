@@ -41,8 +41,10 @@ struct TQMRAdvDrawListOS::PreviewCell {
     std::vector<TFigureStep> Steps; // annotation lines left out
     QStringList AnnotationLines;
     bool Curves = false;
-    // An area of closed plain figures only: each a move, lines and a close.
+    // An area of closed plain figures only: each a move, lines and a close;
+    // its steps' points.
     bool Plain = false;
+    std::vector<TQMRRealPoint> PlainPoints;
     std::vector<PreviewLabel> Labels;
 };
 
@@ -250,6 +252,11 @@ void TQMRAdvDrawListOS::readPreviewCell(PreviewCell& Cell)
             }
             open = s.Role != TFigureRole::Close;
         }
+        if (Cell.Plain) {
+            Cell.PlainPoints.reserve(Cell.Steps.size());
+            for (const TFigureStep& s : Cell.Steps)
+                Cell.PlainPoints.push_back(s.Point);
+        }
     }
 }
 
@@ -279,22 +286,30 @@ bool TQMRAdvDrawListOS::paintPlainPreviewArea(const PreviewCell& Cell, QPainter&
         }
         return b;
     };
-    thread_local std::vector<QPoint> figure;
+    // The cell's points mapped at once.
+    thread_local std::vector<TPoint> mapped;
     thread_local std::vector<QPoint> store;
+    const int count = static_cast<int>(Cell.PlainPoints.size());
+    mapped.resize(Cell.PlainPoints.size());
+    if (OnGetScaledPoints)
+        OnGetScaledPoints(Cell.PlainPoints.data(), mapped.data(), count, rotated(), this);
+    else
+        for (int i = 0; i < count; ++i)
+            mapped[static_cast<std::size_t>(i)] = RealToScreen(Cell.PlainPoints[i].X, Cell.PlainPoints[i].Y);
     bool painted = false;
-    bool negative = false;
-    for (const TFigureStep& s : Cell.Steps) {
-        if (s.Role == TFigureRole::Start) {
-            figure.clear();
-            negative = s.Negative;
-        }
-        figure.push_back(RealToScreen(s.Point.X, s.Point.Y));
+    int start = 0;
+    for (int i = 0; i < count; ++i) {
+        const TFigureStep& s = Cell.Steps[static_cast<std::size_t>(i)];
+        if (s.Role == TFigureRole::Start)
+            start = i;
         if (s.Role != TFigureRole::Close)
             continue;
-        int n = static_cast<int>(figure.size());
-        if (n < 4 || OffCanvas(figure.data(), n, PW, Facts))
+        const bool negative = Cell.Steps[static_cast<std::size_t>(start)].Negative;
+        int n = i - start + 1;
+        const QPoint* figure = mapped.data() + start;
+        if (n < 4 || OffCanvas(figure, n, PW, Facts))
             continue;
-        const QPoint* points = RasterPoints(Facts, figure.data(), n, store);
+        const QPoint* points = RasterPoints(Facts, figure, n, store);
         const QBrush& brush = brushFor(negative);
         if (brush.style() != Qt::NoBrush) {
             Canvas.setPen(Qt::NoPen);

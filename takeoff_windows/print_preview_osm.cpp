@@ -214,6 +214,8 @@ TfrmAdvPrintPrvwOSM::TfrmAdvPrintPrvwOSM(QWidget* parent) : TfrmAdvPrintPrvwOS(p
     fOwnedDrawList->OnGetScaledPoint = [this](double X, double Y, bool Rotate, TPoint& P, TObject*) {
         P = pbCAD->PrintDrawingToScreen(MakeRealPoint(X, Y), Rotate);
     };
+    fOwnedDrawList->OnGetScaledPoints = [this](const TQMRRealPoint* In, TPoint* Out, int Count, bool Rotate,
+                                               TObject*) { pbCAD->PrintDrawingToScreen(In, Out, Count, Rotate); };
     const auto pagePoint = [this](int& X, int& Y, double dX, double dY, TObject*) {
         const TPoint P = pbCAD->PrintDrawingToScreen(MakeRealPoint(dX, dY), fRotated);
         X = P.x();
