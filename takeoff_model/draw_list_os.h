@@ -38,6 +38,10 @@ using TPrintDrawingEvent =
 using TGetScaleRealXYEvent = std::function<void(double XY, int& scaledXY, TObject* Sender)>;
 // The viewer's mapping of a drawing point to a screen point.
 using TGetScaledPointEvent = std::function<void(double X, double Y, bool fRotate, TPoint& P, TObject* Sender)>;
+// Many points at once, as OnGetScaledPoint maps each: Count points of In
+// into Out.
+using TGetScaledPointsEvent =
+    std::function<void(const TQMRRealPoint* In, TPoint* Out, int Count, bool fRotate, TObject* Sender)>;
 
 class TQMRAdvDrawListOS : public TQMRAdvCustomDrawListVB {
 public:
@@ -246,6 +250,8 @@ public:
     TGetScaleRealXYEvent OnGetScaledX;
     TGetScaleRealXYEvent OnGetScaledY;
     TGetScaledPointEvent OnGetScaledPoint;
+    // Optional: the preview maps a figure's points through it in one call.
+    TGetScaledPointsEvent OnGetScaledPoints;
     const TDescriptionChangeEvent& OnDescriptionChange() const { return fOnDescriptionChange; }
     // Stored and handed to the drawing list.
     void SetOnDescriptionChange(const TDescriptionChangeEvent& v);
@@ -284,6 +290,7 @@ protected:
     PreviewKey previewKey() const;
     void readPreviewCell(PreviewCell& Cell);
     void paintPreviewCell(const PreviewCell& Cell);
+    bool paintPlainPreviewArea(const PreviewCell& Cell, QPainter& Canvas, const struct TCanvasFacts& Facts);
     std::shared_ptr<PreviewReading> fPreviewReading;
     bool fReusePreviewReading = false;
     bool fPreviewReadingReused = false;

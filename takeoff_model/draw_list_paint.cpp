@@ -7,6 +7,7 @@
 // written to the cell.
 #include "takeoff_model/draw_list.h"
 #include "takeoff_model/arc_expansion.h"
+#include "takeoff_model/canvas_points.h"
 #include "takeoff_model/figure_reader.h"
 
 #include "foundation/drawing_helpers.h"
@@ -109,81 +110,17 @@ void TQMRCustomDrawList::DrawLineTo(int X, int Y, TColor Color, TPenStyle Style,
     Canvas->setPen(previous);
 }
 
-namespace {
-
-// A figure whose points (and pen) lie wholly beside the painter's device:
-// nothing of it would show, and stroking it costs as much as a visible one
-// (a takeoff of many cells is mostly off screen when zoomed in).
-bool OffCanvas(const QPoint* Points, int Count, int Width, const QPainter& Canvas)
-{
-    const QPaintDevice* device = Canvas.device();
-    // Only where painter coordinates are the device's pixels (a printer's
-    // page may map them otherwise).
-    if (!device || Count <= 0 || !Canvas.combinedTransform().isIdentity() || device->devicePixelRatio() < 1)
-        return false;
-    int minX = Points[0].x(), maxX = minX, minY = Points[0].y(), maxY = minY;
-    for (int i = 1; i < Count; ++i) {
-        minX = std::min(minX, Points[i].x());
-        maxX = std::max(maxX, Points[i].x());
-        minY = std::min(minY, Points[i].y());
-        maxY = std::max(maxY, Points[i].y());
-    }
-    const int margin = std::max(Width, 1) + 2;
-    return maxX < -margin || maxY < -margin || minX > device->width() + margin || minY > device->height() + margin;
-}
-
-// The points a raster canvas needs of a figure (one shown small rounds many
-// of its points onto the same pixel, and its outline into runs of pixel
-// steps): a repeat of the point before is left out, and a step of one pixel
-// (across, down or diagonal) in the direction of the step before extends
-// that step. The raster painter sets the same pixels either way, at less
-// cost, where it paints in the canvas's own pixels (moved at most). A figure
-// that rounds onto one pixel keeps its points; printers and files get every
-// point.
-const QPoint* RasterPoints(const QPainter& Canvas, const QPoint* Points, int& Count, std::vector<QPoint>& Store)
-{
-    const QPaintEngine* engine = Canvas.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || Count < 3 ||
-        Canvas.combinedTransform().type() > QTransform::TxTranslate)
-        return Points;
-    const auto isPixelStep = [](const QPoint& d) { return std::max(std::abs(d.x()), std::abs(d.y())) == 1; };
-    Store.clear();
-    Store.reserve(static_cast<std::size_t>(Count));
-    Store.push_back(Points[0]);
-    for (int i = 1; i < Count; ++i) {
-        const QPoint& p = Points[i];
-        if (p == Store.back())
-            continue;
-        const std::size_t n = Store.size();
-        if (n >= 2) {
-            const QPoint before = Store[n - 1] - Store[n - 2];
-            const QPoint step = p - Store[n - 1];
-            // Store[n - 1] - Store[n - 2] is a multiple of a pixel step when
-            // extended before: the same direction continues the run.
-            const int len = std::max(std::abs(before.x()), std::abs(before.y()));
-            if (isPixelStep(step) && before.x() == step.x() * len && before.y() == step.y() * len) {
-                Store.back() = p;
-                continue;
-            }
-        }
-        Store.push_back(p);
-    }
-    if (Store.size() == 1 || static_cast<int>(Store.size()) == Count)
-        return Points;
-    Count = static_cast<int>(Store.size());
-    return Store.data();
-}
-
-} // namespace
-
 void TQMRCustomDrawList::DrawPolyline(const std::vector<QPoint>& Points, TColor Color, TPenStyle Style, int Width,
                                       int Count, QPainter* Canvas, bool White)
 {
     Count = std::min(Count, static_cast<int>(Points.size()));
-    if (!Canvas || Count < 2 || OffCanvas(Points.data(), Count, Width, *Canvas))
+    if (!Canvas)
+        return;
+    const TCanvasFacts facts = CanvasFactsOf(*Canvas);
+    if (Count < 2 || OffCanvas(Points.data(), Count, Width, facts))
         return;
     std::vector<QPoint> store;
-    const QPoint* points = RasterPoints(*Canvas, Points.data(), Count, store);
+    const QPoint* points = RasterPoints(facts, Points.data(), Count, store);
     PainterStateGuard guard(*Canvas);
     Canvas->setPen(CreateStylePenEx(Color, Width, Style, White));
     Canvas->setBrush(Qt::NoBrush);
@@ -194,10 +131,13 @@ void TQMRCustomDrawList::DrawPolygon(const std::vector<QPoint>& Points, TColor C
                                      TPenStyle Style, int FillStyle, int Width, int Count, QPainter* Canvas)
 {
     Count = std::min(Count, static_cast<int>(Points.size()));
-    if (!Canvas || Count < 4 || OffCanvas(Points.data(), Count, Width, *Canvas))
+    if (!Canvas)
+        return;
+    const TCanvasFacts facts = CanvasFactsOf(*Canvas);
+    if (Count < 4 || OffCanvas(Points.data(), Count, Width, facts))
         return;
     std::vector<QPoint> store;
-    const QPoint* points = RasterPoints(*Canvas, Points.data(), Count, store);
+    const QPoint* points = RasterPoints(facts, Points.data(), Count, store);
     PainterStateGuard guard(*Canvas);
     if (Fill) {
         // Which fill is decided by the cell's fill style; the pattern drawn

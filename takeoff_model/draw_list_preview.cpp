@@ -6,10 +6,12 @@
 // changed, the next painting maps and paints the kept reading alone.
 #include "takeoff_model/draw_list_os.h"
 #include "takeoff_model/arc_expansion.h"
+#include "takeoff_model/canvas_points.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/drawing_list.h"
 #include "takeoff_model/figure_reader.h"
 #include "takeoff_model/style_set.h"
+#include "foundation/drawing_helpers.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/screen.h"
 
@@ -39,6 +41,10 @@ struct TQMRAdvDrawListOS::PreviewCell {
     std::vector<TFigureStep> Steps; // annotation lines left out
     QStringList AnnotationLines;
     bool Curves = false;
+    // An area of closed plain figures only: each a move, lines and a close;
+    // its steps' points.
+    bool Plain = false;
+    std::vector<TQMRRealPoint> PlainPoints;
     std::vector<PreviewLabel> Labels;
 };
 
@@ -152,9 +158,11 @@ void TQMRAdvDrawListOS::NewPreview(bool bRotate)
             const PreviewCell*& cell;
             ~Painted() { cell = nullptr; }
         } painted{fPaintedCell};
+        QPainter& canvas = *DrawCanvas();
+        const TCanvasFacts facts = CanvasFactsOf(canvas);
         for (const PreviewCell& c : fPreviewReading->Cells) {
             fPaintedCell = &c;
-            if (c.Paint)
+            if (c.Paint && !(c.Plain && paintPlainPreviewArea(c, canvas, facts)))
                 paintPreviewCell(c);
             for (const PreviewLabel& label : c.Labels)
                 paintSubTotal(label);
@@ -232,6 +240,91 @@ void TQMRAdvDrawListOS::readPreviewCell(PreviewCell& Cell)
     });
     if (points && !Cell.Area && OnGetPointText)
         OnGetPointText(cells->Style(), Cell.PointText, this);
+    if (Cell.Area && !Cell.Steps.empty() && Cell.Steps.back().Role == TFigureRole::Close) {
+        Cell.Plain = true;
+        bool open = false;
+        for (const TFigureStep& s : Cell.Steps) {
+            const bool fits = s.Role == TFigureRole::Start ? !open : s.Role == TFigureRole::LineTo ? open
+                            : s.Role == TFigureRole::Close ? open : false;
+            if (!fits) {
+                Cell.Plain = false;
+                break;
+            }
+            open = s.Role != TFigureRole::Close;
+        }
+        if (Cell.Plain) {
+            Cell.PlainPoints.reserve(Cell.Steps.size());
+            for (const TFigureStep& s : Cell.Steps)
+                Cell.PlainPoints.push_back(s.Point);
+        }
+    }
+}
+
+// A plain area (closed figures of lines) on a raster canvas: the pixels
+// paintPreviewCell paints, with the cell's pen and brushes made once and
+// the canvas asked once for the cell, not for each figure. False, having
+// painted nothing, where the canvas is not painted in its pixels.
+bool TQMRAdvDrawListOS::paintPlainPreviewArea(const PreviewCell& Cell, QPainter& Canvas, const TCanvasFacts& Facts)
+{
+    if (!Facts.RasterPixels)
+        return false;
+    const double ppi = std::max(1, platform::ScreenPixelsPerInch());
+    const int PW = std::max(1, roundInt(Cell.Width * FPrintUnitLength / ppi));
+    const QPen pen = CreateStylePen(Cell.Colour, PW, Cell.Style);
+    // The fill of a figure, by whether it is taken off; made when first
+    // needed. The cell's fill style decides whether it is filled.
+    QBrush brushes[2];
+    bool made[2] = {false, false};
+    const auto brushFor = [&](bool negative) -> const QBrush& {
+        QBrush& b = brushes[negative];
+        if (!made[negative]) {
+            made[negative] = true;
+            if (Cell.CellFill == 0)
+                b = CreateGPSolidBrush(Cell.Colour, negative);
+            else if (Cell.CellFill != 1)
+                b = CreateFillBrush(Cell.Colour, Cell.Fill, negative);
+        }
+        return b;
+    };
+    // The cell's points mapped at once.
+    thread_local std::vector<TPoint> mapped;
+    thread_local std::vector<QPoint> store;
+    const int count = static_cast<int>(Cell.PlainPoints.size());
+    mapped.resize(Cell.PlainPoints.size());
+    if (OnGetScaledPoints)
+        OnGetScaledPoints(Cell.PlainPoints.data(), mapped.data(), count, rotated(), this);
+    else
+        for (int i = 0; i < count; ++i)
+            mapped[static_cast<std::size_t>(i)] = RealToScreen(Cell.PlainPoints[i].X, Cell.PlainPoints[i].Y);
+    bool painted = false;
+    int start = 0;
+    for (int i = 0; i < count; ++i) {
+        const TFigureStep& s = Cell.Steps[static_cast<std::size_t>(i)];
+        if (s.Role == TFigureRole::Start)
+            start = i;
+        if (s.Role != TFigureRole::Close)
+            continue;
+        const bool negative = Cell.Steps[static_cast<std::size_t>(start)].Negative;
+        int n = i - start + 1;
+        const QPoint* figure = mapped.data() + start;
+        if (n < 4 || OffCanvas(figure, n, PW, Facts))
+            continue;
+        const QPoint* points = RasterPoints(Facts, figure, n, store);
+        const QBrush& brush = brushFor(negative);
+        if (brush.style() != Qt::NoBrush) {
+            Canvas.setPen(Qt::NoPen);
+            Canvas.setBrush(brush);
+            Canvas.drawPolygon(points, n);
+        }
+        Canvas.setPen(pen);
+        Canvas.setBrush(Qt::NoBrush);
+        Canvas.drawPolygon(points, n);
+        painted = true;
+    }
+    // The canvas as each figure's painting leaves it.
+    if (painted)
+        ResetCanvasTools(&Canvas);
+    return true;
 }
 
 void TQMRAdvDrawListOS::paintPreviewCell(const PreviewCell& Cell)

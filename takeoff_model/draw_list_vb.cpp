@@ -29,6 +29,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 #include <algorithm>
 #include <cstdint>
 
@@ -57,6 +58,20 @@ struct TextMetrics {
     int height = 0;
     int ascent = 0;
     QHash<QString, Shaped> texts;
+    // Sub-total labels as painted on a raster image (see rasterLabel), by
+    // text, colour, image format and render hints.
+    struct LabelKey {
+        QString text;
+        QRgb colour = 0;
+        QImage::Format format = QImage::Format_Invalid;
+        int hints = 0;
+        bool operator==(const LabelKey&) const = default;
+    };
+    friend size_t qHash(const LabelKey& k, size_t seed)
+    {
+        return qHashMulti(seed, k.text, k.colour, static_cast<int>(k.format), k.hints);
+    }
+    QHash<LabelKey, QImage> labels;
     std::unique_ptr<QFontMetrics> metrics;
     QPaintDevice* device = nullptr;
 
@@ -90,31 +105,45 @@ struct TextMetrics {
 };
 
 // The kept metrics of the painter's font and device (looked up once for a
-// label: a widget's resolution is asked of its screen).
+// label: a widget's resolution is asked of its screen). A few fonts are
+// kept, the least recently used given up first: a page paints its labels
+// in one font and its title block in others, and each would otherwise
+// shape its texts again on every page.
 TextMetrics& textMetrics(const QPainter& p)
 {
-    thread_local std::unique_ptr<TextMetrics> held;
-    if (!held) {
-        held = std::make_unique<TextMetrics>();
+    constexpr std::size_t kFontsKept = 4;
+    thread_local std::vector<std::unique_ptr<TextMetrics>> held;
+    if (held.empty()) {
+        for (std::size_t i = 0; i < kFontsKept; ++i)
+            held.push_back(std::make_unique<TextMetrics>());
         // The fonts go before the application does.
         const QCoreApplication* app = QCoreApplication::instance();
         if (app && app->thread() == QThread::currentThread())
-            qAddPostRoutine([] { held.reset(); });
+            qAddPostRoutine([] { held.clear(); });
     }
-    TextMetrics& kept = *held;
     QPaintDevice* device = p.device();
     const int dpiX = device ? device->logicalDpiX() : -1;
     const int dpiY = device ? device->logicalDpiY() : -1;
-    if (!kept.valid || kept.dpiX != dpiX || kept.dpiY != dpiY || kept.font != p.font()) {
-        kept.font = p.font();
+    const QFont& font = p.font();
+    auto it = std::find_if(held.begin(), held.end(), [&](const std::unique_ptr<TextMetrics>& m) {
+        return m->valid && m->dpiX == dpiX && m->dpiY == dpiY && m->font == font;
+    });
+    if (it == held.end()) {
+        it = held.end() - 1;
+        TextMetrics& kept = **it;
+        kept.font = font;
         kept.dpiX = dpiX;
         kept.dpiY = dpiY;
-        kept.metrics = std::make_unique<QFontMetrics>(p.font(), device);
+        kept.metrics = std::make_unique<QFontMetrics>(font, device);
         kept.height = kept.metrics->height();
         kept.ascent = kept.metrics->ascent();
         kept.texts.clear();
+        kept.labels.clear();
         kept.valid = true;
     }
+    // The most recently used first.
+    std::rotate(held.begin(), it, it + 1);
+    TextMetrics& kept = *held.front();
     // Shaping reads the device's resolution only, which is part of the key.
     kept.device = device;
     return kept;
@@ -393,6 +422,57 @@ void TQMRAdvCustomDrawListVB::DrawSubTotal()
         fLabelRecord->push_back(std::move(label));
 }
 
+namespace {
+
+// The image a raster canvas paints into, where it paints in the image's own
+// pixels moved by whole pixels at most, fully opaque.
+const QImage* rasterImage(const QPainter& c)
+{
+    const QPaintEngine* engine = c.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || c.opacity() != 1)
+        return nullptr;
+    const QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    const auto* image = static_cast<const QImage*>(device);
+    if (image->depth() != 32 || image->devicePixelRatio() != 1)
+        return nullptr;
+    for (const QTransform& t : {c.combinedTransform(), c.deviceTransform()})
+        if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+            return nullptr;
+    return image;
+}
+
+// A label's box as it is painted on a raster canvas of Format: filled
+// white, the text at (2, 2) in Colour clipped to the box. The box is opaque,
+// so its pixels do not depend on what lies under it: kept per text and
+// colour, a label is copied onto the canvas where it would be painted again
+// (the labels of a preview keep their texts while its scale changes).
+const QImage& rasterLabel(TextMetrics& m, const QPainter& c, QImage::Format Format, const QString& Text,
+                          const QColor& Colour, const QSize& Box)
+{
+    constexpr qsizetype kLabelsKept = 1024;
+    const TextMetrics::LabelKey key{Text, Colour.rgba(), Format, static_cast<int>(c.renderHints())};
+    const auto it = m.labels.constFind(key);
+    if (it != m.labels.cend())
+        return *it;
+    if (m.labels.size() >= kLabelsKept)
+        m.labels.clear();
+    QImage label(Box, Format);
+    label.fill(Qt::white);
+    {
+        QPainter p(&label);
+        p.setRenderHints(c.renderHints());
+        p.setFont(c.font());
+        p.setPen(Colour);
+        for (const QGlyphRun& run : m.shaped(Text).glyphs)
+            p.drawGlyphRun(QPointF(2, 2 + m.ascent), run);
+    }
+    return *m.labels.insert(key, std::move(label));
+}
+
+} // namespace
+
 void TQMRAdvCustomDrawListVB::paintSubTotal(const PreviewLabel& Label)
 {
     QPainter& c = *DrawCanvas();
@@ -402,10 +482,18 @@ void TQMRAdvCustomDrawListVB::paintSubTotal(const PreviewLabel& Label)
     const int w = m.shaped(text).width;
     const int h = m.height;
     const QRect box = edgeRect(P.x() - (w + 4) / 2, P.y() - (h + 4) / 2, P.x() + (w + 4) / 2, P.y() + (h + 4) / 2);
+    const QColor colour = platform::ColorToQColor(Label.Colour);
+    if (const QImage* image = rasterImage(c); image && !box.isEmpty()) {
+        const QPainter::CompositionMode mode = c.compositionMode();
+        c.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        c.drawImage(box.topLeft(), rasterLabel(m, c, image->format(), text, colour, box.size()));
+        c.setCompositionMode(mode);
+        return;
+    }
     c.save();
     c.setCompositionMode(QPainter::CompositionMode_SourceOver);
     c.fillRect(box, Qt::white);
-    c.setPen(platform::ColorToQColor(Label.Colour));
+    c.setPen(colour);
     textOut(c, m, box.left() + 2, box.top() + 2, text, box);
     c.restore();
 }

@@ -214,6 +214,8 @@ TfrmAdvPrintPrvwOSM::TfrmAdvPrintPrvwOSM(QWidget* parent) : TfrmAdvPrintPrvwOS(p
     fOwnedDrawList->OnGetScaledPoint = [this](double X, double Y, bool Rotate, TPoint& P, TObject*) {
         P = pbCAD->PrintDrawingToScreen(MakeRealPoint(X, Y), Rotate);
     };
+    fOwnedDrawList->OnGetScaledPoints = [this](const TQMRRealPoint* In, TPoint* Out, int Count, bool Rotate,
+                                               TObject*) { pbCAD->PrintDrawingToScreen(In, Out, Count, Rotate); };
     const auto pagePoint = [this](int& X, int& Y, double dX, double dY, TObject*) {
         const TPoint P = pbCAD->PrintDrawingToScreen(MakeRealPoint(dX, dY), fRotated);
         X = P.x();
@@ -676,7 +678,9 @@ void TfrmAdvPrintPrvwOSM::PaintPage()
     QPainter* canvas = pbCAD->Canvas();
     if (!canvas)
         return;
-    canvas->fillRect(pbCAD->rect(), Qt::white);
+    // The page is white; the box has filled itself in its colour.
+    if (pbCAD->Color() != 0xFFFFFF)
+        canvas->fillRect(pbCAD->rect(), Qt::white);
     canvas->setFont(platform::FontToQFont(fPrintFont));
     const bool drawing = sbDrawing->isChecked() && sbDrawing->isEnabled();
     if (drawing)

@@ -58,21 +58,48 @@ void TQMRCADPaintBox::setRotated(bool Value)
     std::swap(fIntDrawingRect.TopLeft.Y, fIntDrawingRect.BottomRight.X);
 }
 
+namespace {
+
+// The paint-box pixel of a drawing point, for the box's source, factor,
+// destination, kind and turn.
+struct ScreenMapping {
+    TFRect s;
+    double f = 0;
+    int L = 0;
+    int T = 0;
+    bool raster = false;
+    bool rotated = false;
+    double height = 0;
+
+    TPoint operator()(const TQMRRealPoint& Point) const
+    {
+        auto r = [](double v) { return platform::RoundToInt(v); };
+        if (!rotated) {
+            if (raster)
+                return TPoint(L + r((Point.X - s.TopLeft.X) * f), T + r((Point.Y - s.TopLeft.Y) * f));
+            return TPoint(L + r((Point.X - s.TopLeft.X) * f), T + r((s.TopLeft.Y - Point.Y) * f));
+        }
+        if (raster)
+            return TPoint(L + r((Point.Y - s.TopLeft.X) * f), T + r((height - Point.X - s.TopLeft.Y) * f));
+        // A turned CAD drawing, placed in DestRect like the other three.
+        return TPoint(L + r((-s.TopLeft.X - Point.Y) * f), T + r((s.TopLeft.Y - Point.X) * f));
+    }
+};
+
+} // namespace
+
 TPoint TQMRCADPaintBox::PrintDrawingToScreen(const TQMRRealPoint& Point, bool ARotated) const
 {
-    const TFRect& s = fSourceRect;
-    const double f = fCnvFactor;
-    const int L = fDestRect.Left, T = fDestRect.Top;
-    auto r = [](double v) { return int(platform::RoundToInt(v)); };
-    if (!ARotated) {
-        if (fRasterMode)
-            return TPoint(L + r((Point.X - s.TopLeft.X) * f), T + r((Point.Y - s.TopLeft.Y) * f));
-        return TPoint(L + r((Point.X - s.TopLeft.X) * f), T + r((s.TopLeft.Y - Point.Y) * f));
-    }
-    if (fRasterMode)
-        return TPoint(L + r((Point.Y - s.TopLeft.X) * f), T + r((fDrawingHeight - Point.X - s.TopLeft.Y) * f));
-    // A turned CAD drawing, placed in DestRect like the other three.
-    return TPoint(L + r((-s.TopLeft.X - Point.Y) * f), T + r((s.TopLeft.Y - Point.X) * f));
+    return ScreenMapping{fSourceRect, fCnvFactor, fDestRect.Left, fDestRect.Top, fRasterMode, ARotated,
+                         fDrawingHeight}(Point);
+}
+
+void TQMRCADPaintBox::PrintDrawingToScreen(const TQMRRealPoint* In, TPoint* Out, int Count, bool ARotated) const
+{
+    const ScreenMapping map{fSourceRect, fCnvFactor, fDestRect.Left, fDestRect.Top, fRasterMode, ARotated,
+                            fDrawingHeight};
+    for (int i = 0; i < Count; ++i)
+        Out[i] = map(In[i]);
 }
 
 void TQMRCADPaintBox::paintEvent(QPaintEvent*)

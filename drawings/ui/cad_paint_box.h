@@ -56,6 +56,8 @@ public:
 
     // The paint-box pixel of a drawing point.
     TPoint PrintDrawingToScreen(const TQMRRealPoint& Point, bool ARotated) const;
+    // The same for Count points of In into Out.
+    void PrintDrawingToScreen(const TQMRRealPoint* In, TPoint* Out, int Count, bool ARotated) const;
 
     TNotifyEvent OnPaint;
 

@@ -496,24 +496,8 @@ int clampInt(std::int64_t v)
 }
 } // namespace
 
-std::int64_t Round(double value)
-{
-    if (!std::isfinite(value))
-        return saturate(value);
-    // Halves to even, independent of the floating-point rounding mode.
-    const double fl = std::floor(value);
-    const double diff = value - fl;
-    double r;
-    if (diff < 0.5)
-        r = fl;
-    else if (diff > 0.5)
-        r = fl + 1;
-    else
-        r = std::fmod(fl, 2.0) == 0 ? fl : fl + 1;
-    return saturate(r);
-}
-
-int RoundToInt(double value) { return clampInt(Round(value)); }
+// Whole numbers at this size, infinities and NaN: nothing to round.
+std::int64_t RoundOutside(double value) { return saturate(value); }
 
 std::int64_t Trunc(double value) { return saturate(std::trunc(value)); }
 

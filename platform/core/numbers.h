@@ -78,9 +78,29 @@ std::int64_t StrToInt64Def(const QString& text, std::int64_t def);
 
 // Rounds to the nearest integer, halves to even (0.5 -> 0, 1.5 -> 2,
 // -2.5 -> -2). Saturates at the int64 range; NaN gives 0.
-std::int64_t Round(double value);
+// Inline for the common sizes: screen mapping rounds every point of every
+// figure.
+std::int64_t RoundOutside(double value);
+inline std::int64_t Round(double value)
+{
+    // Below 2^52 every double with a fraction converts to an integer
+    // exactly, so the floor comes without the library call, and the halves
+    // go to even whatever the floating-point rounding mode.
+    constexpr double kExact = 4503599627370496.0; // 2^52
+    if (!(value > -kExact && value < kExact))
+        return RoundOutside(value);
+    std::int64_t fl = static_cast<std::int64_t>(value);
+    fl -= static_cast<double>(fl) > value;
+    const double diff = value - static_cast<double>(fl);
+    fl += (diff > 0.5) | ((diff == 0.5) & static_cast<bool>(fl & 1));
+    return fl;
+}
 // Round() clamped to the int range, for pixel and record fields held as int.
-int RoundToInt(double value);
+inline int RoundToInt(double value)
+{
+    const std::int64_t r = Round(value);
+    return r > 2147483647 ? 2147483647 : r < -2147483647 - 1 ? -2147483647 - 1 : static_cast<int>(r);
+}
 // Truncation towards zero, saturating like Round(); NaN gives 0.
 std::int64_t Trunc(double value);
 int TruncToInt(double value);

@@ -63,7 +63,7 @@ TEST(CadPaintBox, TheFactorFitsTheWidthInRasterModeAndTheLargerSideInCadMode)
     }
 }
 
-TEST(CadPaintBox, MapsDrawingPointsInTheFourModesWithTheDestRectOffset)
+TEST(CadPaintBox, MapsDrawingPointsInTheFourModesWithTheDestRectOffsetOneOrManyAtOnce)
 {
     struct Case {
         const char* name;
@@ -89,6 +89,12 @@ TEST(CadPaintBox, MapsDrawingPointsInTheFourModesWithTheDestRectOffset)
         box.setSourceRect(c.raster ? frect(10, 40, 110, 140) : frect(10, 40, 110, -60));
         ASSERT_DOUBLE_EQ(box.CnvFactor(), 2.0);
         EXPECT_EQ(box.PrintDrawingToScreen(c.p, c.rotated), c.expected);
+        // Many points at once map as each alone.
+        const TQMRRealPoint many[] = {c.p, {c.p.X + 0.5, c.p.Y - 1.5}, {c.p.X - 3, c.p.Y + 7.25}};
+        TPoint out[3];
+        box.PrintDrawingToScreen(many, out, 3, c.rotated);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(out[i], box.PrintDrawingToScreen(many[i], c.rotated)) << i;
     }
 }
 

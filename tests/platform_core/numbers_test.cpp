@@ -3,6 +3,8 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <iomanip>
+#include <vector>
 
 #include <cfloat>
 #include <cmath>
@@ -246,6 +248,28 @@ TEST(Round, HalvesToEven)
     EXPECT_EQ(Round(std::nan("")), 0);
     EXPECT_EQ(RoundToInt(1e12), std::numeric_limits<int>::max());
     EXPECT_EQ(TruncToInt(-2.9), -2);
+}
+
+// Round against the definition (floor, then the halves to even) across
+// magnitudes, halves, neighbours of halves and the edge of exact integers.
+TEST(Round, MatchesFloorAndHalvesToEvenEverywhere)
+{
+    const auto reference = [](double v) {
+        const double fl = std::floor(v);
+        const double diff = v - fl;
+        double r = fl;
+        if (diff > 0.5 || (diff == 0.5 && std::fmod(fl, 2.0) != 0))
+            r = fl + 1;
+        return static_cast<std::int64_t>(r);
+    };
+    std::vector<double> values{4503599627370495.5, -4503599627370495.5, 4503599627370496.0, -4503599627370497.0,
+                               9007199254740993.0, -0.0, 0.49999999999999994, -0.49999999999999994};
+    for (double base = 0.5; base < 1e15; base = base * 3 + 0.5)
+        for (double v : {base, std::nextafter(base, 0.0), std::nextafter(base, 1e300), base + 0.25, base + 0.75})
+            for (double s : {1.0, -1.0})
+                values.push_back(s * v);
+    for (double v : values)
+        EXPECT_EQ(Round(v), reference(v)) << std::setprecision(17) << v;
 }
 
 TEST(MulDiv, WindowsSemantics)

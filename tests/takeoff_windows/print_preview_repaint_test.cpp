@@ -13,6 +13,8 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPicture>
 #include <QToolButton>
 
 #include <cmath>
@@ -349,3 +351,35 @@ TEST_F(PreviewRepaint, AChangeRightAfterAScaleChangeIsShownAsAFreshPreviewShowsI
 }
 
 } // namespace
+
+// The page view paints on its image what its painting recorded in a
+// picture paints when played onto the image: the kept label images, glyphs
+// and figure points of a raster canvas give the pixels of the labels, texts
+// and figures painted anew. At two scales, the second one the first
+// reading reused. The drawing and the border are left out: a raster page
+// is scaled for the screen by the view and for other devices by the
+// painter, and a picture plays the border's pen a pixel apart.
+TEST_F(PreviewRepaint, TheViewIsWhatItsPaintingPlayedFromAPicturePaints)
+{
+    const std::vector<CellSpec> cells = someCells();
+    takeCells(cells);
+    auto p = openPreview(cells);
+    const int fitted = p->cmbScale->currentIndex();
+    ASSERT_TRUE(p->sbMeasurements->isChecked());
+    p->sbDrawing->setChecked(false);
+    p->sbBorder->setChecked(false);
+    for (const int scale : {fitted, fitted + 1}) {
+        chooseScale(*p, scale);
+        const QImage direct = view(*p);
+        QPicture picture;
+        picture.setBoundingRect(QRect(QPoint(0, 0), p->pbCAD->size()));
+        p->pbCAD->render(&picture);
+        QImage played(p->pbCAD->size(), QImage::Format_RGB32);
+        played.fill(Qt::black);
+        {
+            QPainter g(&played);
+            picture.play(&g);
+        }
+        EXPECT_EQ(direct, played) << "scale " << scale;
+    }
+}
