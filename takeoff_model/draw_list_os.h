@@ -291,6 +291,7 @@ protected:
     void readPreviewCell(PreviewCell& Cell);
     void paintPreviewCell(const PreviewCell& Cell);
     struct ThinCanvas;
+    platform::TThinRaster* thinCanvas(QPainter& Canvas, ThinCanvas& Thin);
     bool paintPlainPreviewArea(const PreviewCell& Cell, QPainter& Canvas, const struct TCanvasFacts& Facts,
                                ThinCanvas& Thin);
     std::shared_ptr<PreviewReading> fPreviewReading;

@@ -176,7 +176,7 @@ void TQMRAdvDrawListOS::NewPreview(bool bRotate)
             if (c.Paint && !(c.Plain && paintPlainPreviewArea(c, canvas, facts, thin)))
                 paintPreviewCell(c);
             for (const PreviewLabel& label : c.Labels)
-                paintSubTotal(label);
+                paintSubTotal(label, thinCanvas(canvas, thin));
         }
         return;
     }
@@ -271,6 +271,21 @@ void TQMRAdvDrawListOS::readPreviewCell(PreviewCell& Cell)
     }
 }
 
+// The scan converter's view of the canvas while the list paints through it,
+// as the figure painting takes it for each figure: asked again when the
+// composition mode has changed.
+platform::TThinRaster* TQMRAdvDrawListOS::thinCanvas(QPainter& Canvas, ThinCanvas& Thin)
+{
+    if (!PaintThin())
+        return nullptr;
+    if (!Thin.Asked || Thin.Mode != Canvas.compositionMode()) {
+        Thin.Raster = platform::TThinRaster::of(Canvas);
+        Thin.Mode = Canvas.compositionMode();
+        Thin.Asked = true;
+    }
+    return Thin.Raster ? &*Thin.Raster : nullptr;
+}
+
 // A plain area (closed figures of lines) on a raster canvas: the pixels
 // paintPreviewCell paints, with the cell's pen and brushes made once and
 // the canvas asked once for the cell, not for each figure. False, having
@@ -280,18 +295,7 @@ bool TQMRAdvDrawListOS::paintPlainPreviewArea(const PreviewCell& Cell, QPainter&
 {
     if (!Facts.RasterPixels)
         return false;
-    // The scan converter's view of the canvas, as the figure painting takes
-    // it for each figure: again when the composition mode has changed.
-    platform::TThinRaster* thin = nullptr;
-    if (PaintThin()) {
-        if (!Thin.Asked || Thin.Mode != Canvas.compositionMode()) {
-            Thin.Raster = platform::TThinRaster::of(Canvas);
-            Thin.Mode = Canvas.compositionMode();
-            Thin.Asked = true;
-        }
-        if (Thin.Raster)
-            thin = &*Thin.Raster;
-    }
+    platform::TThinRaster* thin = thinCanvas(Canvas, Thin);
     const double ppi = std::max(1, platform::ScreenPixelsPerInch());
     const int PW = std::max(1, roundInt(Cell.Width * FPrintUnitLength / ppi));
     const QPen pen = CreateStylePen(Cell.Colour, PW, Cell.Style);

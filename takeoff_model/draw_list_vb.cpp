@@ -6,6 +6,7 @@
 #include "foundation/geometry.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/thin_raster.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/current_values.h"
 #include "takeoff_model/drawing_list.h"
@@ -473,7 +474,7 @@ const QImage& rasterLabel(TextMetrics& m, const QPainter& c, QImage::Format Form
 
 } // namespace
 
-void TQMRAdvCustomDrawListVB::paintSubTotal(const PreviewLabel& Label)
+void TQMRAdvCustomDrawListVB::paintSubTotal(const PreviewLabel& Label, platform::TThinRaster* Thin)
 {
     QPainter& c = *DrawCanvas();
     const TPoint P = RealToScreen(Label.At.X, Label.At.Y);
@@ -484,9 +485,12 @@ void TQMRAdvCustomDrawListVB::paintSubTotal(const PreviewLabel& Label)
     const QRect box = edgeRect(P.x() - (w + 4) / 2, P.y() - (h + 4) / 2, P.x() + (w + 4) / 2, P.y() + (h + 4) / 2);
     const QColor colour = platform::ColorToQColor(Label.Colour);
     if (const QImage* image = rasterImage(c); image && !box.isEmpty()) {
+        const QImage& label = rasterLabel(m, c, image->format(), text, colour, box.size());
+        if (Thin && Thin->copyOpaqueImage(box.topLeft(), label))
+            return;
         const QPainter::CompositionMode mode = c.compositionMode();
         c.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        c.drawImage(box.topLeft(), rasterLabel(m, c, image->format(), text, colour, box.size()));
+        c.drawImage(box.topLeft(), label);
         c.setCompositionMode(mode);
         return;
     }

@@ -17,6 +17,10 @@
 
 #include <QString>
 
+namespace platform {
+class TThinRaster;
+}
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -132,7 +136,9 @@ protected:
         QString Text;
         TColor Colour = 0;
     };
-    void paintSubTotal(const PreviewLabel& Label);
+    // Thin: the canvas as the scan converter sees it, where the caller has
+    // asked once for many labels (labels are copied into its image).
+    void paintSubTotal(const PreviewLabel& Label, platform::TThinRaster* Thin = nullptr);
     // While set, DrawSubTotal also keeps each label it paints here.
     std::vector<PreviewLabel>* fLabelRecord = nullptr;
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -151,6 +152,7 @@ std::optional<TThinRaster> TThinRaster::of(QPainter& Painter)
     r.Stride = image->bytesPerLine();
     r.Width = image->width();
     r.Height = image->height();
+    r.Format = image->format();
     r.Dx = int(t.dx());
     r.Dy = int(t.dy());
     r.BrushPhase = Painter.brushOrigin() + QPoint(r.Dx, r.Dy);
@@ -173,6 +175,26 @@ std::optional<TThinRaster> TThinRaster::of(QPainter& Painter)
     r.Clips.assign(clip.begin(), clip.end());
     r.ClipBounds = clip.boundingRect();
     return r;
+}
+
+bool TThinRaster::copyOpaqueImage(const QPoint& TopLeft, const QImage& Image)
+{
+    if (Image.format() != Format || Image.isNull())
+        return false;
+    const qint64 left = qint64(TopLeft.x()) + Dx, top = qint64(TopLeft.y()) + Dy;
+    if (std::abs(left) > CoordinateLimit || std::abs(top) > CoordinateLimit)
+        return false;
+    const QRect target(int(left), int(top), Image.width(), Image.height());
+    for (const QRect& clip : Clips) {
+        const QRect r = target & clip;
+        if (r.isEmpty())
+            continue;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(Bits + y * Stride + r.left() * 4,
+                        Image.constScanLine(y - target.top()) + (r.left() - target.left()) * 4,
+                        std::size_t(r.width()) * 4);
+    }
+    return true;
 }
 
 bool TThinRaster::solidColour(const QColor& Colour, bool AllowSource, quint32& Pixel) const

@@ -533,6 +533,42 @@ TEST(ThinRaster, RefusesWhatItCannotPaintAsQtAndPaintsNothing)
     EXPECT_EQ(differing(source.qt, source.thin), 0);
 }
 
+// An opaque image is copied as drawImage paints it: moved by the painter,
+// cut by the clip and by the image's edges, far outside; another format is
+// refused.
+TEST(ThinRaster, CopiesOpaqueImagesAsDrawImagePaintsThem)
+{
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage label(13, 7, format);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 13; ++x)
+                label.setPixel(x, y, qRgb(10 * x, 30 * y, 200));
+        for (const QPoint at : {QPoint(5, 4), QPoint(-6, -3), QPoint(30, 20), QPoint(-100000, 50), QPoint(2, 23)}) {
+            const PainterSetup setup = [](QPainter& p) {
+                p.translate(2, -1);
+                p.setClipRegion(QRegion(0, 0, 20, 12) + QRegion(25, 5, 10, 20));
+            };
+            QImage qt = paper(36, 26, format), thin = qt.copy();
+            {
+                QPainter p(&qt);
+                setup(p);
+                p.drawImage(at, label);
+            }
+            QPainter p(&thin);
+            setup(p);
+            auto t = TThinRaster::of(p);
+            ASSERT_TRUE(t && t->copyOpaqueImage(at, label));
+            p.end();
+            EXPECT_EQ(differing(qt, thin), 0) << "format " << format << " at " << at.x() << "," << at.y();
+        }
+        QImage other = paper(36, 26, format);
+        QPainter p(&other);
+        auto t = TThinRaster::of(p);
+        ASSERT_TRUE(t);
+        EXPECT_FALSE(t->copyOpaqueImage(QPoint(1, 1), label.convertToFormat(QImage::Format_ARGB32)));
+    }
+}
+
 TEST(ThinRaster, FollowsTheTranslationOfThePainter)
 {
     std::mt19937 rng(21);
