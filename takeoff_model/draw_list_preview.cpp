@@ -171,12 +171,17 @@ void TQMRAdvDrawListOS::NewPreview(bool bRotate)
         QPainter& canvas = *DrawCanvas();
         const TCanvasFacts facts = CanvasFactsOf(canvas);
         ThinCanvas thin;
+        LabelPainting labels;
         for (const PreviewCell& c : fPreviewReading->Cells) {
             fPaintedCell = &c;
-            if (c.Paint && !(c.Plain && paintPlainPreviewArea(c, canvas, facts, thin)))
+            if (c.Paint && !(c.Plain && paintPlainPreviewArea(c, canvas, facts, thin))) {
                 paintPreviewCell(c);
+                // It may have painted text: the labels ask for their metrics again.
+                labels.Metrics = nullptr;
+            }
+            labels.Thin = thinCanvas(canvas, thin);
             for (const PreviewLabel& label : c.Labels)
-                paintSubTotal(label, thinCanvas(canvas, thin));
+                paintSubTotal(label, &labels);
         }
         return;
     }

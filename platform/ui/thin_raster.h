@@ -75,6 +75,7 @@ public:
     static constexpr int CoordinateLimit = 1 << 24;
 
     QRect imageRect() const { return QRect(0, 0, Width, Height); }
+    QImage::Format format() const { return Format; }
     const std::vector<QRect>& clipRects() const { return Clips; }
 
 private:
