@@ -96,10 +96,31 @@ TPoint TQMRCADPaintBox::PrintDrawingToScreen(const TQMRRealPoint& Point, bool AR
 
 void TQMRCADPaintBox::PrintDrawingToScreen(const TQMRRealPoint* In, TPoint* Out, int Count, bool ARotated) const
 {
-    const ScreenMapping map{fSourceRect, fCnvFactor, fDestRect.Left, fDestRect.Top, fRasterMode, ARotated,
-                            fDrawingHeight};
-    for (int i = 0; i < Count; ++i)
-        Out[i] = map(In[i]);
+    const double f = fCnvFactor;
+    const double sx = fSourceRect.TopLeft.X, sy = fSourceRect.TopLeft.Y, height = fDrawingHeight;
+    const int L = fDestRect.Left, T = fDestRect.Top;
+    // One loop per kind and turn (the same arithmetic as ScreenMapping), so
+    // that the loop body has no branch on them.
+    // The hardware rounds as RoundToInt does while rounding to nearest.
+    const auto mapAll = [&](auto round) {
+        const auto each = [&](auto map) {
+            for (int i = 0; i < Count; ++i)
+                Out[i] = map(In[i]);
+        };
+        using P = const TQMRRealPoint&;
+        if (!ARotated && fRasterMode)
+            each([=](P p) { return TPoint(L + round((p.X - sx) * f), T + round((p.Y - sy) * f)); });
+        else if (!ARotated)
+            each([=](P p) { return TPoint(L + round((p.X - sx) * f), T + round((sy - p.Y) * f)); });
+        else if (fRasterMode)
+            each([=](P p) { return TPoint(L + round((p.Y - sx) * f), T + round((height - p.X - sy) * f)); });
+        else
+            each([=](P p) { return TPoint(L + round((-sx - p.Y) * f), T + round((sy - p.X) * f)); });
+    };
+    if (platform::NearestRounding())
+        mapAll([](double v) { return platform::RoundToIntNearest(v); });
+    else
+        mapAll([](double v) { return platform::RoundToInt(v); });
 }
 
 void TQMRCADPaintBox::paintEvent(QPaintEvent*)

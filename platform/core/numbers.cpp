@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -495,6 +496,8 @@ int clampInt(std::int64_t v)
     return static_cast<int>(v);
 }
 } // namespace
+
+bool NearestRounding() { return std::fegetround() == FE_TONEAREST; }
 
 // Whole numbers at this size, infinities and NaN: nothing to round.
 std::int64_t RoundOutside(double value) { return saturate(value); }

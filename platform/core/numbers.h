@@ -6,6 +6,7 @@
 // shown (DisplayFormatSettings). None of these routines read the C locale.
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 
 namespace platform {
@@ -100,6 +101,17 @@ inline int RoundToInt(double value)
 {
     const std::int64_t r = Round(value);
     return r > 2147483647 ? 2147483647 : r < -2147483647 - 1 ? -2147483647 - 1 : static_cast<int>(r);
+}
+// Whether the floating-point rounding mode is to nearest (halves to even),
+// as it is unless a library changed it; ask once for many values.
+bool NearestRounding();
+// RoundToInt, faster, where NearestRounding() holds: the hardware rounds
+// halves to even then.
+inline int RoundToIntNearest(double value)
+{
+    if (value > -2147483648.0 && value < 2147483647.0)
+        return static_cast<int>(std::nearbyint(value));
+    return RoundToInt(value);
 }
 // Truncation towards zero, saturating like Round(); NaN gives 0.
 std::int64_t Trunc(double value);

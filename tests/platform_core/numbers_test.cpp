@@ -270,6 +270,11 @@ TEST(Round, MatchesFloorAndHalvesToEvenEverywhere)
                 values.push_back(s * v);
     for (double v : values)
         EXPECT_EQ(Round(v), reference(v)) << std::setprecision(17) << v;
+    ASSERT_TRUE(NearestRounding());
+    for (double v : values)
+        EXPECT_EQ(RoundToIntNearest(v), RoundToInt(v)) << std::setprecision(17) << v;
+    for (double v : {2147483646.5, 2147483647.0, -2147483648.5, -2147483648.0, 1e300, -1e300, std::nan("")})
+        EXPECT_EQ(RoundToIntNearest(v), RoundToInt(v)) << std::setprecision(17) << v;
 }
 
 TEST(MulDiv, WindowsSemantics)
