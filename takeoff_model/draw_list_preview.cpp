@@ -78,6 +78,8 @@ struct TQMRAdvDrawListOS::PreviewKey {
 // The scan converter's view of a preview's canvas, taken once for the
 // painting (again when the canvas's composition mode changes).
 struct TQMRAdvDrawListOS::ThinCanvas {
+    // The screen's pixels per inch, asked once for the painting.
+    int Ppi = 1;
     bool Asked = false;
     QPainter::CompositionMode Mode = QPainter::CompositionMode_SourceOver;
     std::optional<platform::TThinRaster> Raster;
@@ -171,6 +173,7 @@ void TQMRAdvDrawListOS::NewPreview(bool bRotate)
         QPainter& canvas = *DrawCanvas();
         const TCanvasFacts facts = CanvasFactsOf(canvas);
         ThinCanvas thin;
+        thin.Ppi = std::max(1, platform::ScreenPixelsPerInch());
         LabelPainting labels;
         for (const PreviewCell& c : fPreviewReading->Cells) {
             fPaintedCell = &c;
@@ -301,7 +304,7 @@ bool TQMRAdvDrawListOS::paintPlainPreviewArea(const PreviewCell& Cell, QPainter&
     if (!Facts.RasterPixels)
         return false;
     platform::TThinRaster* thin = thinCanvas(Canvas, Thin);
-    const double ppi = std::max(1, platform::ScreenPixelsPerInch());
+    const double ppi = Thin.Ppi;
     const int PW = std::max(1, roundInt(Cell.Width * FPrintUnitLength / ppi));
     const QPen pen = CreateStylePen(Cell.Colour, PW, Cell.Style);
     // The fill of a figure, by whether it is taken off; made when first
