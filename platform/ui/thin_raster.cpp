@@ -6,6 +6,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <climits>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -202,16 +203,21 @@ bool TThinRaster::fillPolygon(const QPoint* Points, int Count, const QBrush& Bru
         return false;
     }
 
-    Device.clear();
+    Device.resize(size_t(Count));
+    bool within = true;
+    int top = INT_MAX, bottom = INT_MIN;
     for (int i = 0; i < Count; ++i) {
         const qint64 x = qint64(Points[i].x()) + Dx, y = qint64(Points[i].y()) + Dy;
-        if (std::abs(x) > CoordinateLimit || std::abs(y) > CoordinateLimit)
-            return false;
-        Device.emplace_back(int(x), int(y));
+        within &= x >= -CoordinateLimit && x <= CoordinateLimit && y >= -CoordinateLimit && y <= CoordinateLimit;
+        Device[size_t(i)] = QPoint(int(x), int(y)); // used only when all are within the limit
+        top = std::min(top, int(y));
+        bottom = std::max(bottom, int(y));
     }
+    if (!within)
+        return false;
     if (Count < 3 || Clips.empty())
         return true;
-    fillSpans(Rule, paint);
+    fillSpans(top, bottom, Rule, paint);
     return true;
 }
 
@@ -261,15 +267,10 @@ void TThinRaster::forEachCrossing(int Top, int Bottom, Sink&& sink) const
 // Scan conversion: the crossings of every edge with the rows it spans, sorted
 // by row and then by position; pixels from one crossing up to the next are
 // inside by the fill rule.
-void TThinRaster::fillSpans(Qt::FillRule Rule, const TPaint& Paint)
+void TThinRaster::fillSpans(int Top, int Bottom, Qt::FillRule Rule, const TPaint& Paint)
 {
-    int top = Device[0].y(), bottom = top;
-    for (const QPoint& p : Device) {
-        top = std::min(top, p.y());
-        bottom = std::max(bottom, p.y());
-    }
-    top = std::max(top, ClipBounds.top());
-    bottom = std::min(bottom, ClipBounds.bottom() + 1); // exclusive
+    const int top = std::max(Top, ClipBounds.top());
+    const int bottom = std::min(Bottom, ClipBounds.bottom() + 1); // exclusive
     if (top >= bottom)
         return;
     const int rows = bottom - top;
