@@ -598,6 +598,14 @@ public:
     static std::array<QPoint, 5> RectanglePoints(const QPoint& P1, const QPoint& P2, const QPoint& P3);
     // Pen solid, black, width 1, copy mode; no brush.
     void ResetCanvasTools(QPainter* Canvas);
+    // Polygons and polylines on a raster image are painted by the thin-figure
+    // scan converter (platform/ui/thin_raster.h) where it can: for many small
+    // figures it costs a fraction of QPainter's calls. Its 1-pixel outlines
+    // may differ from QPainter's by a pixel at some joins, so a view turns it
+    // on only where all of its figures are painted through this list (the
+    // print preview's page).
+    bool PaintThin() const { return fPaintThin; }
+    void setPaintThin(bool Value) { fPaintThin = Value; }
     // Moves the xor cursor to a drawing point (-1, -1: none).
     void SetCursor(double X, double Y);
     // Forgets the drawn cursor without erasing it.
@@ -676,6 +684,7 @@ protected:
     }
 
 private:
+    bool fPaintThin = false;
     bool fPaintOverride = false; // painting with the display colour and width below
     TColor fPaintColor = 0;
     int fPaintWidth = 1;

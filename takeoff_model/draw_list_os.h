@@ -290,7 +290,10 @@ protected:
     PreviewKey previewKey() const;
     void readPreviewCell(PreviewCell& Cell);
     void paintPreviewCell(const PreviewCell& Cell);
-    bool paintPlainPreviewArea(const PreviewCell& Cell, QPainter& Canvas, const struct TCanvasFacts& Facts);
+    struct ThinCanvas;
+    platform::TThinRaster* thinCanvas(QPainter& Canvas, ThinCanvas& Thin);
+    bool paintPlainPreviewArea(const PreviewCell& Cell, QPainter& Canvas, const struct TCanvasFacts& Facts,
+                               ThinCanvas& Thin);
     std::shared_ptr<PreviewReading> fPreviewReading;
     bool fReusePreviewReading = false;
     bool fPreviewReadingReused = false;

@@ -13,6 +13,7 @@
 #include "foundation/drawing_helpers.h"
 #include "foundation/geometry.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/thin_raster.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/current_values.h"
 
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <cstdint>
 
 namespace {
@@ -121,8 +123,12 @@ void TQMRCustomDrawList::DrawPolyline(const std::vector<QPoint>& Points, TColor 
         return;
     std::vector<QPoint> store;
     const QPoint* points = RasterPoints(facts, Points.data(), Count, store);
+    const QPen pen = CreateStylePenEx(Color, Width, Style, White);
+    if (fPaintThin && facts.RasterPixels)
+        if (auto thin = platform::TThinRaster::of(*Canvas); thin && thin->strokePolyline(points, Count, false, pen))
+            return;
     PainterStateGuard guard(*Canvas);
-    Canvas->setPen(CreateStylePenEx(Color, Width, Style, White));
+    Canvas->setPen(pen);
     Canvas->setBrush(Qt::NoBrush);
     Canvas->drawPolyline(points, Count);
 }
@@ -138,6 +144,9 @@ void TQMRCustomDrawList::DrawPolygon(const std::vector<QPoint>& Points, TColor C
         return;
     std::vector<QPoint> store;
     const QPoint* points = RasterPoints(facts, Points.data(), Count, store);
+    std::optional<platform::TThinRaster> thin;
+    if (fPaintThin && facts.RasterPixels)
+        thin = platform::TThinRaster::of(*Canvas);
     PainterStateGuard guard(*Canvas);
     if (Fill) {
         // Which fill is decided by the cell's fill style; the pattern drawn
@@ -148,13 +157,16 @@ void TQMRCustomDrawList::DrawPolygon(const std::vector<QPoint>& Points, TColor C
             brush = CreateGPSolidBrush(Color, White);
         else if (cellFill != 1)
             brush = CreateFillBrush(Color, FillStyle, White);
-        if (brush.style() != Qt::NoBrush) {
+        if (brush.style() != Qt::NoBrush && !(thin && thin->fillPolygon(points, Count, brush, Qt::OddEvenFill))) {
             Canvas->setPen(Qt::NoPen);
             Canvas->setBrush(brush);
             Canvas->drawPolygon(points, Count);
         }
     }
-    Canvas->setPen(CreateStylePen(Color, Width, Style));
+    const QPen pen = CreateStylePen(Color, Width, Style);
+    if (thin && thin->strokePolyline(points, Count, true, pen))
+        return;
+    Canvas->setPen(pen);
     Canvas->setBrush(Qt::NoBrush);
     Canvas->drawPolygon(points, Count);
 }

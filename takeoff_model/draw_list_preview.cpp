@@ -13,12 +13,14 @@
 #include "takeoff_model/style_set.h"
 #include "foundation/drawing_helpers.h"
 #include "platform/core/numbers.h"
+#include "platform/ui/thin_raster.h"
 #include "platform/ui/screen.h"
 
 #include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 
 namespace {
@@ -71,6 +73,14 @@ struct TQMRAdvDrawListOS::PreviewKey {
     std::vector<const void*> Lists;
     std::vector<std::uint64_t> ListRevisions;
     bool operator==(const PreviewKey&) const = default;
+};
+
+// The scan converter's view of a preview's canvas, taken once for the
+// painting (again when the canvas's composition mode changes).
+struct TQMRAdvDrawListOS::ThinCanvas {
+    bool Asked = false;
+    QPainter::CompositionMode Mode = QPainter::CompositionMode_SourceOver;
+    std::optional<platform::TThinRaster> Raster;
 };
 
 struct TQMRAdvDrawListOS::PreviewReading {
@@ -160,12 +170,18 @@ void TQMRAdvDrawListOS::NewPreview(bool bRotate)
         } painted{fPaintedCell};
         QPainter& canvas = *DrawCanvas();
         const TCanvasFacts facts = CanvasFactsOf(canvas);
+        ThinCanvas thin;
+        LabelPainting labels;
         for (const PreviewCell& c : fPreviewReading->Cells) {
             fPaintedCell = &c;
-            if (c.Paint && !(c.Plain && paintPlainPreviewArea(c, canvas, facts)))
+            if (c.Paint && !(c.Plain && paintPlainPreviewArea(c, canvas, facts, thin))) {
                 paintPreviewCell(c);
+                // It may have painted text: the labels ask for their metrics again.
+                labels.Metrics = nullptr;
+            }
+            labels.Thin = thinCanvas(canvas, thin);
             for (const PreviewLabel& label : c.Labels)
-                paintSubTotal(label);
+                paintSubTotal(label, &labels);
         }
         return;
     }
@@ -260,14 +276,31 @@ void TQMRAdvDrawListOS::readPreviewCell(PreviewCell& Cell)
     }
 }
 
+// The scan converter's view of the canvas while the list paints through it,
+// as the figure painting takes it for each figure: asked again when the
+// composition mode has changed.
+platform::TThinRaster* TQMRAdvDrawListOS::thinCanvas(QPainter& Canvas, ThinCanvas& Thin)
+{
+    if (!PaintThin())
+        return nullptr;
+    if (!Thin.Asked || Thin.Mode != Canvas.compositionMode()) {
+        Thin.Raster = platform::TThinRaster::of(Canvas);
+        Thin.Mode = Canvas.compositionMode();
+        Thin.Asked = true;
+    }
+    return Thin.Raster ? &*Thin.Raster : nullptr;
+}
+
 // A plain area (closed figures of lines) on a raster canvas: the pixels
 // paintPreviewCell paints, with the cell's pen and brushes made once and
 // the canvas asked once for the cell, not for each figure. False, having
 // painted nothing, where the canvas is not painted in its pixels.
-bool TQMRAdvDrawListOS::paintPlainPreviewArea(const PreviewCell& Cell, QPainter& Canvas, const TCanvasFacts& Facts)
+bool TQMRAdvDrawListOS::paintPlainPreviewArea(const PreviewCell& Cell, QPainter& Canvas, const TCanvasFacts& Facts,
+                                              ThinCanvas& Thin)
 {
     if (!Facts.RasterPixels)
         return false;
+    platform::TThinRaster* thin = thinCanvas(Canvas, Thin);
     const double ppi = std::max(1, platform::ScreenPixelsPerInch());
     const int PW = std::max(1, roundInt(Cell.Width * FPrintUnitLength / ppi));
     const QPen pen = CreateStylePen(Cell.Colour, PW, Cell.Style);
@@ -311,15 +344,17 @@ bool TQMRAdvDrawListOS::paintPlainPreviewArea(const PreviewCell& Cell, QPainter&
             continue;
         const QPoint* points = RasterPoints(Facts, figure, n, store);
         const QBrush& brush = brushFor(negative);
-        if (brush.style() != Qt::NoBrush) {
+        if (brush.style() != Qt::NoBrush && !(thin && thin->fillPolygon(points, n, brush, Qt::OddEvenFill))) {
             Canvas.setPen(Qt::NoPen);
             Canvas.setBrush(brush);
             Canvas.drawPolygon(points, n);
         }
+        painted = true;
+        if (thin && thin->strokePolyline(points, n, true, pen))
+            continue;
         Canvas.setPen(pen);
         Canvas.setBrush(Qt::NoBrush);
         Canvas.drawPolygon(points, n);
-        painted = true;
     }
     // The canvas as each figure's painting leaves it.
     if (painted)

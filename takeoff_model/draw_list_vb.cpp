@@ -6,6 +6,7 @@
 #include "foundation/geometry.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/thin_raster.h"
 #include "takeoff_model/cell_list.h"
 #include "takeoff_model/current_values.h"
 #include "takeoff_model/drawing_list.h"
@@ -42,11 +43,17 @@ QRect edgeRect(int l, int t, int r, int b)
     return QRect(l, t, r - l, b - t);
 }
 
+} // namespace
+
+namespace drawlist_text {
+
 // The metrics of the painter's font on its device, kept while they stay the
 // same: a preview or a page draws a label for each cell in one font, and
 // measuring or drawing a text shapes it. The widths and glyphs of the texts
-// are kept, a bounded number.
+// are kept, a bounded number. The serial changes whenever the metrics are
+// made for another font or resolution.
 struct TextMetrics {
+    std::uint64_t serial = 0;
     struct Shaped {
         int width = 0;
         QList<QGlyphRun> glyphs; // placed with the baseline at y = 0
@@ -104,6 +111,12 @@ struct TextMetrics {
     }
 };
 
+} // namespace drawlist_text
+
+namespace {
+
+using drawlist_text::TextMetrics;
+
 // The kept metrics of the painter's font and device (looked up once for a
 // label: a widget's resolution is asked of its screen). A few fonts are
 // kept, the least recently used given up first: a page paints its labels
@@ -140,6 +153,8 @@ TextMetrics& textMetrics(const QPainter& p)
         kept.texts.clear();
         kept.labels.clear();
         kept.valid = true;
+        thread_local std::uint64_t serials = 0;
+        kept.serial = ++serials;
     }
     // The most recently used first.
     std::rotate(held.begin(), it, it + 1);
@@ -473,20 +488,50 @@ const QImage& rasterLabel(TextMetrics& m, const QPainter& c, QImage::Format Form
 
 } // namespace
 
-void TQMRAdvCustomDrawListVB::paintSubTotal(const PreviewLabel& Label)
+void TQMRAdvCustomDrawListVB::paintSubTotal(const PreviewLabel& Label, LabelPainting* Painting)
 {
     QPainter& c = *DrawCanvas();
     const TPoint P = RealToScreen(Label.At.X, Label.At.Y);
     const QString& text = Label.Text;
-    TextMetrics& m = textMetrics(c);
+    TextMetrics* metrics = Painting ? Painting->Metrics : nullptr;
+    if (!metrics || metrics->serial != Painting->Serial) {
+        metrics = &textMetrics(c);
+        if (Painting) {
+            Painting->Metrics = metrics;
+            Painting->Serial = metrics->serial;
+        }
+    }
+    TextMetrics& m = *metrics;
+    const QColor colour = platform::ColorToQColor(Label.Colour);
+    platform::TThinRaster* thin = Painting ? Painting->Thin : nullptr;
+    if (thin) {
+        // The label's image, made again when the metrics, format or hints
+        // differ from those it was made in; its box is centred on the point.
+        const int format = static_cast<int>(thin->format());
+        const int hints = static_cast<int>(c.renderHints());
+        if (Label.Image.isNull() || Label.ImageMetrics != m.serial || Label.ImageFormat != format ||
+            Label.ImageHints != hints) {
+            const int w = m.shaped(text).width;
+            const QSize size(2 * ((w + 4) / 2), 2 * ((m.height + 4) / 2));
+            Label.Image = size.isEmpty() ? QImage()
+                                         : rasterLabel(m, c, thin->format(), text, colour, size);
+            Label.ImageMetrics = m.serial;
+            Label.ImageFormat = format;
+            Label.ImageHints = hints;
+        }
+        if (!Label.Image.isNull() &&
+            thin->copyOpaqueImage(QPoint(P.x() - Label.Image.width() / 2, P.y() - Label.Image.height() / 2),
+                                  Label.Image))
+            return;
+    }
     const int w = m.shaped(text).width;
     const int h = m.height;
     const QRect box = edgeRect(P.x() - (w + 4) / 2, P.y() - (h + 4) / 2, P.x() + (w + 4) / 2, P.y() + (h + 4) / 2);
-    const QColor colour = platform::ColorToQColor(Label.Colour);
     if (const QImage* image = rasterImage(c); image && !box.isEmpty()) {
+        const QImage& label = rasterLabel(m, c, image->format(), text, colour, box.size());
         const QPainter::CompositionMode mode = c.compositionMode();
         c.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        c.drawImage(box.topLeft(), rasterLabel(m, c, image->format(), text, colour, box.size()));
+        c.drawImage(box.topLeft(), label);
         c.setCompositionMode(mode);
         return;
     }

@@ -15,8 +15,17 @@
 // styles count as off.
 #include "takeoff_model/draw_list.h"
 
+#include <QImage>
 #include <QString>
 
+namespace platform {
+class TThinRaster;
+}
+namespace drawlist_text {
+struct TextMetrics;
+}
+
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -131,8 +140,23 @@ protected:
         TQMRRealPoint At;
         QString Text;
         TColor Colour = 0;
+        // The label as last copied into a raster image, with the text
+        // metrics, image format and render hints it was made in: a preview
+        // paints its kept labels again at every scale.
+        mutable QImage Image;
+        mutable std::uint64_t ImageMetrics = 0;
+        mutable int ImageFormat = 0;
+        mutable int ImageHints = 0;
     };
-    void paintSubTotal(const PreviewLabel& Label);
+    // Labels painted one after another onto one raster canvas: the canvas as
+    // the scan converter sees it (labels are copied into its image) and the
+    // canvas's text metrics, asked once for them all.
+    struct LabelPainting {
+        platform::TThinRaster* Thin = nullptr;
+        drawlist_text::TextMetrics* Metrics = nullptr;
+        std::uint64_t Serial = 0;
+    };
+    void paintSubTotal(const PreviewLabel& Label, LabelPainting* Painting = nullptr);
     // While set, DrawSubTotal also keeps each label it paints here.
     std::vector<PreviewLabel>* fLabelRecord = nullptr;
 

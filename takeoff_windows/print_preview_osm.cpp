@@ -195,6 +195,8 @@ TfrmAdvPrintPrvwOSM::TfrmAdvPrintPrvwOSM(QWidget* parent) : TfrmAdvPrintPrvwOS(p
     fOwnedDrawList->setAllCells(true);
     fOwnedDrawList->setDrawScale(1);
     fOwnedDrawList->setUseStyles(false);
+    // The page view is painted through the list alone.
+    fOwnedDrawList->setPaintThin(true);
     fDrawlist = fOwnedDrawList;
     bindOSEvents();
     bindDrawListEvents();

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -44,10 +45,13 @@ bool isPatternStyle(Qt::BrushStyle s)
 }
 
 // One 8x8 brush pattern as Qt paints it: a bit per pixel, indexed by the device
-// position's low three bits, and the painted pixel value.
+// position's low three bits, and the painted pixel value. A pattern style in a
+// colour, or an 8x8 texture (by its image's key) of one opaque colour on
+// transparent pixels.
 struct TPatternTile {
     Qt::BrushStyle Style;
     QRgb Colour;
+    qint64 Texture;
     int PhaseX;
     int PhaseY;
     quint8 Rows[8];
@@ -56,16 +60,16 @@ struct TPatternTile {
 
 // The tile is painted by QPainter itself, moved like the target so that the
 // pattern lines fall on the same device pixels.
-std::optional<TPatternTile> makeTile(Qt::BrushStyle Style, const QColor& Colour, int PhaseX, int PhaseY)
+std::optional<TPatternTile> makeTile(const QBrush& Brush, qint64 Texture, int PhaseX, int PhaseY)
 {
     QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
     tile.fill(Qt::transparent);
     {
         QPainter p(&tile);
         p.translate(PhaseX, PhaseY);
-        p.fillRect(QRect(-PhaseX, -PhaseY, 8, 8), QBrush(Colour, Style));
+        p.fillRect(QRect(-PhaseX, -PhaseY, 8, 8), Brush);
     }
-    TPatternTile t{Style, Colour.rgba(), PhaseX, PhaseY, {}, 0};
+    TPatternTile t{Brush.style(), Brush.color().rgba(), Texture, PhaseX, PhaseY, {}, 0};
     bool any = false;
     for (int y = 0; y < 8; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
@@ -83,14 +87,18 @@ std::optional<TPatternTile> makeTile(Qt::BrushStyle Style, const QColor& Colour,
     return t;
 }
 
-const TPatternTile* patternTile(Qt::BrushStyle Style, const QColor& Colour, int PhaseX, int PhaseY)
+const TPatternTile* patternTile(const QBrush& Brush, int PhaseX, int PhaseY)
 {
+    const Qt::BrushStyle style = Brush.style();
+    const qint64 texture = style == Qt::TexturePattern ? Brush.textureImage().cacheKey() : 0;
+    const QRgb colour = Brush.color().rgba();
     // Per thread: images may be painted on from worker threads.
     thread_local std::vector<TPatternTile> cache;
     for (const TPatternTile& t : cache)
-        if (t.Style == Style && t.Colour == Colour.rgba() && t.PhaseX == PhaseX && t.PhaseY == PhaseY)
+        if (t.Style == style && t.Colour == colour && t.Texture == texture && t.PhaseX == PhaseX &&
+            t.PhaseY == PhaseY)
             return &t;
-    std::optional<TPatternTile> t = makeTile(Style, Colour, PhaseX, PhaseY);
+    std::optional<TPatternTile> t = makeTile(Brush, texture, PhaseX, PhaseY);
     if (!t)
         return nullptr;
     if (cache.size() >= 64)
@@ -145,6 +153,7 @@ std::optional<TThinRaster> TThinRaster::of(QPainter& Painter)
     r.Stride = image->bytesPerLine();
     r.Width = image->width();
     r.Height = image->height();
+    r.Format = image->format();
     r.Dx = int(t.dx());
     r.Dy = int(t.dy());
     r.BrushPhase = Painter.brushOrigin() + QPoint(r.Dx, r.Dy);
@@ -167,6 +176,26 @@ std::optional<TThinRaster> TThinRaster::of(QPainter& Painter)
     r.Clips.assign(clip.begin(), clip.end());
     r.ClipBounds = clip.boundingRect();
     return r;
+}
+
+bool TThinRaster::copyOpaqueImage(const QPoint& TopLeft, const QImage& Image)
+{
+    if (Image.format() != Format || Image.isNull())
+        return false;
+    const qint64 left = qint64(TopLeft.x()) + Dx, top = qint64(TopLeft.y()) + Dy;
+    if (std::abs(left) > CoordinateLimit || std::abs(top) > CoordinateLimit)
+        return false;
+    const QRect target(int(left), int(top), Image.width(), Image.height());
+    for (const QRect& clip : Clips) {
+        const QRect r = target & clip;
+        if (r.isEmpty())
+            continue;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(Bits + y * Stride + r.left() * 4,
+                        Image.constScanLine(y - target.top()) + (r.left() - target.left()) * 4,
+                        std::size_t(r.width()) * 4);
+    }
+    return true;
 }
 
 bool TThinRaster::solidColour(const QColor& Colour, bool AllowSource, quint32& Pixel) const
@@ -195,7 +224,18 @@ bool TThinRaster::fillPolygon(const QPoint* Points, int Count, const QBrush& Bru
         // would write them as transparent pixels.
         if (OpaqueBackground || !solidColour(Brush.color(), false, paint.Pixel))
             return false;
-        paint.Tile = patternTile(style, Brush.color(), BrushPhase.x() & 7, BrushPhase.y() & 7);
+        paint.Tile = patternTile(Brush, BrushPhase.x() & 7, BrushPhase.y() & 7);
+        if (!paint.Tile)
+            return false;
+        paint.Pixel = paint.Tile->Pixel;
+    } else if (style == Qt::TexturePattern) {
+        // An 8x8 hatch of one opaque colour on transparent pixels (as the
+        // takeoff's fill styles are; makeTile refuses any other): the
+        // transparent ones leave the target alone, which Source would not.
+        const QSize size = Brush.textureImage().size();
+        if (SourceMode || size != QSize(8, 8))
+            return false;
+        paint.Tile = patternTile(Brush, BrushPhase.x() & 7, BrushPhase.y() & 7);
         if (!paint.Tile)
             return false;
         paint.Pixel = paint.Tile->Pixel;

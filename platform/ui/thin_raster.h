@@ -65,10 +65,17 @@ public:
     // quirks of Qt's joins and end caps are not reproduced).
     bool strokePolyline(const QPoint* Points, int Count, bool Closed, const QPen& Pen);
 
+    // Copies Image, whose pixels are all opaque, with its top left at TopLeft
+    // (logical coordinates): the pixels QPainter::drawImage paints, within the
+    // clip. False, with nothing painted, when Image's format is not the
+    // target's.
+    bool copyOpaqueImage(const QPoint& TopLeft, const QImage& Image);
+
     // The largest device coordinate (either sign) fillPolygon paints.
     static constexpr int CoordinateLimit = 1 << 24;
 
     QRect imageRect() const { return QRect(0, 0, Width, Height); }
+    QImage::Format format() const { return Format; }
     const std::vector<QRect>& clipRects() const { return Clips; }
 
 private:
@@ -96,6 +103,7 @@ private:
     qsizetype Stride = 0; // bytes per line
     int Width = 0;
     int Height = 0;
+    QImage::Format Format = QImage::Format_Invalid;
     int Dx = 0; // logical to device
     int Dy = 0;
     QPoint BrushPhase; // device position of the brush pattern's origin

@@ -218,6 +218,46 @@ TEST(ThinRasterFill, PatternPolygonsMatchQtInEveryFormat)
         }
 }
 
+// An 8x8 texture of one opaque colour on transparent pixels (a hatch as the
+// takeoff's fill styles make it) is painted as Qt paints it, moved by the
+// brush origin and the painter; a texture with half-transparent pixels, of
+// two colours or of another size is refused.
+TEST(ThinRasterFill, TwoLevelTexturesMatchQtAndOthersAreRefused)
+{
+    const auto texture = [](QRgb a, QRgb b, int size = 8) {
+        QImage t(size, size, QImage::Format_ARGB32);
+        t.fill(Qt::transparent);
+        for (int i = 0; i < size; ++i) {
+            t.setPixel(i, (i * 3) % size, a);
+            t.setPixel((i + 5) % size, i, b);
+        }
+        return t;
+    };
+    const QBrush hatch(texture(Ink.rgba(), Ink.rgba()));
+    std::mt19937 rng(5);
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+        for (int t = 0; t < 24; ++t) {
+            const QPoint origin(t % 5 - 2, t % 7);
+            const QPoint move(t % 3 * 5, -(t % 4));
+            const PainterSetup setup = [&](QPainter& p) {
+                p.translate(move);
+                p.setBrushOrigin(origin);
+            };
+            const Pair r = fillBoth(randomFigure(rng, 3 + t % 6, -10, 70), hatch, Qt::OddEvenFill,
+                                    paper(64, 64, format), setup);
+            ASSERT_TRUE(r.painted);
+            ASSERT_EQ(differing(r.qt, r.thin), 0) << "case " << t << " format " << format;
+        }
+    const Figure square = rectangle(QRect(2, 2, 20, 20));
+    for (const QBrush& refused : {QBrush(texture(qRgba(200, 30, 60, 128), qRgba(200, 30, 60, 128))),
+                                  QBrush(texture(Ink.rgba(), qRgb(0, 0, 255))),
+                                  QBrush(texture(Ink.rgba(), Ink.rgba(), 16))}) {
+        const Pair r = fillBoth(square, refused, Qt::OddEvenFill, paper(24, 24));
+        EXPECT_FALSE(r.painted);
+        EXPECT_EQ(r.thin, paper(24, 24));
+    }
+}
+
 TEST(ThinRasterFill, KeepsToTheClipAndTheImageWhateverTheCoordinates)
 {
     // The image is a window into a larger buffer: nothing outside it may change.
@@ -491,6 +531,42 @@ TEST(ThinRaster, RefusesWhatItCannotPaintAsQtAndPaintsNothing)
                                  [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Source); });
     EXPECT_TRUE(source.painted);
     EXPECT_EQ(differing(source.qt, source.thin), 0);
+}
+
+// An opaque image is copied as drawImage paints it: moved by the painter,
+// cut by the clip and by the image's edges, far outside; another format is
+// refused.
+TEST(ThinRaster, CopiesOpaqueImagesAsDrawImagePaintsThem)
+{
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage label(13, 7, format);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 13; ++x)
+                label.setPixel(x, y, qRgb(10 * x, 30 * y, 200));
+        for (const QPoint at : {QPoint(5, 4), QPoint(-6, -3), QPoint(30, 20), QPoint(-100000, 50), QPoint(2, 23)}) {
+            const PainterSetup setup = [](QPainter& p) {
+                p.translate(2, -1);
+                p.setClipRegion(QRegion(0, 0, 20, 12) + QRegion(25, 5, 10, 20));
+            };
+            QImage qt = paper(36, 26, format), thin = qt.copy();
+            {
+                QPainter p(&qt);
+                setup(p);
+                p.drawImage(at, label);
+            }
+            QPainter p(&thin);
+            setup(p);
+            auto t = TThinRaster::of(p);
+            ASSERT_TRUE(t && t->copyOpaqueImage(at, label));
+            p.end();
+            EXPECT_EQ(differing(qt, thin), 0) << "format " << format << " at " << at.x() << "," << at.y();
+        }
+        QImage other = paper(36, 26, format);
+        QPainter p(&other);
+        auto t = TThinRaster::of(p);
+        ASSERT_TRUE(t);
+        EXPECT_FALSE(t->copyOpaqueImage(QPoint(1, 1), label.convertToFormat(QImage::Format_ARGB32)));
+    }
 }
 
 TEST(ThinRaster, FollowsTheTranslationOfThePainter)
