@@ -6,6 +6,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <climits>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -242,16 +243,21 @@ bool TThinRaster::fillPolygon(const QPoint* Points, int Count, const QBrush& Bru
         return false;
     }
 
-    Device.clear();
+    Device.resize(size_t(Count));
+    bool within = true;
+    int top = INT_MAX, bottom = INT_MIN;
     for (int i = 0; i < Count; ++i) {
         const qint64 x = qint64(Points[i].x()) + Dx, y = qint64(Points[i].y()) + Dy;
-        if (std::abs(x) > CoordinateLimit || std::abs(y) > CoordinateLimit)
-            return false;
-        Device.emplace_back(int(x), int(y));
+        within &= x >= -CoordinateLimit && x <= CoordinateLimit && y >= -CoordinateLimit && y <= CoordinateLimit;
+        Device[size_t(i)] = QPoint(int(x), int(y)); // used only when all are within the limit
+        top = std::min(top, int(y));
+        bottom = std::max(bottom, int(y));
     }
+    if (!within)
+        return false;
     if (Count < 3 || Clips.empty())
         return true;
-    fillSpans(Rule, paint);
+    fillSpans(top, bottom, Rule, paint);
     return true;
 }
 
@@ -270,75 +276,12 @@ inline qint64 fixedSlope(int num, int den)
 
 } // namespace
 
-// Scan conversion: the crossings of every edge with the rows it spans (rows y
-// with top <= y < bottom), sorted by row and then by position; pixels from one
-// crossing up to the next are inside by the fill rule.
-void TThinRaster::fillSpans(Qt::FillRule Rule, const TPaint& Paint)
-{
-    int top = Device[0].y(), bottom = top;
-    for (const QPoint& p : Device) {
-        top = std::min(top, p.y());
-        bottom = std::max(bottom, p.y());
-    }
-    top = std::max(top, ClipBounds.top());
-    bottom = std::min(bottom, ClipBounds.bottom() + 1); // exclusive
-    if (top >= bottom)
-        return;
-    const int left = ClipBounds.left() - 1, right = ClipBounds.right() + 1;
-    const int rows = bottom - top;
-
-    // Each edge's crossings with the rows it spans (top <= y < bottom), put
-    // in their row's slots; a row with more crossings than slots sends the
-    // figure through a counting sort instead.
-    constexpr int Slots = 6;
-    RowCount.assign(rows, 0);
-    RowSlots.resize(size_t(rows) * Slots);
-    bool overflow = false;
-    const int n = int(Device.size());
-    for (int i = 0; i < n; ++i) {
-        QPoint a = Device[i], b = Device[i + 1 < n ? i + 1 : 0];
-        if (a.y() == b.y())
-            continue;
-        int dir = 1;
-        if (a.y() > b.y()) {
-            std::swap(a, b);
-            dir = -1;
-        }
-        const int r0 = std::max(a.y(), top), r1 = std::min(b.y(), bottom);
-        if (r0 >= r1)
-            continue;
-        const qint64 step = fixedSlope(b.x() - a.x(), b.y() - a.y());
-        qint64 x = qint64(a.x()) * 65536 + (r0 - a.y()) * step + step / 2;
-        for (int y = r0; y < r1; ++y, x += step) {
-            const qint64 c = ((x - 32768) >> 16) + 1;
-            const int row = y - top, k = RowCount[row]++;
-            if (k < Slots)
-                RowSlots[size_t(row) * Slots + k] = {int(std::clamp<qint64>(c, left, right)), dir};
-            else
-                overflow = true;
-        }
-    }
-    if (overflow) {
-        fillSpansSorted(top, bottom, Rule, Paint);
-        return;
-    }
-    for (int r = 0; r < rows; ++r) {
-        const int count = RowCount[r];
-        if (count >= 2) {
-            TSlot* first = RowSlots.data() + size_t(r) * Slots;
-            fillRow(top + r, first, first + count, Rule, Paint);
-        }
-    }
-}
-
-// The general case: all crossings sorted by row (counting sort), then each
-// row's by position.
-void TThinRaster::fillSpansSorted(int Top, int Bottom, Qt::FillRule Rule, const TPaint& Paint)
+// Each edge's crossings with the rows it spans (Top <= y < Bottom, y - Top
+// handed on), positions clamped to just outside the clip.
+template <class Sink>
+void TThinRaster::forEachCrossing(int Top, int Bottom, Sink&& sink) const
 {
     const int left = ClipBounds.left() - 1, right = ClipBounds.right() + 1;
-    const int rows = Bottom - Top;
-    RowStart.assign(rows + 1, 0);
-    Crossings.clear();
     const int n = int(Device.size());
     for (int i = 0; i < n; ++i) {
         QPoint a = Device[i], b = Device[i + 1 < n ? i + 1 : 0];
@@ -356,10 +299,59 @@ void TThinRaster::fillSpansSorted(int Top, int Bottom, Qt::FillRule Rule, const 
         qint64 x = qint64(a.x()) * 65536 + (r0 - a.y()) * step + step / 2;
         for (int y = r0; y < r1; ++y, x += step) {
             const qint64 c = ((x - 32768) >> 16) + 1;
-            Crossings.push_back({y - Top, {int(std::clamp<qint64>(c, left, right)), dir}});
-            ++RowStart[y - Top + 1];
+            sink(y - Top, TSlot{int(std::clamp<qint64>(c, left, right)), dir});
         }
     }
+}
+
+// Scan conversion: the crossings of every edge with the rows it spans, sorted
+// by row and then by position; pixels from one crossing up to the next are
+// inside by the fill rule.
+void TThinRaster::fillSpans(int Top, int Bottom, Qt::FillRule Rule, const TPaint& Paint)
+{
+    const int top = std::max(Top, ClipBounds.top());
+    const int bottom = std::min(Bottom, ClipBounds.bottom() + 1); // exclusive
+    if (top >= bottom)
+        return;
+    const int rows = bottom - top;
+
+    // The crossings go to their row's slots; a row with more crossings than
+    // slots sends the figure through a counting sort instead.
+    constexpr int Slots = 6;
+    RowCount.assign(rows, 0);
+    RowSlots.resize(size_t(rows) * Slots);
+    bool overflow = false;
+    forEachCrossing(top, bottom, [&](int Row, TSlot Slot) {
+        const int k = RowCount[Row]++;
+        if (k < Slots)
+            RowSlots[size_t(Row) * Slots + k] = Slot;
+        else
+            overflow = true;
+    });
+    if (overflow) {
+        fillSpansSorted(top, bottom, Rule, Paint);
+        return;
+    }
+    for (int r = 0; r < rows; ++r) {
+        const int count = RowCount[r];
+        if (count >= 2) {
+            TSlot* first = RowSlots.data() + size_t(r) * Slots;
+            fillRow(top + r, first, first + count, Rule, Paint);
+        }
+    }
+}
+
+// The general case: all crossings sorted by row (counting sort), then each
+// row's by position.
+void TThinRaster::fillSpansSorted(int Top, int Bottom, Qt::FillRule Rule, const TPaint& Paint)
+{
+    const int rows = Bottom - Top;
+    RowStart.assign(rows + 1, 0);
+    Crossings.clear();
+    forEachCrossing(Top, Bottom, [&](int Row, TSlot Slot) {
+        Crossings.push_back({Row, Slot});
+        ++RowStart[Row + 1];
+    });
     for (int r = 0; r < rows; ++r)
         RowStart[r + 1] += RowStart[r];
     Sorted.resize(Crossings.size());

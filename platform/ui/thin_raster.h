@@ -91,7 +91,9 @@ private:
         TSlot Slot;
     };
     bool solidColour(const QColor& Colour, bool AllowSource, quint32& Pixel) const;
-    void fillSpans(Qt::FillRule Rule, const TPaint& Paint);
+    template <class Sink>
+    void forEachCrossing(int Top, int Bottom, Sink&& sink) const;
+    void fillSpans(int Top, int Bottom, Qt::FillRule Rule, const TPaint& Paint);
     void fillSpansSorted(int Top, int Bottom, Qt::FillRule Rule, const TPaint& Paint);
     void fillRow(int Y, TSlot* First, TSlot* Last, Qt::FillRule Rule, const TPaint& Paint);
     template <class Put>
