@@ -47,6 +47,12 @@ struct TQMRAdvDrawListOS::PreviewCell {
     // its steps' points.
     bool Plain = false;
     std::vector<TQMRRealPoint> PlainPoints;
+    struct PlainFigure {
+        int Start = 0; // its first point in PlainPoints
+        int Count = 0;
+        bool Negative = false;
+    };
+    std::vector<PlainFigure> PlainFigures;
     std::vector<PreviewLabel> Labels;
 };
 
@@ -273,8 +279,12 @@ void TQMRAdvDrawListOS::readPreviewCell(PreviewCell& Cell)
         }
         if (Cell.Plain) {
             Cell.PlainPoints.reserve(Cell.Steps.size());
-            for (const TFigureStep& s : Cell.Steps)
+            for (const TFigureStep& s : Cell.Steps) {
+                if (s.Role == TFigureRole::Start)
+                    Cell.PlainFigures.push_back({static_cast<int>(Cell.PlainPoints.size()), 0, s.Negative});
                 Cell.PlainPoints.push_back(s.Point);
+                ++Cell.PlainFigures.back().Count;
+            }
         }
     }
 }
@@ -333,20 +343,13 @@ bool TQMRAdvDrawListOS::paintPlainPreviewArea(const PreviewCell& Cell, QPainter&
         for (int i = 0; i < count; ++i)
             mapped[static_cast<std::size_t>(i)] = RealToScreen(Cell.PlainPoints[i].X, Cell.PlainPoints[i].Y);
     bool painted = false;
-    int start = 0;
-    for (int i = 0; i < count; ++i) {
-        const TFigureStep& s = Cell.Steps[static_cast<std::size_t>(i)];
-        if (s.Role == TFigureRole::Start)
-            start = i;
-        if (s.Role != TFigureRole::Close)
-            continue;
-        const bool negative = Cell.Steps[static_cast<std::size_t>(start)].Negative;
-        int n = i - start + 1;
-        const QPoint* figure = mapped.data() + start;
+    for (const PreviewCell::PlainFigure& f : Cell.PlainFigures) {
+        int n = f.Count;
+        const QPoint* figure = mapped.data() + f.Start;
         if (n < 4 || OffCanvas(figure, n, PW, Facts))
             continue;
         const QPoint* points = RasterPoints(Facts, figure, n, store);
-        const QBrush& brush = brushFor(negative);
+        const QBrush& brush = brushFor(f.Negative);
         if (brush.style() != Qt::NoBrush && !(thin && thin->fillPolygon(points, n, brush, Qt::OddEvenFill))) {
             Canvas.setPen(Qt::NoPen);
             Canvas.setBrush(brush);
