@@ -542,9 +542,11 @@ bool TThinRaster::strokePolyline(const QPoint* Points, int Count, bool Closed, c
     const bool capped = !Closed && Pen.capStyle() != Qt::FlatCap;
     const bool capFirst = capped && Points[0] != Points[1];
     const bool capLast = capped && Points[Count - 1] != Points[Count - 2];
-    // Every pixel lies within the points' bounds: no clip test where one
-    // clip rectangle holds them all.
-    if (Clips.size() == 1 && Clips.front().contains(QRect(QPoint(left, top), QPoint(right, bottom)))) {
+    // Every pixel lies within the points' bounds, or a pixel beyond them at a
+    // join (joinPixels steps one pixel back past a corner): no clip test where
+    // one clip rectangle holds those bounds grown by a pixel.
+    if (Clips.size() == 1 &&
+        Clips.front().contains(QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-1, -1, 1, 1))) {
         uchar* bits = Bits;
         const qsizetype stride = Stride;
         strokePixels(Closed, capFirst, capLast, [bits, stride, pixel](int x, int y) {

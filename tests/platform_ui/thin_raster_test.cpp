@@ -447,6 +447,51 @@ TEST(ThinRasterStroke, KeepsToTheClipAndRefusesFiguresLeavingTheImage)
     EXPECT_EQ(differing(img, paper(50, 40)), 0);
 }
 
+// A join can set a pixel one step beyond the figure's points (a line that
+// turns back past its corner): at the image's right or bottom edge that
+// pixel is outside the image, and nothing may be written there, neither in
+// the padding at the end of a row nor after the last row.
+TEST(ThinRasterStroke, JoinsAtTheImagesEdgeWriteNothingOutsideIt)
+{
+    const int w = 21, h = 21, stride = (w + 3) * 4, rows = h + 2;
+    const quint32 guard = 0x5a5a5a5a;
+    const Figure figures[] = {
+        {QPoint(0, 0), QPoint(1, h - 1), QPoint(0, 0)},   // down, then back up: a pixel below the corner
+        {QPoint(0, 0), QPoint(w - 1, 1), QPoint(0, 0)},   // right, then back left: a pixel right of it
+        {QPoint(0, 2), QPoint(w - 1, h - 1), QPoint(0, h - 3)},
+    };
+    for (const Figure& f : figures)
+        for (bool closed : {false, true}) {
+            std::vector<quint32> qtBuffer(std::size_t(stride / 4) * rows, guard), thinBuffer = qtBuffer;
+            QImage qt(reinterpret_cast<uchar*>(qtBuffer.data()), w, h, stride, QImage::Format_RGB32);
+            QImage thin(reinterpret_cast<uchar*>(thinBuffer.data()), w, h, stride, QImage::Format_RGB32);
+            qt.fill(Paper);
+            thin.fill(Paper);
+            const QPen pen(Ink, 1, Qt::SolidLine, Qt::FlatCap);
+            {
+                QPainter p(&qt);
+                p.setPen(pen);
+                if (closed)
+                    p.drawPolygon(f.data(), int(f.size()));
+                else
+                    p.drawPolyline(f.data(), int(f.size()));
+            }
+            QPainter p(&thin);
+            auto t = TThinRaster::of(p);
+            ASSERT_TRUE(t);
+            ASSERT_TRUE(t->strokePolyline(f.data(), int(f.size()), closed, pen));
+            p.end();
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < stride / 4; ++x)
+                    if (y >= h || x >= w) {
+                        ASSERT_EQ(thinBuffer[std::size_t(y) * (stride / 4) + x], guard)
+                            << "written outside the image at " << x << "," << y << " figure " << f[1].x() << ","
+                            << f[1].y() << (closed ? " closed" : " open");
+                    }
+            EXPECT_EQ(differing(qt, thin), 0) << "figure " << f[1].x() << "," << f[1].y();
+        }
+}
+
 TEST(ThinRaster, RefusesWhatItCannotPaintAsQtAndPaintsNothing)
 {
     const Figure f{QPoint(3, 3), QPoint(30, 5), QPoint(12, 25)};
