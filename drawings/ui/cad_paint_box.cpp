@@ -6,7 +6,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 TQMRCADPaintBox::TQMRCADPaintBox(QWidget* parent) : QWidget(parent)
@@ -60,6 +63,13 @@ void TQMRCADPaintBox::setRotated(bool Value)
 
 namespace {
 
+// The DestRect offset added to a mapped coordinate, held at the int range
+// (a point far beyond the view maps near its edge, not round to the other).
+inline int offset(int Origin, int Value)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t(Origin) + Value, INT_MIN, INT_MAX));
+}
+
 // The paint-box pixel of a drawing point, for the box's source, factor,
 // destination, kind and turn.
 struct ScreenMapping {
@@ -74,15 +84,16 @@ struct ScreenMapping {
     TPoint operator()(const TQMRRealPoint& Point) const
     {
         auto r = [](double v) { return platform::RoundToInt(v); };
+        const auto at = [this](int x, int y) { return TPoint(offset(L, x), offset(T, y)); };
         if (!rotated) {
             if (raster)
-                return TPoint(L + r((Point.X - s.TopLeft.X) * f), T + r((Point.Y - s.TopLeft.Y) * f));
-            return TPoint(L + r((Point.X - s.TopLeft.X) * f), T + r((s.TopLeft.Y - Point.Y) * f));
+                return at(r((Point.X - s.TopLeft.X) * f), r((Point.Y - s.TopLeft.Y) * f));
+            return at(r((Point.X - s.TopLeft.X) * f), r((s.TopLeft.Y - Point.Y) * f));
         }
         if (raster)
-            return TPoint(L + r((Point.Y - s.TopLeft.X) * f), T + r((height - Point.X - s.TopLeft.Y) * f));
+            return at(r((Point.Y - s.TopLeft.X) * f), r((height - Point.X - s.TopLeft.Y) * f));
         // A turned CAD drawing, placed in DestRect like the other three.
-        return TPoint(L + r((-s.TopLeft.X - Point.Y) * f), T + r((s.TopLeft.Y - Point.X) * f));
+        return at(r((-s.TopLeft.X - Point.Y) * f), r((s.TopLeft.Y - Point.X) * f));
     }
 };
 
@@ -108,14 +119,15 @@ void TQMRCADPaintBox::PrintDrawingToScreen(const TQMRRealPoint* In, TPoint* Out,
                 Out[i] = map(In[i]);
         };
         using P = const TQMRRealPoint&;
+        const auto at = [=](int x, int y) { return TPoint(offset(L, x), offset(T, y)); };
         if (!ARotated && fRasterMode)
-            each([=](P p) { return TPoint(L + round((p.X - sx) * f), T + round((p.Y - sy) * f)); });
+            each([=](P p) { return at(round((p.X - sx) * f), round((p.Y - sy) * f)); });
         else if (!ARotated)
-            each([=](P p) { return TPoint(L + round((p.X - sx) * f), T + round((sy - p.Y) * f)); });
+            each([=](P p) { return at(round((p.X - sx) * f), round((sy - p.Y) * f)); });
         else if (fRasterMode)
-            each([=](P p) { return TPoint(L + round((p.Y - sx) * f), T + round((height - p.X - sy) * f)); });
+            each([=](P p) { return at(round((p.Y - sx) * f), round((height - p.X - sy) * f)); });
         else
-            each([=](P p) { return TPoint(L + round((-sx - p.Y) * f), T + round((sy - p.X) * f)); });
+            each([=](P p) { return at(round((-sx - p.Y) * f), round((sy - p.X) * f)); });
     };
     if (platform::NearestRounding())
         mapAll([](double v) { return platform::RoundToIntNearest(v); });

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 TFRect frect(double l, double t, double r, double b) { return TFRect{TFPoint{l, t, 0}, TFPoint{r, b, 0}}; }
@@ -95,6 +97,29 @@ TEST(CadPaintBox, MapsDrawingPointsInTheFourModesWithTheDestRectOffsetOneOrManyA
         box.PrintDrawingToScreen(many, out, 3, c.rotated);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(out[i], box.PrintDrawingToScreen(many[i], c.rotated)) << i;
+    }
+}
+
+// A point far beyond the view (zoomed far in on a large drawing) maps
+// towards the edge of the int range on its side, not wrapped round to the
+// other side by the DestRect offset.
+TEST(CadPaintBox, FarPointsSaturateWithTheDestRectOffsetOneOrManyAtOnce)
+{
+    for (bool raster : {true, false}) {
+        SCOPED_TRACE(raster ? "raster" : "cad");
+        TQMRCADPaintBox box;
+        box.setRasterMode(raster);
+        box.setDestRect(TRect{5, 7, 205, 207});
+        box.setDrawingRect(frect(0, 0, 100, 100));
+        box.setSourceRect(raster ? frect(10, 40, 110, 140) : frect(10, 40, 110, -60));
+        const TQMRRealPoint far[] = {{1e10, raster ? 1e10 : -1e10}, {-1e10, raster ? -1e10 : 1e10}};
+        const TPoint expected[] = {{INT_MAX, INT_MAX}, {INT_MIN + 5, INT_MIN + 7}};
+        TPoint out[2];
+        box.PrintDrawingToScreen(far, out, 2, false);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(box.PrintDrawingToScreen(far[i], false), expected[i]) << i;
+            EXPECT_EQ(out[i], expected[i]) << i;
+        }
     }
 }
 
