@@ -81,9 +81,9 @@ struct ScreenMapping {
     bool rotated = false;
     double height = 0;
 
-    TPoint operator()(const TQMRRealPoint& Point) const
+    template <class Round>
+    TPoint map(const TQMRRealPoint& Point, Round r) const
     {
-        auto r = [](double v) { return platform::RoundToInt(v); };
         const auto at = [this](int x, int y) { return TPoint(offset(L, x), offset(T, y)); };
         if (!rotated) {
             if (raster)
@@ -102,37 +102,21 @@ struct ScreenMapping {
 TPoint TQMRCADPaintBox::PrintDrawingToScreen(const TQMRRealPoint& Point, bool ARotated) const
 {
     return ScreenMapping{fSourceRect, fCnvFactor, fDestRect.Left, fDestRect.Top, fRasterMode, ARotated,
-                         fDrawingHeight}(Point);
+                         fDrawingHeight}
+        .map(Point, [](double v) { return platform::RoundToInt(v); });
 }
 
 void TQMRCADPaintBox::PrintDrawingToScreen(const TQMRRealPoint* In, TPoint* Out, int Count, bool ARotated) const
 {
-    const double f = fCnvFactor;
-    const double sx = fSourceRect.TopLeft.X, sy = fSourceRect.TopLeft.Y, height = fDrawingHeight;
-    const int L = fDestRect.Left, T = fDestRect.Top;
-    // One loop per kind and turn (the same arithmetic as ScreenMapping), so
-    // that the loop body has no branch on them.
+    const ScreenMapping mapping{fSourceRect, fCnvFactor, fDestRect.Left, fDestRect.Top, fRasterMode, ARotated,
+                                fDrawingHeight};
     // The hardware rounds as RoundToInt does while rounding to nearest.
-    const auto mapAll = [&](auto round) {
-        const auto each = [&](auto map) {
-            for (int i = 0; i < Count; ++i)
-                Out[i] = map(In[i]);
-        };
-        using P = const TQMRRealPoint&;
-        const auto at = [=](int x, int y) { return TPoint(offset(L, x), offset(T, y)); };
-        if (!ARotated && fRasterMode)
-            each([=](P p) { return at(round((p.X - sx) * f), round((p.Y - sy) * f)); });
-        else if (!ARotated)
-            each([=](P p) { return at(round((p.X - sx) * f), round((sy - p.Y) * f)); });
-        else if (fRasterMode)
-            each([=](P p) { return at(round((p.Y - sx) * f), round((height - p.X - sy) * f)); });
-        else
-            each([=](P p) { return at(round((-sx - p.Y) * f), round((sy - p.X) * f)); });
-    };
     if (platform::NearestRounding())
-        mapAll([](double v) { return platform::RoundToIntNearest(v); });
+        for (int i = 0; i < Count; ++i)
+            Out[i] = mapping.map(In[i], [](double v) { return platform::RoundToIntNearest(v); });
     else
-        mapAll([](double v) { return platform::RoundToInt(v); });
+        for (int i = 0; i < Count; ++i)
+            Out[i] = mapping.map(In[i], [](double v) { return platform::RoundToInt(v); });
 }
 
 void TQMRCADPaintBox::paintEvent(QPaintEvent*)
