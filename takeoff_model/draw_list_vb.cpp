@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -153,7 +154,8 @@ TextMetrics& textMetrics(const QPainter& p)
         kept.texts.clear();
         kept.labels.clear();
         kept.valid = true;
-        thread_local std::uint64_t serials = 0;
+        // Unique across threads: a kept label compares it alone.
+        static std::atomic<std::uint64_t> serials{0};
         kept.serial = ++serials;
     }
     // The most recently used first.
