@@ -29,6 +29,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -66,18 +67,22 @@ struct TextMetrics {
     int height = 0;
     int ascent = 0;
     QHash<QString, Shaped> texts;
-    // Sub-total labels as painted on a raster image (see rasterLabel), by
-    // text, colour, image format and render hints.
+    // Texts in white boxes as painted on a raster image (see rasterLabel),
+    // by text, colour, image format, render hints, box size and the text's
+    // place in the box.
     struct LabelKey {
         QString text;
         QRgb colour = 0;
         QImage::Format format = QImage::Format_Invalid;
         int hints = 0;
+        QSize box;
+        QPoint at;
         bool operator==(const LabelKey&) const = default;
     };
     friend size_t qHash(const LabelKey& k, size_t seed)
     {
-        return qHashMulti(seed, k.text, k.colour, static_cast<int>(k.format), k.hints);
+        return qHashMulti(seed, k.text, k.colour, static_cast<int>(k.format), k.hints, k.box.width(),
+                          k.box.height(), k.at.x(), k.at.y());
     }
     QHash<LabelKey, QImage> labels;
     std::unique_ptr<QFontMetrics> metrics;
@@ -460,16 +465,17 @@ const QImage* rasterImage(const QPainter& c)
     return image;
 }
 
-// A label's box as it is painted on a raster canvas of Format: filled
-// white, the text at (2, 2) in Colour clipped to the box. The box is opaque,
-// so its pixels do not depend on what lies under it: kept per text and
-// colour, a label is copied onto the canvas where it would be painted again
-// (the labels of a preview keep their texts while its scale changes).
+// A text in a box as it is painted on a raster canvas of Format: the box
+// filled white, the text's top left at At in Colour, clipped to the box. The
+// box is opaque, so its pixels do not depend on what lies under it: kept,
+// it is copied onto the canvas where it would be painted again (the labels
+// of a preview keep their texts while its scale changes, the title block
+// its texts).
 const QImage& rasterLabel(TextMetrics& m, const QPainter& c, QImage::Format Format, const QString& Text,
-                          const QColor& Colour, const QSize& Box)
+                          const QColor& Colour, const QSize& Box, const QPoint& At = QPoint(2, 2))
 {
     constexpr qsizetype kLabelsKept = 1024;
-    const TextMetrics::LabelKey key{Text, Colour.rgba(), Format, static_cast<int>(c.renderHints())};
+    const TextMetrics::LabelKey key{Text, Colour.rgba(), Format, static_cast<int>(c.renderHints()), Box, At};
     const auto it = m.labels.constFind(key);
     if (it != m.labels.cend())
         return *it;
@@ -483,7 +489,7 @@ const QImage& rasterLabel(TextMetrics& m, const QPainter& c, QImage::Format Form
         p.setFont(c.font());
         p.setPen(Colour);
         for (const QGlyphRun& run : m.shaped(Text).glyphs)
-            p.drawGlyphRun(QPointF(2, 2 + m.ascent), run);
+            p.drawGlyphRun(QPointF(At.x(), At.y() + m.ascent), run);
     }
     return *m.labels.insert(key, std::move(label));
 }
@@ -898,8 +904,17 @@ void TQMRAdvCustomDrawListVB::PrintTitleBlock(QPainter* theCanvas, QRect& DrawRe
     c.drawLine(X1, T + 3 * H, X1, B - 1);
     c.drawLine(X2, T + 3 * H, X2, B - 1);
 
+    // A raster page gets each cell's text copied as a kept image of the
+    // cell: inside its frame a cell is white, whatever lies under the block.
+    std::optional<platform::TThinRaster> thin;
+    if (iSpace >= 1 && rasterImage(c))
+        thin = platform::TThinRaster::of(c);
     auto cellText = [&](int left, int right, int rowTop, int rowBottom, int v, const QString& text) {
         const QRect clip = edgeRect(left, rowTop + 1, right, rowBottom - 1);
+        if (thin && !clip.isEmpty() &&
+            thin->copyOpaqueImage(clip.topLeft(), rasterLabel(textMetrics(c), c, thin->format(), text,
+                                                              c.pen().color(), clip.size(), QPoint(0, v - 1))))
+            return;
         textOut(c, left, rowTop + v, text, clip);
     };
     const auto sp = QStringLiteral(" ");
