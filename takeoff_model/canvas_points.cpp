@@ -1,5 +1,8 @@
 #include "takeoff_model/canvas_points.h"
 
+#include "foundation/drawing_helpers.h"
+#include "platform/ui/thin_raster.h"
+
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -68,4 +71,28 @@ const QPoint* RasterPoints(const TCanvasFacts& Facts, const QPoint* Points, int&
         return Points;
     Count = static_cast<int>(Store.size());
     return Store.data();
+}
+
+void PaintPolygon(QPainter& Canvas, platform::TThinRaster* Thin, const QPoint* Points, int Count, const QBrush& Brush,
+                  const QPen& Pen)
+{
+    if (Brush.style() != Qt::NoBrush && !(Thin && Thin->fillPolygon(Points, Count, Brush, Qt::OddEvenFill))) {
+        Canvas.setPen(Qt::NoPen);
+        Canvas.setBrush(Brush);
+        Canvas.drawPolygon(Points, Count);
+    }
+    if (Thin && Thin->strokePolyline(Points, Count, true, Pen))
+        return;
+    Canvas.setPen(Pen);
+    Canvas.setBrush(Qt::NoBrush);
+    Canvas.drawPolygon(Points, Count);
+}
+
+QBrush FigureFill(int CellFill, platform::TColor Color, int FillStyle, bool White)
+{
+    if (CellFill == 0)
+        return CreateGPSolidBrush(Color, White);
+    if (CellFill != 1)
+        return CreateFillBrush(Color, FillStyle, White);
+    return QBrush(Qt::NoBrush);
 }

@@ -1,11 +1,19 @@
 #pragma once
 // What painting a figure needs to know of its canvas, asked once for many
-// figures, and the points of a figure a canvas needs.
+// figures, the points of a figure a canvas needs, and a polygon painted by
+// the thin-figure scan converter or QPainter.
+#include "platform/core/graphic_records.h"
+
 #include <QPoint>
 
 #include <vector>
 
+class QBrush;
 class QPainter;
+class QPen;
+namespace platform {
+class TThinRaster;
+}
 
 struct TCanvasFacts {
     // Painter coordinates are the device's own pixels (no transform, a
@@ -34,3 +42,15 @@ bool OffCanvas(const QPoint* Points, int Count, int Width, const TCanvasFacts& F
 // that rounds onto one pixel keeps its points; printers and files get every
 // point. Answers Points, or Store's points with Count changed.
 const QPoint* RasterPoints(const TCanvasFacts& Facts, const QPoint* Points, int& Count, std::vector<QPoint>& Store);
+
+// The fill of a figure of Color in FillStyle, taken off (White) or not, as
+// the cell's own fill style CellFill decides: 0 solid, 1 none, else the
+// pattern FillStyle.
+QBrush FigureFill(int CellFill, platform::TColor Color, int FillStyle, bool White);
+
+// A polygon filled with Brush (none: NoBrush) and outlined with Pen, each by
+// the scan converter Thin where it has one and can, otherwise by Canvas. The
+// canvas's pen and brush are left as set for the painting; the caller puts
+// them back.
+void PaintPolygon(QPainter& Canvas, platform::TThinRaster* Thin, const QPoint* Points, int Count, const QBrush& Brush,
+                  const QPen& Pen);

@@ -148,27 +148,10 @@ void TQMRCustomDrawList::DrawPolygon(const std::vector<QPoint>& Points, TColor C
     if (fPaintThin && facts.RasterPixels)
         thin = platform::TThinRaster::of(*Canvas);
     PainterStateGuard guard(*Canvas);
-    if (Fill) {
-        // Which fill is decided by the cell's fill style; the pattern drawn
-        // is the one asked for.
-        const int cellFill = this->FillStyle();
-        QBrush brush(Qt::NoBrush);
-        if (cellFill == 0)
-            brush = CreateGPSolidBrush(Color, White);
-        else if (cellFill != 1)
-            brush = CreateFillBrush(Color, FillStyle, White);
-        if (brush.style() != Qt::NoBrush && !(thin && thin->fillPolygon(points, Count, brush, Qt::OddEvenFill))) {
-            Canvas->setPen(Qt::NoPen);
-            Canvas->setBrush(brush);
-            Canvas->drawPolygon(points, Count);
-        }
-    }
-    const QPen pen = CreateStylePen(Color, Width, Style);
-    if (thin && thin->strokePolyline(points, Count, true, pen))
-        return;
-    Canvas->setPen(pen);
-    Canvas->setBrush(Qt::NoBrush);
-    Canvas->drawPolygon(points, Count);
+    // Which fill is decided by the cell's fill style; the pattern drawn is
+    // the one asked for.
+    const QBrush brush = Fill ? FigureFill(this->FillStyle(), Color, FillStyle, White) : QBrush(Qt::NoBrush);
+    PaintPolygon(*Canvas, thin ? &*thin : nullptr, points, Count, brush, CreateStylePen(Color, Width, Style));
 }
 
 void TQMRCustomDrawList::DrawBezier(const TBezierArray& /*Points*/, TColor Color, TPenStyle Style, int Width,

@@ -325,10 +325,7 @@ bool TQMRAdvDrawListOS::paintPlainPreviewArea(const PreviewCell& Cell, QPainter&
         QBrush& b = brushes[negative];
         if (!made[negative]) {
             made[negative] = true;
-            if (Cell.CellFill == 0)
-                b = CreateGPSolidBrush(Cell.Colour, negative);
-            else if (Cell.CellFill != 1)
-                b = CreateFillBrush(Cell.Colour, Cell.Fill, negative);
+            b = FigureFill(Cell.CellFill, Cell.Colour, Cell.Fill, negative);
         }
         return b;
     };
@@ -349,18 +346,8 @@ bool TQMRAdvDrawListOS::paintPlainPreviewArea(const PreviewCell& Cell, QPainter&
         if (n < 4 || OffCanvas(figure, n, PW, Facts))
             continue;
         const QPoint* points = RasterPoints(Facts, figure, n, store);
-        const QBrush& brush = brushFor(f.Negative);
-        if (brush.style() != Qt::NoBrush && !(thin && thin->fillPolygon(points, n, brush, Qt::OddEvenFill))) {
-            Canvas.setPen(Qt::NoPen);
-            Canvas.setBrush(brush);
-            Canvas.drawPolygon(points, n);
-        }
+        PaintPolygon(Canvas, thin, points, n, brushFor(f.Negative), pen);
         painted = true;
-        if (thin && thin->strokePolyline(points, n, true, pen))
-            continue;
-        Canvas.setPen(pen);
-        Canvas.setBrush(Qt::NoBrush);
-        Canvas.drawPolygon(points, n);
     }
     // The canvas as each figure's painting leaves it.
     if (painted)

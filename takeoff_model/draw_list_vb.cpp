@@ -907,7 +907,7 @@ void TQMRAdvCustomDrawListVB::PrintTitleBlock(QPainter* theCanvas, QRect& DrawRe
     // A raster page gets each cell's text copied as a kept image of the
     // cell: inside its frame a cell is white, whatever lies under the block.
     std::optional<platform::TThinRaster> thin;
-    if (iSpace >= 1 && rasterImage(c))
+    if (iSpace >= 1)
         thin = platform::TThinRaster::of(c);
     auto cellText = [&](int left, int right, int rowTop, int rowBottom, int v, const QString& text) {
         const QRect clip = edgeRect(left, rowTop + 1, right, rowBottom - 1);
